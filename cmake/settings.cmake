@@ -1,0 +1,23 @@
+# Every shared secret and marker of the build lives here, and only here.
+# The game, its tools and its test peers all read them from the generated
+# header zv_build_settings.h, so they always agree.
+set(ZV_PACKET_KEY    "zvPk7q2Lm9" CACHE STRING "10-byte XXTEA key of every packet body")
+set(ZV_FILE_KEY      "tK4nW8rQ"   CACHE STRING "8-byte XXTEA key of data files and the settings record")
+set(ZV_FILE_MARKER   "ZUVADATA01" CACHE STRING "10-byte marker that begins every decrypted data file")
+set(ZV_SIGN_PREFIX   "zv"         CACHE STRING "two-letter prefix of the frame signature text")
+set(ZV_CLIENT_VERSION "1.0.36"    CACHE STRING "client version text, signed into frames and compared by the update check")
+
+foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PREFIX;2")
+  list(GET pair 0 var)
+  list(GET pair 1 len)
+  string(LENGTH "${${var}}" actual)
+  if(NOT actual EQUAL len)
+    message(FATAL_ERROR "${var} must be exactly ${len} characters, got ${actual}")
+  endif()
+endforeach()
+
+set(ZV_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/zv_build_settings.h.in" "${ZV_GENERATED_DIR}/zv_build_settings.h" @ONLY)
+
+# Where the build packs content/ (readable tables and maps) into data files.
+set(ZV_PACKED_CONTENT_DIR "${CMAKE_BINARY_DIR}/content")

@@ -1,0 +1,62 @@
+#include "foundation/DataBlockMng.h"
+
+#include <cstring>
+
+DataBlockMng* DataBlockMng::m_pDataBlockMng = nullptr;
+
+void DataBlock::_Init()
+{
+    std::memset(m_Data, 0, sizeof(m_Data));
+}
+
+DataBlockMng* DataBlockMng::Instance()
+{
+    // Start-up creates the pool before any other thread exists; the static
+    // local only guards callers (tests, tools) that skip that step.
+    if (!m_pDataBlockMng) {
+        static DataBlockMng* created = new DataBlockMng();
+        m_pDataBlockMng = created;
+    }
+    return m_pDataBlockMng;
+}
+
+DataBlock* DataBlockMng::Create()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto* block = static_cast<DataBlock*>(m_FreeList.pop_front());
+    if (!block) {
+        block = new DataBlock();
+        ++m_nCreated;
+    }
+    m_UsedList.push_back(block);
+    block->_Init();
+    return block;
+}
+
+void DataBlockMng::Remove(DataBlock* block)
+{
+    if (!block)
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    block->_Release();
+    m_UsedList.unlink(block);
+    m_FreeList.push_back(block);
+}
+
+int32_t DataBlockMng::GetUsedCount()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_UsedList.m_nCount;
+}
+
+int32_t DataBlockMng::GetFreeCount()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_FreeList.m_nCount;
+}
+
+int32_t DataBlockMng::GetCreatedCount()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_nCreated;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/ZVLinkNode.h"
+
+#include <cstdint>
+#include <mutex>
+
+constexpr uint32_t DATA_BLOCK_LEN = 0xffff;
+
+// One pooled payload buffer behind a packet.
+class DataBlock : public ZVLinkNode {
+public:
+    void _Init() override;
+    void _Release() override {}
+
+    uint8_t m_Data[DATA_BLOCK_LEN];
+};
+
+// The process-wide pool of payload blocks. Blocks are created on demand and
+// never returned to the system; the free list is first-in first-out. The LAN
+// scan threads build packets too, so both lists sit behind one mutex.
+class DataBlockMng {
+public:
+    DataBlockMng() = default;
+    DataBlockMng(const DataBlockMng&) = delete;
+    DataBlockMng& operator=(const DataBlockMng&) = delete;
+
+    DataBlock* Create();
+    void Remove(DataBlock* block);
+
+    int32_t GetUsedCount();
+    int32_t GetFreeCount();
+    // Blocks ever allocated; always equals used + free.
+    int32_t GetCreatedCount();
+
+    // The instance, created by the first caller when start-up has not made it.
+    static DataBlockMng* Instance();
+    static DataBlockMng* m_pDataBlockMng;
+
+private:
+    ZVLinkList m_UsedList;
+    ZVLinkList m_FreeList;
+    std::mutex m_Mutex;
+    int32_t m_nCreated = 0;
+};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything (tests and benchmarks) under AddressSanitizer and
+# UndefinedBehaviorSanitizer with warnings as errors, then runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DZV_SANITIZE=ON -DZV_WERROR=ON >/dev/null
+cmake --build build/test
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TZ=UTC
+ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+# The main job must keep working on the sample content.
+scripts/main-job.sh build/test
