@@ -25,7 +25,8 @@ DataBlock* DataBlockMng::Create()
     std::lock_guard<std::mutex> lock(m_Mutex);
     auto* block = static_cast<DataBlock*>(m_FreeList.pop_front());
     if (!block) {
-        block = new DataBlock();
+        // _Init below zeroes the payload; no need to value-initialise it too.
+        block = new DataBlock;
         ++m_nCreated;
     }
     m_UsedList.push_back(block);
@@ -38,6 +39,10 @@ void DataBlockMng::Remove(DataBlock* block)
     if (!block)
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
+    // A block given back twice (or one of another pool) would be linked into
+    // the free list a second time and corrupt both lists.
+    if (block->m_pList != &m_UsedList)
+        return;
     block->_Release();
     m_UsedList.unlink(block);
     m_FreeList.push_back(block);
@@ -59,4 +64,10 @@ int32_t DataBlockMng::GetCreatedCount()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_nCreated;
+}
+
+DataBlockMng::Counts DataBlockMng::GetCounts()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return {m_UsedList.m_nCount, m_FreeList.m_nCount, m_nCreated};
 }

@@ -33,6 +33,15 @@ public:
     // Blocks ever allocated; always equals used + free.
     int32_t GetCreatedCount();
 
+    // All three counts read under one lock, so they agree while other
+    // threads create and release blocks.
+    struct Counts {
+        int32_t used;
+        int32_t free;
+        int32_t created;
+    };
+    Counts GetCounts();
+
     // The instance, created by the first caller when start-up has not made it.
     static DataBlockMng* Instance();
     static DataBlockMng* m_pDataBlockMng;

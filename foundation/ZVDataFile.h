@@ -15,9 +15,10 @@ public:
     // Reads the whole file through the file reader seam, then Decode.
     bool Load(const char* path);
 
+    // Empty text when nothing is loaded (after a failed load or release).
     const char* content() const
     {
-        return reinterpret_cast<const char*>(m_Plain.data()) + kMarkerLen;
+        return m_Plain.size() > kMarkerLen ? reinterpret_cast<const char*>(m_Plain.data()) + kMarkerLen : "";
     }
     size_t content_size() const { return m_Plain.size() > kMarkerLen ? m_Plain.size() - kMarkerLen : 0; }
     void release() { m_Plain.clear(); m_Plain.shrink_to_fit(); }

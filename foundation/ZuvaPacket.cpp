@@ -83,7 +83,8 @@ int ZuvaPacket::get(void* dst, int n)
         return 0;
     if (uint64_t(m_nReadPos) + uint64_t(n) > m_nLen)
         m_bReadFailed = true;
-    std::memcpy(dst, m_pBlock->m_Data + m_nReadPos, size_t(n));
+    if (n > 0)
+        std::memcpy(dst, m_pBlock->m_Data + m_nReadPos, size_t(n));
     m_nReadPos += uint32_t(n);
     return n;
 }

@@ -22,7 +22,8 @@ void store_word(uint8_t* p, uint32_t v)
 void make_key(const uint8_t* key, size_t keyLen, uint32_t k[4])
 {
     uint8_t padded[16] = {};
-    std::memcpy(padded, key, keyLen < 16 ? keyLen : 16);
+    if (key && keyLen)
+        std::memcpy(padded, key, keyLen < 16 ? keyLen : 16);
     for (int i = 0; i < 4; ++i)
         k[i] = load_word(padded + 4 * i);
 }

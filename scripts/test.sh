@@ -9,5 +9,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TZ=UTC
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+# The message path must stay free of heap allocations on a warm pool; the
+# benchmark exits non-zero when it is not.
+build/test/bench/bench_message_path --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.
 scripts/main-job.sh build/test

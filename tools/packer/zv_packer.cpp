@@ -81,23 +81,44 @@ int PackTree(const std::string& src, const std::string& out, std::string* error)
         fail(error, src + " is not a folder");
         return -1;
     }
-    int count = 0;
-    for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator();
+    // The whole list is taken before anything is written, and the output
+    // folder is skipped, so packing into a folder inside src never picks up
+    // (and re-packs) its own output.
+    fs::path srcRoot = fs::absolute(src, ec).lexically_normal();
+    fs::path outRoot = fs::absolute(out, ec).lexically_normal();
+    if (!srcRoot.has_filename())
+        srcRoot = srcRoot.parent_path();
+    if (!outRoot.has_filename())
+        outRoot = outRoot.parent_path();
+    std::vector<fs::path> rels;
+    for (auto it = fs::recursive_directory_iterator(srcRoot, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file())
+        std::error_code entryEc;
+        if (it->is_directory(entryEc) && it->path().lexically_normal() == outRoot) {
+            it.disable_recursion_pending();
             continue;
-        fs::path rel = fs::relative(it->path(), src, ec);
-        // Build files and notes of the content folder are not game data.
+        }
+        // A dangling link or an unreadable entry is not game data.
+        if (!it->is_regular_file(entryEc))
+            continue;
+        // Relative to the walked path itself, not to its symlink target, so
+        // every output stays below out.
+        fs::path rel = it->path().lexically_relative(srcRoot);
         std::string name = rel.filename().string();
-        if (name == "CMakeLists.txt" || rel.extension() == ".md" || name.front() == '.')
+        // Build files and notes of the content folder are not game data.
+        if (name.empty() || name == "CMakeLists.txt" || rel.extension() == ".md" || name.front() == '.')
             continue;
-        if (!PackFile(it->path().string(), (fs::path(out) / rel).string(), error))
-            return -1;
-        ++count;
+        rels.push_back(rel);
     }
     if (ec) {
         fail(error, "cannot walk " + src);
         return -1;
+    }
+    int count = 0;
+    for (const fs::path& rel : rels) {
+        if (!PackFile((srcRoot / rel).string(), (fs::path(out) / rel).string(), error))
+            return -1;
+        ++count;
     }
     return count;
 }

@@ -1,0 +1,349 @@
+// The message path of every channel, end to end over loopback TCP:
+// build -> xxtea_en -> send_msg (frame) -> write_buff -> read_buff (parse) ->
+// OnRecvPkMsgProcess -> xxtea_de -> read fields -> release.
+//
+// Reports messages/s and bytes/s per body size and the heap allocations per
+// message once the payload pool is warm. The pool exists so that this path
+// never allocates; the program exits non-zero when it does.
+#include "foundation/DataBlockMng.h"
+#include "foundation/Socket.h"
+#include "foundation/ZuvaPacket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+// ---- Allocation counting -------------------------------------------------
+//
+// operator new/delete are replaced for the whole program. C-level allocations
+// (malloc from libraries such as the MD5 of signed frames) are counted too:
+// through the sanitizer's allocator hooks in sanitizer builds, else by
+// standing in front of the C library's malloc.
+
+namespace {
+
+std::atomic<uint64_t> g_newCount{0};
+std::atomic<uint64_t> g_mallocCount{0};
+thread_local bool t_counting = false;
+
+// Allocations made inside a scope on this thread.
+class AllocationScope {
+public:
+    AllocationScope() : m_new(g_newCount.load()), m_malloc(g_mallocCount.load()) { t_counting = true; }
+    ~AllocationScope() { t_counting = false; }
+    uint64_t news() const { return g_newCount.load() - m_new; }
+    uint64_t mallocs() const { return g_mallocCount.load() - m_malloc; }
+
+private:
+    uint64_t m_new;
+    uint64_t m_malloc;
+};
+
+void* counted_new(std::size_t n)
+{
+    if (t_counting)
+        g_newCount.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t n) { return counted_new(n); }
+void* operator new[](std::size_t n) { return counted_new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return counted_new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_BENCH_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_BENCH_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#if defined(ZV_BENCH_SANITIZER_HOOKS)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                          void (*freeHook)(const volatile void*));
+namespace {
+void on_malloc(const volatile void*, std::size_t)
+{
+    if (t_counting)
+        g_mallocCount.fetch_add(1, std::memory_order_relaxed);
+}
+void on_free(const volatile void*) {}
+bool install_malloc_counter() { return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0; }
+} // namespace
+#elif defined(__GLIBC__)
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n)
+{
+    if (t_counting)
+        g_mallocCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n)
+{
+    if (t_counting)
+        g_mallocCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n)
+{
+    if (t_counting)
+        g_mallocCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+namespace {
+bool install_malloc_counter() { return true; }
+} // namespace
+#else
+namespace {
+bool install_malloc_counter() { return false; }
+} // namespace
+#endif
+
+// ---- The two ends of a link ----------------------------------------------
+
+namespace {
+
+constexpr int16_t kBenchMsgType = 20;
+constexpr int kWarmMessages = 32;
+
+// Every run that allocated, for the verdict at the end.
+std::string g_allocatingRuns;
+
+// Takes the one connection of the bench from a listening descriptor.
+class BenchListener : public Socket {
+public:
+    void Accept(int fd, const char*) override { m_nAccepted = fd; }
+    int m_nAccepted = -1;
+};
+
+// The receiving end, as a battle or account handler would be: decrypt, check
+// the body is long enough, read the fields back.
+class BenchReceiver : public Socket {
+public:
+    void OnRecvPkMsgProcess(ZuvaPacket* pk) override
+    {
+        if (pk->get_msg_type() != kBenchMsgType) {
+            Socket::OnRecvPkMsgProcess(pk);
+            return;
+        }
+        if (!pk->xxtea_de() || pk->remaining() < 8) {
+            ++m_nBad;
+            return;
+        }
+        int32_t seq = pk->get_int();
+        int32_t len = pk->get_int();
+        if (len < 0 || uint32_t(len) > pk->remaining() || pk->get(m_Body, len) != len || seq != m_nExpectSeq) {
+            ++m_nBad;
+            return;
+        }
+        ++m_nExpectSeq;
+        ++m_nReceived;
+    }
+
+    int32_t m_nExpectSeq = 0;
+    uint64_t m_nReceived = 0;
+    uint64_t m_nBad = 0;
+    uint8_t m_Body[ZUVA_PACKET_MAX_BODY];
+};
+
+struct Link {
+    std::unique_ptr<Socket> sender = std::make_unique<Socket>();
+    std::unique_ptr<BenchReceiver> receiver = std::make_unique<BenchReceiver>();
+    bool ok = false;
+    std::string error;
+};
+
+// Connects a sender to a receiver on 127.0.0.1 through the socket base's own
+// open_fd/connect and processAccept.
+std::unique_ptr<Link> make_link()
+{
+    auto link = std::make_unique<Link>();
+    int listenFd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t addrLen = sizeof(addr);
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(listenFd, 1) != 0 || ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) {
+        link->error = "cannot listen on 127.0.0.1";
+        if (listenFd >= 0)
+            ::close(listenFd);
+        return link;
+    }
+    auto listener = std::make_unique<BenchListener>();
+    listener->AttachSocket(listenFd);
+
+    int err = 0;
+    if (!link->sender->open_fd(SOCK_STREAM, IPPROTO_TCP, AF_INET) ||
+        !link->sender->connect("127.0.0.1", ntohs(addr.sin_port), AF_INET, &err)) {
+        link->error = "cannot connect to 127.0.0.1: " + std::string(std::strerror(err));
+        return link;
+    }
+    for (int i = 0; i < 1000 && listener->m_nAccepted < 0; ++i) {
+        listener->processAccept();
+        if (listener->m_nAccepted < 0)
+            ::usleep(1000);
+    }
+    if (listener->m_nAccepted < 0) {
+        link->error = "no connection accepted";
+        return link;
+    }
+    link->receiver->AttachSocket(listener->m_nAccepted);
+    // These links never see a hello; they count as connected from the start,
+    // as the LAN battle links do.
+    link->sender->SetLocalConnectKey("bench");
+    link->receiver->SetLocalConnectKey("bench");
+    link->ok = true;
+    return link;
+}
+
+// One message through the whole path: a body of two ints and len bytes.
+// False when it did not arrive intact.
+bool send_one(Link& link, int32_t seq, const uint8_t* body, int32_t len)
+{
+    {
+        ZuvaPacket pk;
+        pk.set_msg_type(kBenchMsgType);
+        pk.set_int(seq);
+        pk.set_int(len);
+        pk.set(body, len);
+        pk.xxtea_en();
+        link.sender->send_msg(&pk);
+    }
+    uint64_t want = link.receiver->m_nReceived + 1;
+    // Both ends are polled as their owners poll them each frame.
+    for (long spins = 0; link.receiver->m_nReceived < want; ++spins) {
+        link.sender->processRead();
+        link.receiver->processRead();
+        if (link.receiver->m_nBad || link.sender->GetSocket() < 0 || link.receiver->GetSocket() < 0 ||
+            spins > 100000000L)
+            return false;
+    }
+    return true;
+}
+
+void BM_MessagePath(benchmark::State& state, bool sign)
+{
+    const int32_t bodyLen = int32_t(state.range(0));
+    const int32_t payloadLen = bodyLen - 8;
+    auto link = make_link();
+    if (!link->ok) {
+        state.SkipWithError(link->error.c_str());
+        return;
+    }
+    link->sender->SetSign(sign);
+    static uint8_t body[ZUVA_PACKET_MAX_BODY];
+    for (int32_t i = 0; i < payloadLen; ++i)
+        body[i] = uint8_t(i * 7 + 3);
+
+    int32_t seq = 0;
+    for (int i = 0; i < kWarmMessages; ++i) {
+        if (!send_one(*link, seq++, body, payloadLen)) {
+            state.SkipWithError("a warm-up message did not arrive intact");
+            return;
+        }
+    }
+
+    uint64_t news = 0;
+    uint64_t mallocs = 0;
+    {
+        AllocationScope scope;
+        for (auto _ : state) {
+            if (!send_one(*link, seq++, body, payloadLen)) {
+                state.SkipWithError("a message did not arrive intact");
+                break;
+            }
+        }
+        news = scope.news();
+        mallocs = scope.mallocs();
+    }
+
+    int64_t messages = int64_t(state.iterations());
+    state.SetItemsProcessed(messages);
+    state.SetBytesProcessed(messages * bodyLen);
+    double perMessage = messages ? double(news) / double(messages) : 0.0;
+    double mallocPerMessage = messages ? double(mallocs) / double(messages) : 0.0;
+    state.counters["allocs_per_msg"] = perMessage;
+    state.counters["mallocs_per_msg"] = mallocPerMessage;
+    state.counters["pool_blocks"] = double(DataBlockMng::Instance()->GetCreatedCount());
+    if (news || mallocs) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "  %s frames, body %d bytes: %.2f operator new and %.2f malloc per message\n",
+                      sign ? "signed" : "unsigned", bodyLen, perMessage, mallocPerMessage);
+        if (g_allocatingRuns.find(line) == std::string::npos)
+            g_allocatingRuns += line;
+    }
+}
+
+// Body sizes before encryption. The largest is the largest body whose
+// encrypted frame still fits the 64 KiB send buffer.
+constexpr int64_t kLargestFramedBody = SEND_BUFFER_SIZE - ZV_FRAME_HEADER_LEN - 4;
+
+void body_sizes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t size : {int64_t(16), int64_t(256), int64_t(4096), int64_t(16384), kLargestFramedBody})
+        b->Arg(size);
+}
+
+// The battle channel and LAN links send unsigned frames; the account-server
+// client signs every frame.
+BENCHMARK_CAPTURE(BM_MessagePath, unsigned, false)->Apply(body_sizes);
+BENCHMARK_CAPTURE(BM_MessagePath, signed, true)->Apply(body_sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool countsMalloc = install_malloc_counter();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    DataBlockMng::Instance();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!countsMalloc)
+        std::fprintf(stderr, "bench_message_path: C-level allocations are not counted on this platform\n");
+    if (!g_allocatingRuns.empty()) {
+        std::fprintf(stderr, "error! the message path allocates on a warm pool:\n%s", g_allocatingRuns.c_str());
+        return 1;
+    }
+    return 0;
+}
