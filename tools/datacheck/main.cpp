@@ -1,9 +1,33 @@
-// zvdatacheck <content-dir>: loads the packed content the way start-up does
-// and reports what it found. Exit code 0 when everything loaded.
-#include "foundation/ZVDataFile.h"
+// zvdatacheck <packed-content-dir>: loads the packed content the way start-up
+// does (the base text table, then every table in the update scene's order)
+// and prints each table with its record count. Exit code 0 when everything
+// loaded.
+#include "data/ZVGameDataLoader.h"
+#include "foundation/zv_file.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace {
+
+std::string g_root;
+
+// "table/x.txt" is found below the content folder given on the command line.
+bool ReadBelowRoot(const char* path, std::vector<uint8_t>& out)
+{
+    if (!path)
+        return false;
+    return ZVReadPlainFile((g_root + "/" + path).c_str(), out);
+}
+
+void PrintCounts()
+{
+    for (const ZVGameTableInfo& table : ZVGameTables())
+        std::printf("datacheck: %-36s %-28s %d\n", table.name, table.path ? table.path : "(built)", table.count());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,13 +35,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zvdatacheck <packed-content-dir>\n");
         return 2;
     }
-    std::string root = argv[1];
-    ZVDataFile file;
-    std::string path = root + "/base/basechat.txt";
-    if (!file.Load(path.c_str())) {
-        std::fprintf(stderr, "datacheck: %s does not load\n", path.c_str());
+    g_root = argv[1];
+    ZVSetFileReader(ReadBelowRoot);
+
+    if (!ZVLoadBaseChat()) {
+        std::fprintf(stderr, "datacheck: base/basechat.txt does not load from %s\n", g_root.c_str());
         return 1;
     }
-    std::printf("datacheck: base/basechat.txt: %zu bytes of table text\n", file.content_size());
+    bool loaded = ZVLoadGameTables();
+    PrintCounts();
+    if (!loaded) {
+        std::fprintf(stderr, "datacheck: the game tables do not load from %s\n", g_root.c_str());
+        return 1;
+    }
+    std::printf("datacheck: every table loaded\n");
     return 0;
 }
