@@ -27,7 +27,7 @@ struct Table_Terrain {
     uint8_t m_nWater = 0;         // 13
     uint8_t m_nServerOrClient = 0; // 14: 1 kept by the battle host only
     uint8_t m_nBlockAIFree = 0;   // 15: blocks free-roaming AI movement
-    uint8_t m_nPowerLine = 0;     // 16: power-line kind (0 none)
+    uint8_t m_nPowerLine = 0;     // 16: power-line kind (0 none); moving such a tile sets off the map's plate push
     uint8_t m_nCanBurn = 0;       // 17
 };
 

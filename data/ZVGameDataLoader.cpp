@@ -76,8 +76,10 @@ bool ReadMapFiles(ZVMapFileLoadHook hook)
 
 bool BuildWeaponCollection(ZVMapFileLoadHook)
 {
-    // CreateData prints the size message itself when the collection is too large.
-    return WeaponCollectTableManager::GetInstance()->CreateData();
+    // CreateData prints the size message itself when the collection is too
+    // large: items store collection ids that must all be reachable.
+    WeaponCollectTableManager* collection = WeaponCollectTableManager::GetInstance();
+    return collection->CreateData() && collection->GetSize() <= WeaponCollectTableManager::kMaxSize;
 }
 
 bool BuildQualityLists(ZVMapFileLoadHook)

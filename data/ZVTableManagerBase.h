@@ -72,7 +72,7 @@ public:
     int GetRecordListCount() const { return m_nRecordListCount; }
     Record* GetRecordListData(int pos) const
     {
-        return pos >= 0 && pos < m_nRecordListCount ? m_pRecordList[pos] : nullptr;
+        return pos >= 0 && pos < Capacity && pos < m_nRecordListCount ? m_pRecordList[pos] : nullptr;
     }
     // Further records beyond the capacity stay only in the manager's map.
     void AppendRecordList(Record* record)

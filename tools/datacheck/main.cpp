@@ -1,9 +1,11 @@
 // zvdatacheck <packed-content-dir>: loads the packed content the way start-up
 // does (the base text table, then every table in the update scene's order)
-// and prints each table with its record count. Exit code 0 when everything
-// loaded.
+// and prints each table with its record count, then how many map files were
+// stored. Exit code 0 when everything loaded.
+#include "data/MapInfoTableManager.h"
 #include "data/ZVGameDataLoader.h"
 #include "foundation/zv_file.h"
+#include "sim/world/ZVTiledMapManagerShp.h"
 
 #include <cstdio>
 #include <string>
@@ -42,8 +44,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "datacheck: base/basechat.txt does not load from %s\n", g_root.c_str());
         return 1;
     }
-    bool loaded = ZVLoadGameTables();
+    bool loaded = ZVLoadGameTables(ZVStoreMapFile);
     PrintCounts();
+    std::printf("datacheck: map files stored: %d of %d map-info rows\n",
+                ZVTiledMapManagerShp::GetInstance()->GetMapCount(), MapInfoTableManager::GetInstance()->GetDataCount());
     if (!loaded) {
         std::fprintf(stderr, "datacheck: the game tables do not load from %s\n", g_root.c_str());
         return 1;
