@@ -39,6 +39,8 @@ function(zv_tests folder)
   add_executable(${exe} ${srcs})
   target_compile_options(${exe} PRIVATE ${ZV_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Some tests read the packed sample content.
+  add_dependencies(${exe} content_packed)
   add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no)
   set_tests_properties(${exe} PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT 600)
 endfunction()

@@ -22,6 +22,8 @@ struct ZV_DB_Item {
         nCount = 0;
         pad14[0] = pad14[1] = 0;
     }
+    // What the bag pays for one piece; 0 without an item row.
+    int GetSellPrice() const;
 };
 
 static_assert(sizeof(ZV_DB_Item) == 16);

@@ -6,12 +6,15 @@
 #include "player/ZV_DB_Shop.h"
 #include "player/ZV_DB_TankInfo.h"
 #include "player/ZV_DB_WeekGiftMission.h"
+#include "player/ZV_RewardBase.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 struct ZV_DB_GhstPlayerBasePk;
+struct Table_UserAttachment;
+struct Table_UserTankData;
 
 // The player's whole account as the account server keeps it. Copied byte for
 // byte (little-endian), so every offset below is part of the format; bytes
@@ -135,6 +138,41 @@ struct ZV_DB_PlayerBasePk {
     void InitAchieve();
     void FlashShopData(int n);
     void FlashAllShopData();
+
+    // Shop: removes entry k (0..15) of shop s + 1 (s 0..3), moving the later
+    // entries down; false for an index out of range.
+    bool RemoveShopItem(int s, int k);
+
+    // Equipment. owner: user tank id 1..50, or user attachment id x 1000.
+    // AddTankEquip: 1 done, 0 not possible, -1 over the weight capacity,
+    // -2 the same item id is already worn; the record changes only on 1.
+    // slot: the wished slot 0..7, any other value lets the rule choose.
+    int AddTankEquip(int owner, int bagSlot, int slot);
+    // Moves the worn item into the first empty bag slot and returns it; null
+    // (nothing changed) for an empty slot or a full bag.
+    ZV_DB_Item* RemoveTankEquip(int owner, int slot);
+    int GetEquipWeightByTankIdx(int k) const;
+    int GetEquipWeightByAttachMentIdx(int k) const;
+    // Weight capacity of an entry at generation g: the row's capacity plus
+    // what the worn items and the learnt weight skills add; 0 when g is
+    // outside the row's list.
+    static int GetMaxWeight(const Table_UserTankData* row, const ZV_DB_TankInfo& entry, int g);
+    static int GetMaxAttachmentWeight(const Table_UserAttachment* row, const ZV_DB_TankInfo& entry, int g);
+
+    // Bag sort: kinds 6, 5, 1, 2, 3, 4, each by level from the highest, then
+    // everything else; true when anything moved.
+    bool ArrangeItems();
+    // One pass: gathers the items of one kind from *position on; *position
+    // ends after them. True when anything moved.
+    bool ArrangeItemByPartWork(int* position, int kind);
+
+    // Rewards. AddReward: false for type 0 and when the bag cannot take the
+    // item; *out receives the tank (id) or attachment (id x 1000) whose
+    // generation rose.
+    bool AddReward(const ZV_RewardBase& reward, int* out);
+    // One fragment of a tank or attachment not past its last threshold, or
+    // 1880 junka when there is none.
+    void GetRandomTankStepReward(ZV_RewardBase& reward) const;
 
     void ToGhstData(ZV_DB_GhstPlayerBasePk& profile) const;
 };

@@ -27,6 +27,13 @@ struct ZVShopItem {
         else
             flags = uint8_t(flags & ~(1u << bit));
     }
+    // Marks the entry discounted when GetRandom(1, 100) <= chance.
+    void SetZheKou(int chance);
+    // Currency of the price: 5 cooza (fragments, quality above 2), 4 junka,
+    // 0 for an entry without an item row.
+    int GetCostType() const;
+    // Price with the shop row's price factor f; 60 % when discounted.
+    int GetCost(int f) const;
 };
 
 static_assert(sizeof(ZVShopItem) == 8);
@@ -38,6 +45,9 @@ static_assert(offsetof(ZVShopItem, value) == 4);
 struct ZV_DB_Shop {
     static constexpr int kEntries = 16;
     ZVShopItem items[kEntries];
+
+    // Items first, then equipment from the lowest level, then fragments.
+    void Sort();
 };
 
 static_assert(sizeof(ZV_DB_Shop) == 128);

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 struct Table_UserAttachment;
+struct ZV_OBJ_ATTR;
 
 // One tank or attachment the player owns (or not: fragment count 0).
 // Skill levels: three groups of eight; group g, position p is the p-th skill
@@ -26,6 +28,15 @@ struct ZV_DB_TankInfo {
     int GetAttachmentGeneration(int attachmentId) const;
     int GetAttachmentGeneration(const Table_UserAttachment* row) const;
     int GetTankAttachmentGeneration(int tankAttachmentId) const;
+
+    // Weight of the 8 equipped items (items without a row weigh 0).
+    int GetCurEquipsWeight() const;
+    // Equipped items of a suit; 0 when the suit has no row.
+    int GetEquipSuitCount(int suit) const;
+    // Adds the equipment (with its random attributes), the gems, the suit
+    // stages and the learnt skills into block; skills is the row's three
+    // skill lists (null: none).
+    void GetTankAttrByEquipSkill(ZV_OBJ_ATTR& block, const std::vector<short>* skills) const;
 };
 
 static_assert(sizeof(ZV_DB_TankInfo) == 148);

@@ -1,0 +1,52 @@
+#include "player/SettingData.h"
+
+#include "foundation/ZVDataFile.h"
+#include "zv_build_settings.h"
+
+#include <cstring>
+
+static_assert(ZV_FILE_MARKER_LEN < sizeof(SettingData::szMarker), "the marker fits its field with a terminator");
+
+void SettingData::SetDefaults()
+{
+    std::memset(this, 0, sizeof(*this));
+    std::memcpy(szMarker, ZV_FILE_MARKER, ZV_FILE_MARKER_LEN);
+    fMusicVolume = 0.75f;
+    fEffectVolume = 0.75f;
+    bMusicOn = 1;
+    bEffectOn = 1;
+    nChannel = 1;
+    bShowHeadIcon = 1;
+    bShowHpBar = 1;
+    bShowDamage = 1;
+    nUnused420 = 1;
+    bKeepJoystick = 1;
+    fViewScale = 1.0f;
+}
+
+bool SettingData::IsValid() const
+{
+    return std::strncmp(szMarker, ZV_FILE_MARKER, sizeof(szMarker)) == 0;
+}
+
+std::vector<uint8_t> zv_setting_encode(const SettingData& record)
+{
+    return ZVDataFile::EncryptRecord(&record, sizeof(record));
+}
+
+bool zv_setting_decode(const uint8_t* bytes, size_t len, SettingData& out)
+{
+    std::vector<uint8_t> plain;
+    if (!ZVDataFile::DecryptRecord(bytes, len, plain))
+        return false;
+    // A shorter plaintext would leave the tail of the record from whatever
+    // was there before, so only a whole record is taken.
+    if (plain.size() < sizeof(SettingData))
+        return false;
+    SettingData record;
+    std::memcpy(&record, plain.data(), sizeof(record));
+    if (!record.IsValid())
+        return false;
+    out = record;
+    return true;
+}
