@@ -19,8 +19,8 @@ public:
     explicit ShopFiller(ZV_DB_Shop& shop) : m_shop(shop) {}
 
     bool Full() const { return m_next >= ZV_DB_Shop::kEntries; }
-    // A roll that produced nothing adds no entry: an entry of kind 2 or 3
-    // without an item would be sold as nothing.
+    // Only what a roll produced is added: an entry of kind 2 or 3 without an
+    // item would be sold for nothing in return.
     ZVShopItem& Add(int kind, int value, int zheKouChance)
     {
         ZVShopItem& e = m_shop.items[m_next++];
@@ -51,12 +51,20 @@ int RangeAt(const std::vector<int>& range, size_t i)
     return i < range.size() ? range[i] : 0;
 }
 
+// A range of one value is that value at both ends.
+void RangeOf(const std::vector<int>& range, int& lo, int& hi)
+{
+    lo = RangeAt(range, 0);
+    hi = range.size() > 1 ? range[1] : lo;
+}
+
 void AddEquipment(ShopFiller& shop, const Table_Shop& row, int quality, int count, int zheKouChance)
 {
+    int lo, hi;
+    RangeOf(row.m_vEquipLevel, lo, hi);
     for (int i = 0; i < count && !shop.Full(); ++i) {
         ZV_RewardBase reward{};
-        if (zv_getReward2Item(quality, RangeAt(row.m_vEquipLevel, 0), RangeAt(row.m_vEquipLevel, 1), reward, false,
-                              false))
+        if (zv_getReward2Item(quality, lo, hi, reward, false, false))
             shop.Add(kEquipEntry, reward.value, zheKouChance);
     }
 }
@@ -90,7 +98,9 @@ void ZV_DB_PlayerBasePk::FlashShopData(int n)
     const int fragments = GetRandom(1, c[0]);
     const int attachmentRows = UserAttachmentTableManager::GetInstance()->GetDataCount();
     for (int i = 0; i < fragments && !filler.Full(); ++i) {
-        const int tank = GetRandom(RangeAt(row->m_vTankRange, 0), RangeAt(row->m_vTankRange, 1));
+        int lo, hi;
+        RangeOf(row->m_vTankRange, lo, hi);
+        const int tank = GetRandom(lo, hi);
         ZVShopItem& e = filler.Add(kFragmentEntry, tank, 5);
         // Without attachment rows the entry stays a tank: id 0 would name none.
         if (GetRandom(1, 4) == 1 && attachmentRows > 0)

@@ -42,7 +42,7 @@ bool ParseConversion(std::string_view s, size_t i, Conversion& c)
 {
     c = Conversion{};
     c.begin = i++;
-    const size_t specBegin = i;
+    const size_t flagsBegin = i;
     while (i < s.size() && s[i] != '\0' && std::strchr("-+ #0", s[i]))
         ++i;
     size_t digits = 0;
@@ -54,7 +54,7 @@ bool ParseConversion(std::string_view s, size_t i, Conversion& c)
         if (digits > kMaxDigits)
             return false;
     }
-    c.flags.assign(s.substr(specBegin, i - specBegin));
+    c.flags.assign(s.substr(flagsBegin, i - flagsBegin));
     const size_t lengthBegin = i;
     while (i < s.size() && (s[i] == 'l' || s[i] == 'h') && i - lengthBegin < 2)
         ++i;
@@ -76,10 +76,10 @@ bool Matches(const Conversion& c, const ZVFormatArg& arg)
 }
 
 template <class T>
-void AppendPrintf(std::string& out, const std::string& spec, T value)
+void AppendPrintf(std::string& out, const std::string& fmt, T value)
 {
     char small[64];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, fmt.c_str(), value);
     if (n < 0)
         return;
     if (size_t(n) < sizeof small) {
@@ -87,7 +87,7 @@ void AppendPrintf(std::string& out, const std::string& spec, T value)
         return;
     }
     std::string big(size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), fmt.c_str(), value);
     out.append(big.data(), size_t(n));
 }
 
@@ -103,21 +103,21 @@ void AppendConversion(std::string& out, const Conversion& c, const ZVFormatArg& 
         return;
     }
     if (c.length == "l" || c.length == "ll") {
-        const std::string spec = base + "ll" + c.type;
+        const std::string fmt = base + "ll" + c.type;
         // A narrow argument reads as the 32-bit value it was.
         if (IsUnsignedType(c.type)) {
             const uint64_t u = arg.wide ? uint64_t(arg.number) : uint64_t(uint32_t(arg.number));
-            AppendPrintf(out, spec, (unsigned long long)(u));
+            AppendPrintf(out, fmt, (unsigned long long)(u));
         } else {
-            AppendPrintf(out, spec, (long long)(arg.number));
+            AppendPrintf(out, fmt, (long long)(arg.number));
         }
         return;
     }
-    const std::string spec = base + c.length + c.type;
+    const std::string fmt = base + c.length + c.type;
     if (IsUnsignedType(c.type))
-        AppendPrintf(out, spec, unsigned(uint32_t(arg.number)));
+        AppendPrintf(out, fmt, unsigned(uint32_t(arg.number)));
     else
-        AppendPrintf(out, spec, int(int32_t(arg.number)));
+        AppendPrintf(out, fmt, int(int32_t(arg.number)));
 }
 
 // Formats into out; false (out unspecified) when a conversion does not match.

@@ -5,6 +5,7 @@
 #include "data/MapInfoTableManager.h"
 #include "data/ZVGameDataLoader.h"
 #include "foundation/zv_file.h"
+#include "player/zv_player_rules.h"
 #include "sim/world/ZVTiledMapManagerShp.h"
 
 #include <cstdio>
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     }
     g_root = argv[1];
     ZVSetFileReader(ReadBelowRoot);
+    // Tank rows combine their attributes with the player layer's rule.
+    ZVInstallPlayerRules();
 
     if (!ZVLoadBaseChat()) {
         std::fprintf(stderr, "datacheck: base/basechat.txt does not load from %s\n", g_root.c_str());
