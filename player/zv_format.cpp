@@ -55,10 +55,8 @@ bool ParseConversion(std::string_view s, size_t i, Conversion& c)
             return false;
     }
     c.flags.assign(s.substr(flagsBegin, i - flagsBegin));
-    const size_t lengthBegin = i;
-    while (i < s.size() && (s[i] == 'l' || s[i] == 'h') && i - lengthBegin < 2)
-        ++i;
-    c.length.assign(s.substr(lengthBegin, i - lengthBegin));
+    while (i < s.size() && (s[i] == 'l' || s[i] == 'h') && c.length.size() < 2)
+        c.length.push_back(s[i++]);
     if (c.length.size() == 2 && c.length[0] != c.length[1])
         return false;
     if (i >= s.size())

@@ -1,6 +1,7 @@
 #include "sim/host/ZVBattleFeildShp.h"
 
 #include "data/MapInfoTableManager.h"
+#include "sim/host/ZVUserShp.h"
 #include "sim/world/ZVTiledMapManagerShp.h"
 
 #include <cstdio>
@@ -15,6 +16,11 @@ ZVBattleFeildShp::ZVBattleFeildShp()
 
 ZVBattleFeildShp::~ZVBattleFeildShp()
 {
+    // A player still linked must not keep a tank that is about to go.
+    for (ZVUserTankShp* tank : m_PlayerTanks) {
+        if (tank && tank->m_pUser && tank->m_pUser->GetControlTank() == tank)
+            tank->m_pUser->SetControlTank(nullptr);
+    }
     // Player tanks point into the maps: they go first.
     m_PlayerTanks.free_objs();
     m_Maps.free_objs();
@@ -77,11 +83,6 @@ ZVBattleMap* ZVBattleFeildShp::CreateMap(int mapId, int difficulty)
 
 void ZVBattleFeildShp::SetupTheMap(ZVBattleMap*) {}
 
-bool ZVBattleFeildShp::SetupAITank(ZVBattleMap*, ZVAITankShp*, ZVTankGameBase&, int, Table_SpwanAIRule*)
-{
-    return false;
-}
-
 void ZVBattleFeildShp::SetupGhostAITank(ZVBattleMap*, ZVAITankShp*, ZVTankGameBase&, int, ZV_DB_GhstPlayerBasePk&) {}
 
 void ZVBattleFeildShp::SpawnGhostPlayers(int, int) {}
@@ -111,7 +112,10 @@ void ZVBattleFeildShp::DoFree()
 
 ZVUserTankShp* ZVBattleFeildShp::CreateTankLink()
 {
-    return m_PlayerTanks.create_obj();
+    ZVUserTankShp* tank = m_PlayerTanks.create_obj();
+    if (tank)
+        tank->m_pOwnerFeild = this;
+    return tank;
 }
 
 void ZVBattleFeildShp::RemoveLinkTank(ZVUserTankShp* tank)

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class ZVAITankShp;
+class ZVBtObjectShp;
+class ZVUserShp;
 struct Table_MapInfo;
 struct Table_SpwanAIRule;
 struct ZV_DB_GhstPlayerBasePk;
@@ -40,7 +42,10 @@ public:
     virtual ZVBattleMap* CreateMap(int mapId, int difficulty);
     // Loads the map's objects from its map file; nothing here.
     virtual void SetupTheMap(ZVBattleMap* map);
-    // Picks and levels an AI tank for a map; false here.
+    // Picks the tank (by the rule, else the map's list) of a state without
+    // one, then for side (kind) 1 or 2 its level, generation, difficulty
+    // boosts and attachment by the map's rules (ZVBattleFeildShp_ai_setup.cpp).
+    // False: do not spawn.
     virtual bool SetupAITank(ZVBattleMap* map, ZVAITankShp* tank, ZVTankGameBase& game, int kind,
                              Table_SpwanAIRule* rule);
     virtual void SetupGhostAITank(ZVBattleMap* map, ZVAITankShp* tank, ZVTankGameBase& game, int kind,
@@ -51,6 +56,58 @@ public:
     // Ends a battle and keeps the object for the next one: every block goes
     // back to its pool.
     virtual void DoFree();
+
+    // Starts a battle: deadlines armed from now (the first 30 s step after
+    // 15 s), the batch emptied, team codes set for type 1; the first map is
+    // made with the row's difficulty. False when it cannot be made.
+    bool InitGame(BATTLEFEILD_TYPE type, int mapId, int roomId, bt_map_levelhard levelHard);
+    // One tick, only while player tanks exist and a battle runs: every
+    // player tank, every map, the base-upgrade timers, the steps that are
+    // due (1 s, 0.5 s, 3 s, 30 s; each re-armed to now + its period, no
+    // catch-up), then the batch to every player. The argument is not used.
+    void ProcessTick(unsigned ms);
+
+    // A LAN player's join: the player gets its team (2 for enemy flag 1,
+    // else 1), a player tank linked on the host player's map, the world
+    // snapshot, and every player sees report 14 naming it. A player who
+    // already has a tank only gets the snapshot again. False when the host
+    // player's tank is not on a map, for guid 0 or the host player's own
+    // guid, and when no tank can be had.
+    bool JoinPlayer(ZVUserShp& user, ZVUserTankShp* hostTank, uint64_t guid, const char* nickname,
+                    const char* headIcon, int enemyFlag);
+
+    // Look-ups over the player tanks. "Alive" is a live tank; the out
+    // arrays hold kMaxPlayersOut entries.
+    static constexpr int kMaxPlayersOut = 20;
+    ZVBattleMap* FindMainMap();
+    int GetPlayerTankCount(ZVBattleMap* map);
+    int GetClientCountByTeam(ZVBattleMap* map, int team);
+    // First player tank of the team (no alive test), on the map or anywhere.
+    ZVUserTankShp* GetOnePlayer(ZVBattleMap* map, ZVUserTankShp* exclude, int team);
+    ZVUserTankShp* FindPlayerTankByClientId(int battleId);
+    ZVUserTankShp* FindClientTankByGuid(uint64_t guid);
+    int GetMapPlayers(ZVBattleMap* map, ZVUserTankShp** out);
+    int GetNearPlayers(ZVBattleMap* map, ZVTankShp* tank, int range, ZVUserTankShp** out);
+    static int GetObjsDistn(const ZVTankGameBase& a, const ZVTankGameBase& b);
+    // Per alive player tank on the map: its 440-byte record.
+    void GetLinkTankBase(ZVBattleMap* map, ZuvaPacket& out);
+    // The packet to the user of every player tank that has one.
+    void SendMsgToAllClient(ZuvaPacket* pk);
+
+    // Battle rules over all players (ZVBattleFeildShp_gameover.cpp).
+    void OnBaseUnderAttack(ZVBattleMap* map, int team);
+    void UpdateAllPlayerMissionDoneByType(ZVBattleMap* map, bt_mission_type type);
+    void UpdateAllPlayerMissionDone(ZVBattleMap* map, int missionId, int value);
+    // Result 2 loses the battle for everybody; other results end the named
+    // mission for the players running it (messages 49 and 43).
+    void NoteGameOver(int result, int missionId, int8_t flag);
+    // Every alive player tank goes into its base storage at full health.
+    void AllPeopleGoHome();
+    // Every player: battle save, then message 29 {0, 0}.
+    void AllPeopleUpdateMap();
+    // Detaches every map (released by the next map walk) and resets both
+    // team infos; players of teams 1 and 2 get their team's message 60.
+    void FreeMaps();
 
     // Resets the battle state: batch type 8 (body kept), type 0, room id 0,
     // object id 0, level hard 1, deadlines 0, team infos reset.
@@ -88,10 +145,28 @@ public:
     ZVList<ZVUserTankShp>& GetPlayerTanks() { return m_PlayerTanks; }
     int GetPlayerCount() const { return m_PlayerTanks.count(); }
 
+    uint64_t GetNextTime0p5s() const { return m_nNextTime0p5s; }
+    uint64_t GetNextTime1s() const { return m_nNextTime1s; }
+    uint64_t GetNextTime3s() const { return m_nNextTime3s; }
+    uint64_t GetNextTime5s() const { return m_nNextTime5s; }
+    uint64_t GetNextTime30s() const { return m_nNextTime30s; }
+    int GetRoomId() const { return m_nRoomId; }
+
 protected:
-    // Hands one batch to the players; the host's links send it on. The
-    // packet is emptied after this returns.
+    // Hands one batch to the players: the same packet to the user of every
+    // player tank that has one, in list order. The packet is emptied after
+    // this returns.
     virtual void DeliverActionBatch(ZuvaPacket& batch);
+
+    // The parts of a tick (ZVBattleFeildShp_tick.cpp), virtual so that a
+    // test can see their order.
+    virtual void Process();
+    virtual void ProcessEventsPer1s();
+    virtual void ProcessEventsPer0p5s();
+    virtual void ProcessEventsPer3s();
+    // Nothing calls it; it only re-arms its own deadline.
+    virtual void ProcessEventsPer5s();
+    virtual void ProcessEventsPer30s();
 
     int32_t m_nRoomId = 0;
     ZuvaPacket m_ActionPacket;
@@ -109,4 +184,15 @@ protected:
 
 private:
     void ResetTeamInfos();
+    // Map walks (ZVBattleFeildShp_tick.cpp).
+    void ProcessTimedMission(ZVBattleMap& map);
+    void ProcessBaseUpgradeTimers(int team);
+    void ProcessRepairAndBurn(ZVUserTankShp& tank);
+    void ProcessJunkaIncome(ZVUserTankShp& tank);
+    // DoFree, destroy and park a map that has left the battle.
+    void ReleaseMap(ZVBattleMap* map);
+    // The entry after the key, so a walk goes on after an entry was erased.
+    ZVMap<int, ZVBattleMap>::iterator MapAfter(int mapId) const;
+    template <class Fn>
+    void ForEachMap(Fn&& fn);
 };

@@ -41,5 +41,3 @@ void ZVBattleFeildShp::ProcessActionMsgs()
     m_ActionPacket.clear();
     m_ActionPacket.set_msg_type(kActionBatchMsg);
 }
-
-void ZVBattleFeildShp::DeliverActionBatch(ZuvaPacket&) {}

@@ -193,36 +193,12 @@ void ZVTankShp::MarkFootprint(bool on)
             m_pBattleMap->SetCollisionTiled(layer, m_GameBase.x + col, m_GameBase.y + row, on);
 }
 
-void ZVTankShp::Process()
-{
-    // Buff timers, attachment passives and the automatic air-strike weapons
-    // join here with the combat rules.
-}
-
-void ZVTankShp::CheckAttachmentAtt()
-{
-}
-
 bool ZVTankShp::CheckProcessAttachmentPssCost(Table_Weapon*)
 {
     return true;
 }
 
 void ZVTankShp::ProcessAttachmentPssCost(Table_Weapon*)
-{
-}
-
-void ZVTankShp::OnDamage(ZVBulletBase&)
-{
-}
-
-bool ZVTankShp::DoFire(int, int, unsigned char)
-{
-    // Firing comes with the weapon rules; until then no shot leaves.
-    return false;
-}
-
-void ZVTankShp::OnFire()
 {
 }
 
@@ -258,12 +234,6 @@ int ZVTankShp::GetTeamId()
 bt_direction_type ZVTankShp::GetDirectCW(bt_direction_type)
 {
     return bt_direction_up;
-}
-
-bool ZVTankShp::ItemTouch(ZVBtObjectShp*)
-{
-    // Pick-ups come with the item rules; until then an item stays on the map.
-    return false;
 }
 
 void ZVTankShp::PassOnItemToFollow(ZVBtObjectShp*)
@@ -314,15 +284,6 @@ void ZVTankShp::SetExp(int exp)
     CheckLevelUp();
 }
 
-void ZVTankShp::AddExp(int, int)
-{
-    // Experience sharing comes with the level rules.
-}
-
-void ZVTankShp::CheckLevelUp()
-{
-}
-
 void ZVTankShp::SetHp(int hp)
 {
     m_GameBase.nHp = hp;
@@ -371,12 +332,6 @@ int ZVTankShp::GetShootCD(int slot, bool attachment)
             weapon = WeaponTableManager::GetInstance()->GetDataById(block->Get(ttt_weapon_change));
     }
     return GetShootCD(weapon, attachment);
-}
-
-int ZVTankShp::GetShootCD(Table_Weapon* weapon, bool)
-{
-    // The attribute and collection cuts come with the weapon rules.
-    return weapon ? weapon->m_nCoolDown : 1000;
 }
 
 ZVTankShp* ZVTankShp::GetHost()

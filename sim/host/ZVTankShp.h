@@ -49,8 +49,8 @@ public:
     virtual void ClearFromMap();
     // Once per tick while placed.
     virtual void Process();
-    // The attachment's shot after a main-gun shot.
-    virtual void CheckAttachmentAtt();
+    // The attachment's shot after a main-gun shot; true when it acted.
+    virtual bool CheckAttachmentAtt();
     // True: the attachment's passive shot costs nothing.
     virtual bool CheckProcessAttachmentPssCost(Table_Weapon* weapon);
     virtual void ProcessAttachmentPssCost(Table_Weapon* weapon);
@@ -171,6 +171,44 @@ public:
     // Followers: AI tanks spawned beside the tank that follow it for a while.
     ZVAITankShp* CreateFollower(int type, unsigned long long durationMs);
     bool GetSideRand(ZVPoint& out, bool copter);
+
+    // Weapons (ZVTankShp_fire.cpp, ZVTankShp_aim.cpp).
+    // The weapon of a slot 0..5; slot 1 is replaced by the weapon that
+    // attribute 78 names (null when that weapon is absent).
+    Table_Weapon* GetWeapon(int slot);
+    // Range in cells; 0 without a weapon.
+    int GetShootDist(Table_Weapon* weapon, bool attachment);
+    int GetMinShootDist(const Table_Weapon* weapon) const;
+    // Cells between the two footprints along the axis they share (1 for
+    // neighbours, 0 for coinciding centres), -1 when they share neither.
+    int GetTargetDistn(const ZVTankGameBase& other) const;
+    // A tank of kind 4 is hit only from its weapon direction.
+    bool IsFireToChomper(bt_direction_type dir) const;
+    // The automatic air-strike weapons, once per tick.
+    void ProcessWeapon();
+    // The side shots set off by firing; true when a bullet was made.
+    bool DoFireTriggleByAttr(int x, int y);
+    // Line-of-fire searches for the first matching tank, or null. metalOnly:
+    // only metal tiles stop the search.
+    ZVTankShp* CheckEnemyOnCrossLine(bt_direction_type dir, int lanes, int steps, int minSteps, bool metalOnly,
+                                     bool seeHidden, bool friends);
+    ZVTankShp* CheckEnemyOnCross(bt_direction_type& dir, int lanes, int steps, int minSteps, bool metalOnly,
+                                 bool seeHidden, bool friends, bool byShape);
+    ZVTankShp* CheckEnemyOnCrossL(bt_direction_type diagonal, int x, int y, int steps, bool metalOnly, bool friends,
+                                  bool damagedOnly);
+    // The magnet: pulls metal crates in dir one cell towards the tank.
+    void DoChiLi(bt_direction_type dir, int range, int speed);
+
+    // Experience, buffs and pick-ups (ZVTankShp_exp.cpp).
+    void ProcessBuff();
+    // One bullet hit on a tank with buff 6.
+    void UpdateAxe();
+    // The respawn roll of a dying tank; true: it lives on at full hp.
+    bool CheckChongSheng();
+
+    // Attachment passives and the once-a-second step (ZVTankShp_passive.cpp).
+    void ProcessAttachmentPss();
+    void ProcessEventsPer1s();
 
     int32_t m_nAimX = 0;
     int32_t m_nAimY = 0;

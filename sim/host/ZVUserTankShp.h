@@ -1,17 +1,42 @@
 #pragma once
 
+#include "foundation/ZVList.h"
+#include "foundation/zv_types.h"
 #include "player/ZVTankGameBase.h"
+#include "sim/host/MovePk.h"
+#include "sim/host/ZVBtMissionSlot.h"
+#include "sim/host/ZVPlayerTankBasePk.h"
 #include "sim/host/ZVTankShp.h"
 
 #include <cstdint>
 
 class ZVUserShp;
+class ZuvaPacket;
+struct Table_MapInfo;
+struct ZV_DB_GameSaveTemp;
+
+// What the automatic attack picked: a tank and the direction it lies in.
+struct ZVAutoAtkTargetInfoRet {
+    ZVTankShp* pTarget = nullptr;
+    bt_direction_type direct = bt_direction_none;
+};
 
 // A player's tank on the battle host: a tank linked to a connected player.
-// Kept in the battlefield's player-tank pool, constructed once per block.
+// It owns the player's battle money, base storage, battle missions and battle
+// statistics for the length of a battle. Kept in the battlefield's player-tank
+// pool and constructed afresh on reuse.
+//
+// Without a tank on the field (after a death or a return to base) the object
+// stays linked: its game state is zero and it is not live.
 class ZVUserTankShp : public ZVTankShp {
 public:
     static constexpr int kFollowSlots = 3;
+    static constexpr int kTrailCells = 8;
+    static constexpr int kDiscoverySlots = 12;
+    static constexpr int kForcedMoveMs = 250;   // conveyors and ice
+    static constexpr int kGoHomeSeconds = 45;
+    static constexpr int kAutoAtkIdleSteps = 200;
+    static constexpr int kTrainingGroundKind = 4; // map-info column 4: firing costs nothing
 
     // A follower that waits to rejoin the player on the next map; the slot
     // is used when its state has a tank row.
@@ -20,14 +45,168 @@ public:
         char szName[kNameSize];
         char szHeadIcon[kHeadIconSize];
     };
+    struct TrailCell {
+        int32_t x;
+        int32_t y;
+    };
 
     ZVUserTankShp() = default;
     ~ZVUserTankShp() override = default;
 
+    // Overrides of the tank's virtual operations.
+    // ClearTank, then the link to the player is dropped and the base storage
+    // emptied.
+    void DoFree() override;
+    // The per-tick step: the tank's own step, automatic attack, and the next
+    // grid step of a move in progress.
+    void Process() override;
+    bool CheckAttachmentAtt() override;
+    bool CheckProcessAttachmentPssCost(Table_Weapon* weapon) override;
+    void ProcessAttachmentPssCost(Table_Weapon* weapon) override;
+    // Outside the training ground a shot costs the weapon's price in battle
+    // money; during a mission a shot the money does not cover is refused.
+    bool DoFire(int slot, int value, unsigned char launch) override;
+    bool IsIgnored() override;
+    bool IsGod() override;
     bool IsAI() override { return false; }
+    // The player's team while linked, else the tank's own.
+    int GetTeamId() override;
+    // The base placement, then the trail and the floor effects (conveyors,
+    // ice, city gates).
+    void SetPos(int x, int y, int& moveTime, bool touch) override;
+    int GetJunka() override { return m_nJunka; }
+    void SetExp(int exp) override;
+    void CheckLevelUp() override;
+    void SetHp(int hp) override;
+    // Action 0 kind 1; only while linked and on a map of a battlefield.
+    void SendActionCreate(tank_spwan_type spawn) override;
+
+    // Link and life cycle (ZVUserTankShp.cpp).
+    // Binds the player; with a map that has a row, the player's control tank
+    // becomes this one and the missions and move state start afresh.
+    void Link(ZVBattleMap* map, ZVUserShp* user, int team, bool flag);
+    // The map and team after a map change.
+    void Init(ZVBattleMap* map, int team);
+    // Off the field, still linked: money, storage and missions stay.
+    void ClearTank();
+    // The player's link closed: the tank leaves the map and the battlefield.
+    void LeaveGame();
+    // Never below 0; the player is told (message 28 kind 3).
+    void SetJunka(int junka);
+    // Message 47 to this player only.
+    void SendReport(int textId);
+    ZVUserShp* GetUser() const { return m_pUser; }
+
+    // Records (ZVUserTankShp.cpp) and the world snapshot
+    // (ZVUserTankShp_snapshot.cpp).
+    using ZVTankShp::GetBaseDataPk;
+    // Nothing while the tank is not linked.
+    void GetBaseDataPk(ZVPlayerTankBasePk* out);
+    // Message 2 to the player. A snapshot too large for one message sends
+    // what fits and the rest in messages the view already knows (a private
+    // batch of creation records, storage messages 10).
+    void SendAllBattleFieldInfoToClient();
+
+    // Player commands (ZVUserTankShp_move.cpp).
+    void DoMove(MovePk& move);
+    void DoBull(MovePk& move);
+    void DoWeaponDirect(bt_direction_type dir);
+    // Message 58.
+    void DoFireCooding(int value);
+    // Starts the helicopter return cooldown; message 15 with its seconds.
+    void DoGoHomeCooding();
+    bool IsCanUseHolicapterGoBack() const;
+
+    // Automatic attack (ZVUserTankShp_fire.cpp, with the shots' price).
+    void SetAutoAtk();
+    void CancelAutoAtk();
+    void ProcessAutoAtk();
+    bool SelectTarget(ZVAutoAtkTargetInfoRet& ret);
+    // The line search of the automatic attack; null with a range below 1.
+    ZVTankShp* CheckEnemyOnCross(bt_direction_type& dir, int lanes, int range, int minimum, bool arcing,
+                                 bool withHidden, bool friends);
+    // The direction of a building to wreck, or 0.
+    bt_direction_type WreckBuilding();
+    ZVBtObjectShp* CheckEnemyBuilding(bt_direction_type& dir, int range);
+
+    // Storage, missions, rewards and battle end; their rules come with their
+    // own topics (ZVUserTankShp_pending.cpp).
+    void RepairStorageTank();
+    void AddStorageTank(ZVTankGameBase& state, bool notify);
+    // A bare attachment entry (ZVUserTankShp_attach.cpp); only while linked.
+    void AddStorageTankAttachment(ZVTankGameBase& state, bool notify);
+    int GetStorageTankCount() const;
+    bool SelectTank(int& tankId, int& attachmentId);
+    void UpdateMission(bt_mission_type kind, int value, bool notify);
+    void UpdateMissionDataToClient(uint8_t flag);
+    BtMissionSlot* getMissionById(int missionId);
+    // Accumulated mission time plus the time since the mission clock started.
+    int GetMissionTime() const;
+    bool NoticeBattleEnd(int result);
+    void ClearGameInfo();
+    void SaveGameTempToClient();
+    // Puts a dead tank of a linked player back on its map; true when it did.
+    bool ReviveTank(bool force);
+    // Message 52 {int32 battle id}: a follower left the player.
+    void SendLeavelAIFollow(int battleId);
+
+    // Battle start (ZVUserTankShp_start.cpp, ZVUserTankShp_missions.cpp,
+    // ZVUserTankShp_save.cpp).
+    // Places and announces the tank from a state; nothing without a map, a
+    // tank row or a linked player. cooldown starts the return cooldown.
+    void InitTankTake(ZVBattleMap* map, ZVTankGameBase& state, int team, bool cooldown, tank_spwan_type spawn);
+    // The base storage becomes the first tank of a new player; no message.
+    void FirstGet();
+    // Starts the missions of a mission map: starting money and storage, the
+    // four mission slots, mission doors and sluices; messages 13, 23, 39.
+    void SetupMission(Table_MapInfo* mapInfo);
+    // Restarts the mission clock of a running mission; message 42.
+    void StartMission();
+    // Money, statistics, storage, missions, discoveries and mission time of
+    // a saved battle; nothing without a linked player.
+    void LoadGameTempInitData(const ZV_DB_GameSaveTemp& save);
+
+    bool HasMission() const { return m_Missions[0].nMissionId != 0; }
+    bool IsOnTrainingGround() const;
+
+    ZVUserShp* m_pUser = nullptr;         // null when not linked
+    uint64_t m_nNextStepTime = 0;         // next grid step of a move; 0 = none in progress
+    ZVList<ZVTankGameBase> m_StorageList; // the player's base storage
+    int32_t m_nDescovers[kDiscoverySlots] = {};
+    int32_t m_nJunka = 0;                 // battle money, never below 0
+    BtMissionSlot m_Missions[kZVMissionSlots] = {};
+    uint64_t m_nMissionStartTick = 0;
+    int32_t m_nMissionTime = 0;           // accumulated ms
+    ZVUserBattleStats m_Stats = {};
+    uint8_t m_bLockAttachment = 0;
+    uint8_t m_bGod = 0;                   // IsGod also while set
+    uint8_t m_bIgnore = 0;                // IsIgnored also while set; set inside a city
+    TrailCell m_Trail[kTrailCells] = {};  // newest first
+    TempFollowTank m_TempFollow[kFollowSlots] = {};
+    uint8_t m_nFollowControlType = 0;
+    int32_t m_nRandomDropCount = 0;
+    uint8_t m_bAutoAtk = 0;
+    uint64_t m_nNextAutoAtkTime = 0;
+    uint64_t m_nHelicopterReadyTime = 0;
+    uint8_t m_nAutoAtkIdle = 0;
+    bool m_bLinkFlag = false;             // stored by Link, not used
+    // The battlefield whose pool holds the tank: a tank whose map has left
+    // the battle still goes back to it when its player leaves.
+    ZVBattleFeildShp* m_pOwnerFeild = nullptr;
 
     void ClearTempFollowTanks();
 
-    ZVUserShp* m_pUser = nullptr; // null when not linked
-    TempFollowTank m_TempFollow[kFollowSlots] = {};
+private:
+    void PushTrail(int x, int y);
+    // Conveyors, ice and city gates after a placement.
+    void ApplyFloorEffects(int oldX, int oldY);
+    void StartForcedMove(int x, int y);
+    void CheckCityGate(bt_direction_type moveDir);
+    // One grid step of a move in progress.
+    void ProcessMoveStep(uint64_t now);
+    // The ram of one probe cell; false when the battle ended.
+    bool BullAt(const ZVPoint& cell);
+    // Fire or turn toward a found direction.
+    void AttackOrTurn(bt_direction_type dir);
+    bool CanAfford(int cost) const;
 };

@@ -54,6 +54,9 @@ public:
     // Back to the free state; pooled blocks are parked for reuse.
     void DoFree();
     bool IsFree() const { return m_pBattleFeild == nullptr; }
+    // The map leaves its battle but keeps its objects until the
+    // battlefield's next map walk releases it (DoFree).
+    void DetachBattleFeild() { m_pBattleFeild = nullptr; }
     int GetMapId() const;
     Table_MapInfo* GetMapInfo() const { return m_pMapInfo; }
     int GetMapMode() const;
@@ -160,6 +163,15 @@ public:
                     int value2);
     void SendResetMapData();
     void DoChangeMissionDoor(int team, bool open);
+    // Mission-gated bases (ZVBattleMap_mission_bases.cpp): rows 53, 54, 410
+    // and 428 with data2 1 (not of kind 2) leave the map for a player without
+    // a mission or running the map's first mission.
+    void UpdateBuildingByPlayerMission(ZVUserTankShp* player);
+    // Action 13 for the building, then RemoveBtObject(b, true).
+    void DoFreeBtObject(ZVBtObjectShp* b);
+    // Clears the building (a carried tank is freed, tile 183 under it goes
+    // back to 0); it stays in the pool until the next walk disposes of it.
+    void RemoveBtObject(ZVBtObjectShp* b, bool notify);
     // The 72-byte client record of a building.
     void GetBuildingPk(const ZVBtObjectShp& building, ZVBuildingPk& out) const;
     // Join snapshot pieces: the writer puts GetBuildingCount() before the
@@ -190,7 +202,139 @@ public:
                                uint8_t trailCode, uint8_t inherited);
     ZVAITankShp* SpawnAITank(int x, int y, int team, int tankDataId, ZVAITankShp::AI_Mode mode,
                              tank_spwan_type spawn);
+    // The next spawn transporter of a team 1 or 2, taken in turn; null when
+    // none. The mode is not used.
+    ZVBtObjectShp* GetSpwanPointForAI(int team, ZVAITankShp::AI_Mode mode);
     void Process();
+    // The AI tanks' part of Process (ZVBattleMap_ai.cpp): every AI tank's
+    // Process in list order; the dead are freed and parked. Process runs it
+    // before the bullets.
+    void ProcessAITanks();
+
+    // Periodic steps the battlefield's tick calls for every map
+    // (ZVBattleMap_steps*.cpp). The 1 s, 0.5 s and 3 s steps do nothing
+    // without a battlefield; each stops as soon as a hit has ended the
+    // battle or freed the map.
+    void ProcessEventsPer1s();
+    void ProcessEventsPer0p5s();
+    void ProcessEventsPer3s();
+    void ProcessEventsPer30s();
+    // Also once a second for every map (ZVBattleMap_pending_steps.cpp until
+    // their topics fill them): the ring auras of the map's alive player
+    // tanks, and the timed AI waves.
+    void ProcessRingEffect(ZVTankShp** players, int count);
+    void ProcessSpwanAITankByMissionMap();
+    // Clears value1 and value2 of every event object with id 88.
+    void UpdateMapEvents();
+    // The half-second work of an item-turning building (kind 2) and of a
+    // chest producer (kind 5).
+    void ProcessProduceItemTach(ZVBtObjectShp* building);
+    void ProcessProduceChest(ZVBtObjectShp* building);
+
+    // Path search (ZVBattleMap_path.cpp): a breadth-first wave for a 2 x 2
+    // unit over the tile layers only. Writes the goal first, then each
+    // parent, leaving out the start, so out[n - 1] is the first cell to move
+    // to; out must hold kMaxCells points. 0: nothing to do (goal (0, 0), a
+    // point off the map, or start == goal); -1: no path.
+    int GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint* out);
+
+    // Grid destruction, item drops and air strikes that the periodic steps
+    // call; their rules are filled in by their own topics
+    // (ZVBattleMap_pending3.cpp): until then nothing is destroyed, dropped
+    // or launched, and the results say so.
+    // The number of tile changes; 0 = nothing happened. Already in full
+    // (ZVBattleMap_grid_destroy.cpp).
+    int DestroyGrid(int power, const ZVPoint& cell, int layer, ZVTankShp* owner, bt_damage_type type);
+    void DoItemDrop(int kind, int x, int y, int width, int height, int count, int value, ZVUserTankShp* player);
+    // True when a strike was launched.
+    bool ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
+    bool ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes,
+                                  bool attachment);
+
+    // Bullets (ZVBattleMap_bullets.cpp). CreateBullet (above) makes the
+    // bullets of one shot; ProcessBullet is the bullets' part of Process,
+    // run after ProcessAITanks: launches, tracking, steps, ends and the
+    // recycling of ended bullets. Every step stops at once when a hit has
+    // ended the battle (IsFree).
+    static constexpr int kMaxBulletCells = 8;    // cells one collision test covers
+    static constexpr int kMaxBulletsOnCell = 20; // bullets one bullet-against-bullet test meets
+    void ProcessBullet();
+    // One step of a flying bullet; false when it ends here (the caller
+    // explodes it). A free bullet just keeps its place (true).
+    bool DoBulletMove(ZVBulletBase* bullet);
+
+    // Bullet collision (ZVBattleMap_bullet_collision.cpp,
+    // ZVBattleMap_bullet_turns.cpp). True: the bullet stops at its cell.
+    bool CollisionByBullet(ZVBulletBase& bullet);
+    // The cells a bullet covers, at most kMaxBulletCells.
+    void GetBulletCollisionRange(const ZVBulletBase& bullet, ZVPoint* points, int& count) const;
+    // True when the bullet turned (action 9 kind 5).
+    bool TransformBulletByTrackLockTank(ZVBulletBase& bullet);
+    bool TransformBulletByTrailTank(ZVBulletBase& bullet);
+    // Appends the live bullets on the cell whose owner is not of the team,
+    // up to kMaxBulletsOnCell in all.
+    void FindAllBulletFromTankGrpByPos(int x, int y, ZVBulletBase** out, int& count, int team);
+
+    // Targets around a centre and along beams (ZVBattleMap_range.cpp).
+    // Distances are king moves to the target's centre, below the range.
+    int FindEnemyTankByRangeCenter(const ZVPoint& centre, int team, int range, ZVTankShp** out, int max,
+                                   ZVTankShp* exclude, bool includeHidden);
+    // Tanks of the team whose tank row has the AI class (column 21).
+    int FindTankByRangeCenter(const ZVPoint& centre, int team, int range, ZVTankShp** out, int max,
+                              ZVTankShp* exclude, int aiClass);
+    // Appends from count up to max; buildingId 0 takes every id.
+    void FindBuidingByRangeCenter(const ZVPoint& centre, int team, int range, ZVBtObjectShp** out, int& count,
+                                  int max, int buildingId);
+    bool CheckLightTerrainPass(const ZVPoint& beamPos, const ZVPoint& beamSize, const ZVPoint& targetPos,
+                               const ZVPoint& targetSize, int direction, int wallMode);
+    ZVTankShp* GetBulletLightRangeToAllTank(ZVBulletBase& bullet, const ZVPoint& beamPos, const ZVPoint& beamSize);
+    ZVBtObjectShp* GetBulletLightRangeToAllBtObj(ZVBulletBase& bullet, const ZVPoint& beamPos,
+                                                 const ZVPoint& beamSize);
+
+    // Damage (ZVBattleMap_damage.cpp, ZVBattleMap_attack.cpp); DoAttack with
+    // an amount is above. Each sends the hit records (action 9 kinds 2, 3,
+    // 4) and hands a target at 0 hit points to its death.
+    void DoAttack(ZVBulletBase& bullet, ZVTankShp& target);
+    // An amount of a damage type that no defence, critical hit or spread
+    // changes.
+    void DoAttackFixed(int amount, ZVTankShp& target, ZVTankShp* attacker, bt_damage_type type,
+                       bt_infantry_deathtype death);
+    void DoAttack(ZVBulletBase& bullet, ZVBtObjectShp& building);
+    // weapons[0] fires straight, weapons[1] diagonally (both required) at
+    // enemies on the lines from the w x h area at (x, y); true when it shot.
+    bool DoAutoAttack(Table_Weapon* const weapons[6], int x, int y, int w, int h, ZVTankShp& shooter,
+                      bool attachment);
+    ZVTankShp* CheckEnemyLine(int w, int h, int team, bt_direction_type direction, int x, int y, int range,
+                              bool diagonal, bool metalOnly);
+
+    // Deaths and combat helpers (ZVBattleMap_death.cpp); DoDead of a tank is
+    // above.
+    // The hostages a tank carries (buffs 13, 14, 15) become neutral units
+    // around it.
+    void ScatterRenZhi(ZVTankShp* tank);
+    // Wakes the sleeping AI units in a size x size square around a cell; of
+    // any team for team 0, else of the other teams.
+    void DoWakeUpOthers(int x, int y, int size, int team);
+
+    // Explosions, bullet events, object deaths, sluices, base alarms and
+    // ground flames that the combat code calls; their rules are filled in
+    // by their own topics (ZVBattleMap_pending2.cpp): until then a bullet
+    // ends without area effects and launches without an event.
+    void DoExplode(ZVBulletBase& bullet);
+    void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
+    void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
+    void TouchExplodeObjEvent(int weaponId, int x, int y, ZVTankShp* owner, bool flames);
+    // True: the launched bullet has done its work (it is exploded and
+    // freed); *stop (may be null) ends the rest of an instant shot.
+    bool DoBulletEvent(ZVBulletBase* bullet, bool* stop);
+    bool RunBulletEvent(ZVBulletBase* bullet, bool* stop);
+    void DoBulletRunEvent(ZVBulletBase* bullet);
+    void DoDead(ZVBtObjectShp* object, ZVTankShp* killer, Table_Weapon* weapon);
+    void OnBaseUnderAttack(int team);
+    void DoSluice(int missionId);
+    void CreateGroundFlameByTankBody(int x, int y, int w, int h, int ownerId, int damage, bool checker,
+                                     int minSeconds, int maxSeconds);
+    void TouchChaObjEvent(int x, int y);
 
 private:
     // The byte of the collision array and the bit mask of a cell and layer,
@@ -200,6 +344,40 @@ private:
     void DisposeRowlessAITank(ZVAITankShp* tank);
     // Appends an int8 code and a whole record to the battlefield's batch.
     void AppendAction(int code, const void* record, int size);
+
+    // Bullet and combat helpers (ZVBattleMap_bullets*.cpp, _range.cpp,
+    // _damage.cpp, _attack.cpp, _death.cpp).
+    ZVBulletBase* NewBullet();
+    void AppendBulletRecord(const ZVBulletBase& bullet);
+    bool ResolveInstantBullet(ZVBulletBase& bullet, bool* stop);
+    int BulletRange(Table_Weapon& weapon, ZVTankShp& owner, bool attachment, int targetDistance);
+    void CollectBuildings(const ZVPoint& cell, int ownerTeam, bool hasOwner, ZVBtObjectShp** out, int& count,
+                          bool& stop, bool breaker);
+    void CollectTanks(ZVBulletBase& bullet, const ZVPoint& cell, ZVTankShp** out, int& count, bool& nonInfantryHit);
+    bool IsMissed(ZVBulletBase& bullet, ZVTankShp& owner, ZVTankShp& target);
+    bool Penetrate(ZVBulletBase& bullet);
+    void SwitchGate(ZVBulletBase& bullet, const ZVPoint& cell, uint8_t tile);
+    void SendBulletTurn(const ZVBulletBase& bullet);
+    bool IsBulletLineOpen(int x, int y, int tx, int ty, int direction, bool metalOnly) const;
+    // Damage above 2 varies by up to 15 % either way.
+    static int SpreadDamage(int damage);
+    // Player tanks of this map, then AI tanks, until visit returns false.
+    template <class Visit>
+    void ForEachTankHere(Visit visit);
+    void SendTankHit(ZVTankShp& target, int attackerId, int shown, int type, int flags, int x, int y);
+    void SendTankHp(ZVTankShp& target, int maxHp, int attackerId, int weaponId);
+    // The attachment is lost: cleared and announced (action 17, all 0).
+    void LoseAttachment(ZVTankShp& target);
+    // Starts the shield's clock on its first hit and takes the hit off it.
+    void AbsorbByShield(ZVTankShp& target, int damage, int attributeMode);
+    void SendKilled(ZVTankShp& victim);
+    void CreditKill(ZVTankShp& victim, ZVTankShp& killer);
+    void RearmProducer(ZVBtObjectShp& producer, ZVTankShp& victim);
+    // False when the death ended the battle or nothing further happens.
+    bool PlayerDied(ZVUserTankShp& player, bt_infantry_deathtype death);
+    // Taking a dead tank off the grid clears its cells; units that stand on
+    // them (its scattered hostages) are marked again.
+    void RestoreFootprints(int x, int y, int w, int h);
 
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;

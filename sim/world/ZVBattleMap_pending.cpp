@@ -26,19 +26,12 @@ void ZVBattleMap::ProcessTransport(ZVBtObjectShp*) {}
 
 void ZVBattleMap::DoNextActiveIdxToAllObject(int) {}
 
-void ZVBattleMap::DoAttack(int, ZVTankShp&, ZVTankShp*, bool, bt_infantry_deathtype) {}
-
-void ZVBattleMap::DoDead(ZVTankShp*, ZVTankShp*, bt_infantry_deathtype, Table_Weapon*) {}
-
-ZVBulletBase* ZVBattleMap::CreateBullet(Table_Weapon*, ZVTankShp*, bool, int, int, bt_direction_type, bool, int,
-                                        int, uint8_t, uint8_t)
-{
-    return nullptr;
-}
-
 ZVAITankShp* ZVBattleMap::SpawnAITank(int, int, int, int, ZVAITankShp::AI_Mode, tank_spwan_type)
 {
     return nullptr;
 }
 
-void ZVBattleMap::Process() {}
+ZVBtObjectShp* ZVBattleMap::GetSpwanPointForAI(int, ZVAITankShp::AI_Mode)
+{
+    return nullptr;
+}

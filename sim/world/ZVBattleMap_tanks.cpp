@@ -165,14 +165,16 @@ bool ZVBattleMap::CollisionToTank(const ZVPoint& cell, const ZVTankShp& tank)
 ZVTankShp* ZVBattleMap::FindEnmyTankByCollision(const ZVPoint& cell, int team, bool withHidden, bool sameTeam,
                                                 bool needsRepair)
 {
+    // The footprint test is the cheap one and rejects nearly every tank, so it
+    // runs before the hiding check, which reads the tiles under the tank.
     auto accept = [&](ZVTankShp& t) {
-        if (!t.IsLive() || (!withHidden && t.IsHide()) || t.IsIgnored())
+        if (!t.IsLive() || !CollisionToTank(cell, t))
+            return false;
+        if ((!withHidden && t.IsHide()) || t.IsIgnored())
             return false;
         if (sameTeam ? t.GetTeamId() != team : t.GetTeamId() == team)
             return false;
-        if (needsRepair && !IsHurt(t))
-            return false;
-        return CollisionToTank(cell, t);
+        return !needsRepair || IsHurt(t);
     };
     if (m_pBattleFeild) {
         for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks()) {
@@ -197,7 +199,7 @@ ZVTankShp* ZVBattleMap::FindEnmyTankByPos(const ZVPoint& cell, int team, bool wi
 
 ZVTankShp* ZVBattleMap::FindTankByCollision(const ZVPoint& cell, bool withHidden)
 {
-    auto accept = [&](ZVTankShp& t) { return t.IsLive() && (withHidden || !t.IsHide()) && CollisionToTank(cell, t); };
+    auto accept = [&](ZVTankShp& t) { return t.IsLive() && CollisionToTank(cell, t) && (withHidden || !t.IsHide()); };
     if (m_pBattleFeild) {
         for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks()) {
             if (IsPlayerTankHere(player) && accept(*player))

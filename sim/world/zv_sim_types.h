@@ -65,6 +65,7 @@ enum bt_tank_destroy_type : int32_t {
     bt_tank_destroy_stopped = 2,
     bt_tank_destroy_wreck = 3,
     bt_tank_destroy_follow_saved = 4,
+    bt_tank_destroy_summon_end = 4, // a summoned unit's lifetime is over
 };
 
 // Infantry death animation kind; 3 = crushed.

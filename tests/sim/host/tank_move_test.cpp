@@ -169,7 +169,8 @@ TEST_F(TankMoveTest, AnAIRamHitsTheEnemyAheadAndIsBlockedByIt)
     unsigned char block = 0;
     EXPECT_FALSE(rammer->VectorMove(1, 0, time, true, &block));
     EXPECT_EQ(block, kAIBlock) << "the marker of a tank in the way";
-    const std::vector<ZVActionEntry> a = Actions();
+    // The ram's hit records (kinds 2 and 3) follow the ram record.
+    const std::vector<ZVActionEntry> a = EventsOfKind(bce_explode);
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].code, battle_bullet_collision_event);
     EXPECT_EQ(a[0].Int(0), kMapId);
@@ -215,9 +216,10 @@ TEST_F(TankMoveTest, ARamAttachmentPaysForEachRamAndIsRemovedWhenSpent)
 {
     const RamAttachmentCase cases[] = {
         // 10 - 20 < 0: removed at the first ram; the second rams with the row's damage
-        {10, {{0, 0, 0, 0}}, {17, 9, 9}},
+        // (each ram record 9 is followed by the hit's records 9 kind 2 and 3)
+        {10, {{0, 0, 0, 0}}, {17, 9, 9, 9, 9, 9, 9}},
         // 20 left after the first ram, removed at the second
-        {40, {{kRamAttachment, 1, 20, 40}, {0, 0, 0, 0}}, {17, 9, 17, 9}},
+        {40, {{kRamAttachment, 1, 20, 40}, {0, 0, 0, 0}}, {17, 9, 9, 9, 17, 9, 9, 9}},
     };
     for (const RamAttachmentCase& c : cases) {
         SCOPED_TRACE(c.attachmentHp);

@@ -1,0 +1,230 @@
+// One simulation tick of a battle with 100 and 200 AI tanks roaming a 64 x 64
+// map with walls, a player tank in the middle that they hunt and shoot at
+// (it cannot die, so the battle stays the same size), at 16 ms a tick.
+//
+// BM_MapAIStep: the map's per-tick step (ZVBattleMap::Process: the AI walk,
+// then the bullets) and the batch sent. BM_BattleTick: the battlefield's
+// whole tick (ZVBattleFeildShp::ProcessTick: the player tank, the maps, the
+// periodic steps, the batch); its label says whether the tick moved the AI
+// tanks at all. Tables and map come through the real path: packed files,
+// reader, map store, battlefield map creation.
+#include "data/MapInfoTableManager.h"
+#include "data/TankDataTableManager.h"
+#include "data/TerrainTableManager.h"
+#include "data/WeaponCollectTableManager.h"
+#include "data/WeaponTableManager.h"
+#include "foundation/ZVDataFile.h"
+#include "foundation/zv_clock.h"
+#include "sim/host/ZVAITankShp.h"
+#include "sim/host/ZVBattleFeildShp.h"
+#include "sim/host/ZVUserTankShp.h"
+#include "sim/world/XMLTiledMap.h"
+#include "sim/world/ZVBattleMap.h"
+#include "sim/world/ZVTiledMapManagerShp.h"
+#include "tests/support/zv_tmx_writer.h"
+#include "tools/packer/zv_packer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kMapId = 1;
+constexpr int kGun = 1;
+constexpr int kAITank = 1;     // 2 x 2, the gun, 350 ms a cell
+constexpr int kTurretTank = 2; // the same with a free-turning turret
+constexpr int kPlayerTank = 3;
+constexpr int kGodRow = 1000;
+constexpr uint8_t kBrick = 10;
+constexpr uint64_t kTickMs = 16;
+
+// Column 0 is the id; every column up to last is written ("0" unless given).
+std::string Row(int id, int last, const std::map<int, std::string>& cells)
+{
+    std::string row = std::to_string(id);
+    for (int c = 1; c <= last; ++c) {
+        auto it = cells.find(c);
+        row += "\t" + (it == cells.end() ? std::string("0") : it->second);
+    }
+    return row + "\r\n";
+}
+
+template <class Manager>
+bool LoadTable(const std::string& rows)
+{
+    std::vector<uint8_t> packed = zvpack::Pack("header\r\n" + rows + "@\r\n");
+    ZVDataFile file;
+    if (!file.Decode(packed.data(), packed.size()))
+        return false;
+    std::string text(file.content(), file.content_size());
+    return Manager::GetInstance()->LoadFileByBuff(text.data(), int(text.size()));
+}
+
+bool LoadTables()
+{
+    // Brick: layer 1, stops moves (3), bullets (6) and roaming AI (15).
+    const std::string brick = Row(kBrick, 17, {{2, "1"}, {3, "1"}, {6, "1"}, {8, "0_0_0_0_0_0"}, {15, "1"}});
+    // A gun of reach 6 and 800 ms that fires as an ordinary weapon.
+    const std::string gun = Row(kGun, 33, {{3, "1"}, {4, "10"}, {5, "100"}, {7, "60"}, {8, "800"}, {10, "6"},
+                                           {22, "1"}});
+    auto tank = [](int id, const char* turret) {
+        return Row(id, 26, {{2, "1"}, {3, turret}, {4, std::to_string(kGun)}, {6, "1000"}, {8, "350"}, {9, "200"},
+                            {18, "2"}, {19, "2"}, {22, "0"}});
+    };
+    const std::string tanks = tank(kAITank, "0") + tank(kTurretTank, "1") + tank(kPlayerTank, "1") +
+        Row(kGodRow, 26, {{2, "1"}, {6, "100"}, {18, "1"}, {19, "1"}, {22, "0"}});
+    const std::string mapInfo = Row(kMapId, 25, {{5, "100"}, {6, "100"}, {7, "100"}});
+    return LoadTable<TerrainTableManager>(brick) && LoadTable<WeaponTableManager>(gun) &&
+        LoadTable<TankDataTableManager>(tanks) && WeaponCollectTableManager::GetInstance()->CreateData() &&
+        LoadTable<MapInfoTableManager>(mapInfo);
+}
+
+// Open ground with short brick walls every 8 cells, so that free moves meet
+// walls and openings.
+bool StoreMap()
+{
+    std::vector<uint32_t> ground(kSide * kSide, 0);
+    for (int y = 4; y < kSide; y += 8)
+        for (int x = 0; x < kSide; ++x)
+            if (x % 16 < 10)
+                ground[size_t(y * kSide + x)] = kBrick;
+    const std::vector<uint32_t> upper(kSide * kSide, 0);
+    std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, ground, upper));
+    XMLTiledMap reader;
+    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
+        ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader);
+}
+
+ZVTankGameBase State(ZVBattleFeildShp& feild, int tankId, int x, int y)
+{
+    ZVTankGameBase state {};
+    state.pTankData = TankDataTableManager::GetInstance()->GetDataById(tankId);
+    state.nBattleId = feild.CreateClientObjIdx();
+    state.x = int16_t(x);
+    state.y = int16_t(y);
+    return state;
+}
+
+struct Battle {
+    ZVBattleFeildShp feild;
+    ZVBattleMap* map = nullptr;
+    ZVUserTankShp* player = nullptr;
+
+    bool Setup(int tanks)
+    {
+        std::srand(11);
+        feild.SetType(BATTLEFEILD_TYPE_BATTLE);
+        map = feild.CreateMap(kMapId, -1);
+        if (!map)
+            return false;
+        player = feild.CreateTankLink();
+        ZVTankGameBase p = State(feild, kPlayerTank, 31, 30);
+        player->InitTank(map, p, 1, false, false, tank_spwan_none);
+        player->m_bGod = 1;
+        // A cell apart on the rows clear of the walls (rows 8k + 4),
+        // alternately with a free-turning turret.
+        int placed = 0;
+        for (int y = 0; y < kSide - 1 && placed < tanks; ++y) {
+            if (y % 8 != 0 && y % 8 != 2 && y % 8 != 5)
+                continue;
+            for (int x = 1; x < kSide - 2 && placed < tanks; x += 3) {
+                if (y >= 28 && y <= 33 && x >= 28 && x <= 34)
+                    continue;
+                ZVTankGameBase s = State(feild, placed % 2 ? kTurretTank : kAITank, x, y);
+                ZVAITankShp* ai = map->CreateTank(s, "", "", 2, ZVAITankShp::AI_Mode_Free,
+                                                  ZVAITankShp::AIDirect_Mode_Random, nullptr, tank_spwan_none);
+                if (!ai)
+                    return false;
+                ai->m_bAsleep = false;
+                ++placed;
+            }
+        }
+        feild.ProcessActionMsgs();
+        return placed == tanks;
+    }
+
+    // A few seconds of battle first, so the tanks are spread out, moving
+    // and shooting when the timing starts.
+    template <class Step>
+    void WarmUp(Step step)
+    {
+        for (int i = 0; i < 300; ++i) {
+            ZVClock::Advance(kTickMs);
+            step();
+        }
+    }
+};
+
+bool Prepare(benchmark::State& state)
+{
+    static const bool loaded = LoadTables() && StoreMap();
+    if (!loaded) {
+        state.SkipWithError("the benchmark's tables or map do not load");
+        return false;
+    }
+    ZVClock::Drive(1'000'000);
+    return true;
+}
+
+void BM_MapAIStep(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    auto battle = std::make_unique<Battle>();
+    if (!battle->Setup(int(state.range(0)))) {
+        state.SkipWithError("the battle does not set up");
+        return;
+    }
+    ZVBattleMap& map = *battle->map;
+    auto step = [&] {
+        map.Process();
+        battle->feild.ProcessActionMsgs();
+    };
+    battle->WarmUp(step);
+    for (auto _ : state) {
+        ZVClock::Advance(kTickMs);
+        step();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["tanks_left"] = double(map.GetAITanks().count());
+    state.counters["bullets"] = double(map.GetBullets().count());
+}
+BENCHMARK(BM_MapAIStep)->Arg(100)->Arg(200);
+
+void BM_BattleTick(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    auto battle = std::make_unique<Battle>();
+    if (!battle->Setup(int(state.range(0)))) {
+        state.SkipWithError("the battle does not set up");
+        return;
+    }
+    // Whether the tick moves the AI tanks at all in this build.
+    auto positions = [&] {
+        long sum = 0;
+        for (ZVAITankShp* t : battle->map->GetAITanks())
+            sum += t->m_GameBase.x * 97 + t->m_GameBase.y;
+        return sum;
+    };
+    const long before = positions();
+    battle->WarmUp([&] { battle->feild.ProcessTick(unsigned(kTickMs)); });
+    const bool aiRuns = positions() != before;
+    for (auto _ : state) {
+        ZVClock::Advance(kTickMs);
+        battle->feild.ProcessTick(unsigned(kTickMs));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(aiRuns ? "the tick runs the AI walk" : "the map's Process does not run the AI walk yet");
+}
+BENCHMARK(BM_BattleTick)->Arg(100)->Arg(200);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+#include "sim/host/ZVProcessorShp.h"
+
+#include "foundation/ZuvaPacket.h"
+#include "sim/host/ZVUserShp.h"
+#include "sim/host/ZVUserTankShp.h"
+#include "sim/world/ZVBattleMap.h"
+
+
+namespace {
+
+using P = ZVProcessorShp;
+
+// The battle requests of the in-battle commands. Slots whose work comes with
+// the base storage, missions, revives, tank choice and followers are listed
+// by name and stay ignored until that work is built.
+constexpr P::Slot kBattleRequests[] = {
+    {4, "ProcessTankMove", &P::ProcessTankMove, P::Gate_LiveTank},
+    {5, "ProcessTankBull", &P::ProcessTankBull, P::Gate_LiveTank},
+    {6, "ProcessTankDirect", &P::ProcessTankDirect, P::Gate_LiveTank},
+    {7, "ProcessTankFire", &P::ProcessTankFire, P::Gate_LiveTank},
+    {9, "ProcessBuyTank", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {14, "ProcessTakeTank", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {16, "ProcessFlyBackBase", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {17, "ProcessAIControlTank", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {18, "ProcessLockAttachment", &P::ProcessLockAttachment, P::Gate_Tank},
+    {20, "ProcessAssemble", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {21, "ProcessSellStorageObj", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {22, "ProcessDisassembleStorageObj", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {24, "ProcessAskGameTime", &P::ProcessAskGameTime, P::Gate_TankOnMap},
+    {35, "ProcessClickPrompt", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {38, "ProcessAcceptMission", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {40, "ProcessGiveUpMission", &P::ProcessIgnored, P::Gate_Tank},
+    {46, "ProcessRevive", &P::ProcessIgnored, P::Gate_Tank},
+    {48, "ProcessUseBestTank", &P::ProcessIgnored, P::Gate_Tank},
+    {51, "ProcessLeaveAITankFollow", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {53, "ProcessAITankFollowControl", &P::ProcessIgnored, P::Gate_Tank},
+    {54, "ProcessAITankFollowMoveOut", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {55, "ProcessAutoAtk", &P::ProcessAutoAtk, P::Gate_Tank},
+    {57, "ProcessAutoAtkCancel", &P::ProcessAutoAtkCancel, P::Gate_Tank},
+    {59, "ProcessGetTeamInfo", &P::ProcessGetTeamInfo, P::Gate_TankOnMap},
+    {61, "ProcessBaseUpgradeBuilding", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {63, "ProcessBaseUpgradeBuildingCancel", &P::ProcessIgnored, P::Gate_TankOnMap},
+};
+
+} // namespace
+
+ZVProcessorShp::ZVProcessorShp()
+{
+    for (int id = 0; id < kSlots; ++id)
+        m_Slots[id] = Slot{id, nullptr, &ProcessIgnored, Gate_None};
+    for (const Slot& slot : kBattleRequests)
+        SetSlot(slot);
+}
+
+void ZVProcessorShp::SetSlot(const Slot& slot)
+{
+    if (slot.id < 1 || slot.id >= kSlots || !slot.handler)
+        return;
+    m_Slots[slot.id] = slot;
+}
+
+const ZVProcessorShp::Slot& ZVProcessorShp::GetSlot(int id) const
+{
+    return id >= 0 && id < kSlots ? m_Slots[id] : m_Slots[0];
+}
+
+bool ZVProcessorShp::PassGate(ZVUserShp* user, Gate gate)
+{
+    if (!user)
+        return false;
+    if (gate == Gate_None)
+        return true;
+    ZVUserTankShp* tank = user->GetControlTank();
+    if (!tank)
+        return false;
+    if (gate == Gate_Tank)
+        return true;
+    if (!tank->m_pBattleMap || tank->m_pBattleMap->IsFree())
+        return false;
+    return gate != Gate_LiveTank || tank->IsLive();
+}
+
+void ZVProcessorShp::ProcessNetMsg(ZVUserShp* user, ZuvaPacket* pk)
+{
+    if (!user || !pk)
+        return;
+    const int id = pk->get_msg_type();
+    if (id < 1 || id >= kSlots)
+        return;
+    const Slot& slot = m_Slots[id];
+    if (!PassGate(user, slot.gate))
+        return;
+    pk->restart();
+    slot.handler(user, pk);
+}
+
+void ZVProcessorShp::ProcessIgnored(ZVUserShp*, ZuvaPacket*) {}

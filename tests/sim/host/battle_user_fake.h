@@ -1,0 +1,137 @@
+#pragma once
+
+// A connected player as the battlefield sees one, for tests that need no
+// socket: it keeps every message the host hands to it (type and body bytes,
+// and the packet object itself, so a test can tell one shared batch from
+// copies) and answers with the team, guid and blocks the test gives it.
+
+#include "foundation/ZuvaPacket.h"
+#include "player/ZV_OBJ_ATTR.h"
+#include "sim/host/ZVUserShp.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zvbattleusertest {
+
+class RecordingUser : public ZVUserShp {
+public:
+    struct Message {
+        int16_t type;
+        std::vector<uint8_t> body;
+        const ZuvaPacket* packet;
+    };
+
+    explicit RecordingUser(int team = 1, uint64_t guid = 0) : m_nTeam(team), m_nGuid(guid) {}
+
+    void SetControlTank(ZVUserTankShp* tank) override { m_pTank = tank; }
+    ZVUserTankShp* GetControlTank() override { return m_pTank; }
+    uint64_t GetClientGuid() override { return m_nGuid; }
+    void SetClientGuid(uint64_t guid) override { m_nGuid = guid; }
+    int GetRoomId() override { return m_nRoom; }
+    void SetRoomId(int room) override { m_nRoom = room; }
+    int GetTeam() override { return m_nTeam; }
+    void SetTeam(int team) override { m_nTeam = team; }
+    void SendMsgToClient(ZuvaPacket* pk) override
+    {
+        m_Messages.push_back(
+            {pk->get_msg_type(), std::vector<uint8_t>(pk->data(), pk->data() + pk->get_msg_len()), pk});
+    }
+    void SetTankAttr(const ZV_OBJ_ATTR* blocks) override
+    {
+        if (blocks)
+            std::memcpy(m_TankAttr, blocks, sizeof m_TankAttr);
+    }
+    void SetAttachmentAttr(const ZV_OBJ_ATTR* blocks) override
+    {
+        if (blocks)
+            std::memcpy(m_AttachAttr, blocks, sizeof m_AttachAttr);
+    }
+    ZV_OBJ_ATTR* GetTankAttr() override { return m_TankAttr; }
+    ZV_OBJ_ATTR* GetAttachmentAttr() override { return m_AttachAttr; }
+    void SetTankStep(const uint16_t* steps) override
+    {
+        if (steps)
+            std::memcpy(m_TankStep, steps, sizeof m_TankStep);
+    }
+    void SetAttachmentStep(const uint16_t* steps) override
+    {
+        if (steps)
+            std::memcpy(m_AttachStep, steps, sizeof m_AttachStep);
+    }
+    uint16_t* GetTankStep() override { return m_TankStep; }
+    uint16_t* GetAttachmentStep() override { return m_AttachStep; }
+    int GetGeneration(int) override { return 0; }
+    int GetAttachmentGeneration(int) override { return 0; }
+    void SetMission(const uint8_t* bits) override
+    {
+        if (bits)
+            std::memcpy(m_Mission, bits, sizeof m_Mission);
+    }
+    uint8_t* GetMission() override { return m_Mission; }
+    int GetTiLi() override { return m_nTiLi; }
+    void SetTiLi(int value) override { m_nTiLi = value < 0 ? 0 : value; }
+    void SetLevel(int level) override { m_nLevel = level; }
+    int GetLevel() override { return m_nLevel; }
+
+    std::vector<Message> MessagesOf(int16_t type) const
+    {
+        std::vector<Message> out;
+        for (const Message& m : m_Messages)
+            if (m.type == type)
+                out.push_back(m);
+        return out;
+    }
+    std::vector<int16_t> Types() const
+    {
+        std::vector<int16_t> out;
+        for (const Message& m : m_Messages)
+            out.push_back(m.type);
+        return out;
+    }
+
+    ZVUserTankShp* m_pTank = nullptr;
+    int m_nTeam;
+    uint64_t m_nGuid;
+    int m_nRoom = 0;
+    int m_nTiLi = 0;
+    int m_nLevel = 0;
+    ZV_OBJ_ATTR m_TankAttr[kKinds] = {};
+    ZV_OBJ_ATTR m_AttachAttr[kKinds] = {};
+    uint16_t m_TankStep[kKinds] = {};
+    uint16_t m_AttachStep[kKinds] = {};
+    uint8_t m_Mission[kMissionBytes] = {};
+    std::vector<Message> m_Messages;
+};
+
+// Reads little-endian values of a message body in order.
+class BodyReader {
+public:
+    explicit BodyReader(const std::vector<uint8_t>& body) : m_Body(body) {}
+    template <class T>
+    T Get()
+    {
+        T v {};
+        if (m_nPos + sizeof(T) <= m_Body.size())
+            std::memcpy(&v, m_Body.data() + m_nPos, sizeof(T));
+        m_nPos += sizeof(T);
+        return v;
+    }
+    int32_t Int() { return Get<int32_t>(); }
+    int8_t Int8() { return Get<int8_t>(); }
+    const uint8_t* Bytes(size_t n)
+    {
+        const uint8_t* p = m_nPos + n <= m_Body.size() ? m_Body.data() + m_nPos : nullptr;
+        m_nPos += n;
+        return p;
+    }
+    size_t Pos() const { return m_nPos; }
+    bool AtEnd() const { return m_nPos == m_Body.size(); }
+
+private:
+    const std::vector<uint8_t>& m_Body;
+    size_t m_nPos = 0;
+};
+
+} // namespace zvbattleusertest

@@ -1,0 +1,224 @@
+#include "sim/host/ghost_test_util.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace zvghosttest;
+
+// The host player's tank at (2, 2) facing up, batch and sink emptied.
+class ProcessorTest : public GhostTest {
+protected:
+    void SetUp() override
+    {
+        GhostTest::SetUp();
+        m_pTank = StartHost(2, 2);
+        ASSERT_NE(m_pTank, nullptr);
+        m_pTank->m_GameBase.nWeaponDirect = bt_direction_up;
+        Flush();
+    }
+    void Flush()
+    {
+        Field().ProcessActionMsgs();
+        m_Sink.m_Msgs.clear();
+    }
+    std::vector<int> BatchCodes()
+    {
+        zvbattletest::DecodedBatch batch = zvbattletest::Decode(Field().GetActionPacket());
+        EXPECT_TRUE(batch.ok);
+        return batch.Codes();
+    }
+    std::vector<int16_t> MsgTypes() const
+    {
+        std::vector<int16_t> types;
+        for (const RecordingSink::Msg& m : m_Sink.m_Msgs)
+            types.push_back(m.type);
+        return types;
+    }
+    template <class T>
+    static T BodyAs(const RecordingSink::Msg& m)
+    {
+        T v {};
+        EXPECT_EQ(m.body.size(), sizeof(T));
+        std::memcpy(&v, m.body.data(), std::min(sizeof(T), m.body.size()));
+        return v;
+    }
+    struct TankView {
+        int x, y, weapon, body, hp;
+        bool operator==(const TankView&) const = default;
+    };
+    TankView View() const
+    {
+        const ZVTankGameBase& g = m_pTank->m_GameBase;
+        return {g.x, g.y, int(g.nWeaponDirect), int(g.nBodyDirect), g.nHp};
+    }
+
+    ZVUserTankShp* m_pTank = nullptr;
+};
+
+TEST_F(ProcessorTest, IdsWithoutWorkDoNothing)
+{
+    const TankView before = View();
+    const int16_t ids[] = {0, 65, -1, 2, 8, 62, 82, 85, 9, 14, 38, 46, 48, 64, 200};
+    for (int16_t id : ids) {
+        Request(id, MoveBody(3, 2) + std::string(16, '\1'));
+        EXPECT_TRUE(m_Sink.m_Msgs.empty()) << id;
+        EXPECT_EQ(Field().GetActionPacket().get_msg_len(), 0u) << id;
+        EXPECT_TRUE(View() == before) << id;
+    }
+    EXPECT_EQ(Field().GetPlayerCount(), 1);
+}
+
+TEST_F(ProcessorTest, RequestsGiveTheirMessages)
+{
+    // 6: the weapon turns, action 5.
+    Request(6, std::string(1, char(bt_direction_left)));
+    EXPECT_EQ(m_pTank->m_GameBase.nWeaponDirect, bt_direction_left);
+    EXPECT_EQ(BatchCodes(), std::vector<int>{battle_tank_fire_direct});
+    Flush();
+
+    // 18 twice: message 19 with 1, then 0.
+    Request(18);
+    Request(18);
+    ASSERT_EQ(MsgTypes(), (std::vector<int16_t>{19, 19}));
+    EXPECT_EQ(BodyAs<int8_t>(m_Sink.m_Msgs[0]), 1);
+    EXPECT_EQ(BodyAs<int8_t>(m_Sink.m_Msgs[1]), 0);
+    Flush();
+
+    // 24: message 25, the mission time as int64.
+    ZVClock::Advance(1234);
+    Request(24);
+    ASSERT_EQ(MsgTypes(), std::vector<int16_t>{25});
+    EXPECT_EQ(BodyAs<int64_t>(m_Sink.m_Msgs[0]), int64_t(m_pTank->GetMissionTime()));
+    EXPECT_GE(BodyAs<int64_t>(m_Sink.m_Msgs[0]), 1234);
+    Flush();
+
+    // 55 then 57: message 56 with 0, then 1.
+    Request(55);
+    EXPECT_NE(m_pTank->m_bAutoAtk, 0);
+    Request(57);
+    EXPECT_EQ(m_pTank->m_bAutoAtk, 0);
+    ASSERT_EQ(MsgTypes(), (std::vector<int16_t>{56, 56}));
+    EXPECT_EQ(BodyAs<int32_t>(m_Sink.m_Msgs[0]), 0);
+    EXPECT_EQ(BodyAs<int32_t>(m_Sink.m_Msgs[1]), 1);
+    Flush();
+
+    // 59: message 60 with the team's 216 bytes.
+    Field().GetTeamInfo(1)->nTeamCode = 1;
+    Request(59);
+    ASSERT_EQ(MsgTypes(), std::vector<int16_t>{60});
+    ASSERT_EQ(m_Sink.m_Msgs[0].body.size(), sizeof(ZVTeamInfo));
+    EXPECT_EQ(std::memcmp(m_Sink.m_Msgs[0].body.data(), Field().GetTeamInfo(1), sizeof(ZVTeamInfo)), 0);
+    Flush();
+    Local().SetTeam(0);
+    Request(59);
+    EXPECT_TRUE(m_Sink.m_Msgs.empty()) << "a player of team 0 gets nothing";
+    Local().SetTeam(1);
+    Flush();
+
+    // 7 while the automatic attack is on: the shot ends it (message 56 with 1).
+    Request(55);
+    Flush();
+    std::string fire(1, '\0');
+    Put(fire, int32_t(0));
+    Request(7, fire);
+    EXPECT_EQ(m_pTank->m_bAutoAtk, 0);
+    ASSERT_EQ(m_Sink.OfType(56).size(), 1u);
+    EXPECT_EQ(BodyAs<int32_t>(*m_Sink.OfType(56)[0]), 1);
+    Flush();
+    ZVClock::Advance(5000);
+    Request(7, fire);
+    EXPECT_TRUE(m_Sink.OfType(56).empty()) << "with the automatic attack off";
+}
+
+TEST_F(ProcessorTest, PushRamsTheEnemyInFront)
+{
+    ZVBattleMap* map = m_pTank->m_pBattleMap;
+    ZVTankGameBase enemy = zvbattletest::TankState(kPlainTank, 2, 1);
+    ASSERT_NE(map->CreateTank(enemy, "ai", "", 2, ZVAITankShp::AI_Mode_Inert, ZVAITankShp::AIDirect_Mode_None,
+                              nullptr, tank_spwan_none),
+              nullptr);
+    Flush();
+    Request(5, MoveBody(0, -1));
+    const std::vector<int> codes = BatchCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), int(battle_bullet_collision_event)), codes.end());
+}
+
+TEST_F(ProcessorTest, MalformedBodiesChangeNothing)
+{
+    const TankView before = View();
+    struct Case {
+        const char* what;
+        int16_t id;
+        std::string body;
+    };
+    std::string fireBadSlot(1, char(6));
+    Put(fireBadSlot, int32_t(0));
+    std::string fireNegative(1, '\0');
+    Put(fireNegative, int32_t(-1));
+    std::string fireFar(1, '\0');
+    Put(fireFar, int32_t(1 << 20));
+    const Case cases[] = {
+        {"move without a body", 4, {}},
+        {"move cut short", 4, MoveBody(3, 2).substr(0, 15)},
+        {"move off the map", 4, MoveBody(kMapW, 2)},
+        {"move to a negative cell", 4, MoveBody(-1, 2)},
+        {"push of two cells", 5, MoveBody(2, 0)},
+        {"push cut short", 5, MoveBody(1, 0).substr(0, 8)},
+        {"turn without a body", 6, {}},
+        {"turn beyond left", 6, std::string(1, char(5))},
+        {"turn negative", 6, std::string(1, char(-1))},
+        {"fire cut short", 7, std::string(3, '\0')},
+        {"fire slot 6", 7, fireBadSlot},
+        {"fire a negative distance", 7, fireNegative},
+        {"fire beyond the map", 7, fireFar},
+    };
+    for (const Case& c : cases) {
+        Request(c.id, c.body);
+        EXPECT_TRUE(View() == before) << c.what;
+        EXPECT_EQ(Field().GetActionPacket().get_msg_len(), 0u) << c.what;
+        EXPECT_TRUE(m_Sink.m_Msgs.empty()) << c.what;
+    }
+}
+
+TEST_F(ProcessorTest, GuestRequestsAreGatedAndChecked)
+{
+    Listen();
+    auto guest = Connect();
+    // Before a join the link has no tank: nothing answers.
+    ASSERT_TRUE(guest->Send(18, {}));
+    ASSERT_TRUE(guest->Send(24, {}));
+    Pump();
+    Pump();
+    EXPECT_TRUE(guest->OfType(19).empty());
+    EXPECT_TRUE(guest->OfType(25).empty());
+
+    guest->Close();
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->GetLinks().count() == 0; }));
+    auto player = Join(42, "guest");
+    GhostLink* link = LinkOf(42);
+    ASSERT_NE(link, nullptr);
+    ZVUserTankShp* tank = link->GetControlTank();
+    ZVTankGameBase state = zvbattletest::TankState(kTank, 6, 5);
+    state.nBattleId = Field().CreateClientObjIdx();
+    tank->InitTank(tank->m_pBattleMap, state, 1, false, false, tank_spwan_none);
+    const int weapon = tank->m_GameBase.nWeaponDirect;
+    Field().ProcessActionMsgs();
+
+    ASSERT_TRUE(player->Send(4, MoveBody(kMapW + 3, 5)));
+    ASSERT_TRUE(player->Send(4, MoveBody(6, 5).substr(0, 10)));
+    ASSERT_TRUE(player->Send(6, std::string(1, char(9))));
+    ASSERT_TRUE(player->Send(18, {}));
+    ASSERT_TRUE(PumpUntil([&] { return !player->OfType(19).empty(); }));
+    EXPECT_EQ(tank->m_GameBase.x, 6);
+    EXPECT_EQ(tank->m_GameBase.y, 5);
+    EXPECT_EQ(tank->m_nAimX, 6);
+    EXPECT_EQ(tank->m_GameBase.nWeaponDirect, weapon);
+    EXPECT_FALSE(player->ClosedByHost());
+
+    ASSERT_TRUE(player->Send(4, MoveBody(7, 5)));
+    ASSERT_TRUE(PumpUntil([&] { return tank->m_GameBase.x == 7; }));
+}
+
+} // namespace
