@@ -24,6 +24,8 @@
 #include "tests/support/zv_tmx_writer.h"
 #include "tools/packer/zv_packer.h"
 
+#include "tests/support/zv_table_fixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,23 +49,14 @@ constexpr uint64_t kTickMs = 16;
 // Column 0 is the id; every column up to last is written ("0" unless given).
 std::string Row(int id, int last, const std::map<int, std::string>& cells)
 {
-    std::string row = std::to_string(id);
-    for (int c = 1; c <= last; ++c) {
-        auto it = cells.find(c);
-        row += "\t" + (it == cells.end() ? std::string("0") : it->second);
-    }
-    return row + "\r\n";
+    return zvtest::Row(id, last, cells) + "\r\n";
 }
 
+// rows: whole rows, each ending in CRLF.
 template <class Manager>
 bool LoadTable(const std::string& rows)
 {
-    std::vector<uint8_t> packed = zvpack::Pack("header\r\n" + rows + "@\r\n");
-    ZVDataFile file;
-    if (!file.Decode(packed.data(), packed.size()))
-        return false;
-    std::string text(file.content(), file.content_size());
-    return Manager::GetInstance()->LoadFileByBuff(text.data(), int(text.size()));
+    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
 }
 
 bool LoadTables()

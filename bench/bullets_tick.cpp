@@ -18,6 +18,8 @@
 #include "tests/support/zv_tmx_writer.h"
 #include "tools/packer/zv_packer.h"
 
+#include "tests/support/zv_table_fixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -38,27 +40,10 @@ constexpr int kTargetRow = 30;
 template <class Manager>
 bool LoadTable(const std::vector<std::string>& rows)
 {
-    std::string text = "header\r\n";
-    for (const std::string& row : rows)
-        text += row + "\r\n";
-    std::vector<uint8_t> packed = zvpack::Pack(text + "@\r\n");
-    ZVDataFile file;
-    if (!file.Decode(packed.data(), packed.size()))
-        return false;
-    std::string content(file.content(), file.content_size());
-    return Manager::GetInstance()->LoadFileByBuff(content.data(), int(content.size()));
+    return zvtest::LoadTableRows<Manager>(rows);
 }
 
-// Column 0 the id, every column up to last written ("0" where not given).
-std::string Row(int id, int last, const std::map<int, std::string>& cells)
-{
-    std::string row = std::to_string(id);
-    for (int c = 1; c <= last; ++c) {
-        auto it = cells.find(c);
-        row += "\t" + (it == cells.end() ? std::string("0") : it->second);
-    }
-    return row;
-}
+using zvtest::Row;
 
 bool LoadTables()
 {

@@ -14,6 +14,8 @@
 #include "tests/support/zv_tmx_writer.h"
 #include "tools/packer/zv_packer.h"
 
+#include "tests/support/zv_table_fixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,15 +29,11 @@ constexpr int kOpenMap = 1;
 constexpr int kMazeMap = 2;
 constexpr uint8_t kWall = 60;
 
+// rows: whole rows, each ending in CRLF.
 template <class Manager>
 bool LoadTable(const std::string& rows)
 {
-    std::vector<uint8_t> packed = zvpack::Pack("header\r\n" + rows + "@\r\n");
-    ZVDataFile file;
-    if (!file.Decode(packed.data(), packed.size()))
-        return false;
-    std::string text(file.content(), file.content_size());
-    return Manager::GetInstance()->LoadFileByBuff(text.data(), int(text.size()));
+    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
 }
 
 std::string Zeros(int n)

@@ -16,6 +16,8 @@
 #include "tests/support/zv_tmx_writer.h"
 #include "tools/packer/zv_packer.h"
 
+#include "tests/support/zv_table_fixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -30,15 +32,11 @@ constexpr int kMapId = 1;
 constexpr int kTankId = 1;  // 2 x 2, move 400, ram 30
 constexpr uint8_t kCrate = 20;
 
+// rows: whole rows, each ending in CRLF.
 template <class Manager>
 bool LoadTable(const std::string& rows)
 {
-    std::vector<uint8_t> packed = zvpack::Pack("header\r\n" + rows + "@\r\n");
-    ZVDataFile file;
-    if (!file.Decode(packed.data(), packed.size()))
-        return false;
-    std::string text(file.content(), file.content_size());
-    return Manager::GetInstance()->LoadFileByBuff(text.data(), int(text.size()));
+    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
 }
 
 std::string Zeros(int n)

@@ -71,7 +71,7 @@ public:
             auto cur = it++;
             if (cur->second == nullptr) {
                 m_objs.erase(cur);
-            } else if (cur->second == obj) {
+            } else if (obj && cur->second == obj) {
                 zv_pool_detail::Destroy(obj);
                 m_objs.erase(cur);
                 Park(obj);

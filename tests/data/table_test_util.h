@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/ZVTableFileReader.h"
-#include "foundation/ZVDataFile.h"
-#include "tools/packer/zv_packer.h"
+#include "support/zv_table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,9 @@ inline std::string Rows(const std::vector<std::string>& rows)
 // build's key and marker, decoded again, the content after the marker.
 inline std::string ThroughDataFile(const std::string& table)
 {
-    std::vector<uint8_t> packed = zvpack::Pack(table);
-    ZVDataFile file;
-    EXPECT_TRUE(file.Decode(packed.data(), packed.size()));
-    return std::string(file.content(), file.content_size());
+    std::string text = zvtest::ThroughDataFile(table);
+    EXPECT_FALSE(text.empty());
+    return text;
 }
 
 inline bool LoadTable(ZVTableFileReader& manager, const std::string& table)

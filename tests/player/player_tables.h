@@ -18,6 +18,7 @@
 #include "data/WeekGiftMissionTableManager.h"
 #include "data/WeekGiftTableManager.h"
 #include "foundation/ZVDataFile.h"
+#include "support/zv_table_fixture.h"
 #include "support/zv_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +29,8 @@
 
 namespace playertest {
 
-// One table row: column 0 is the id, every column up to lastColumn is
-// written ("0" where not given, since an empty cell would swallow the rest
-// of the row).
-inline std::string Row(int id, int lastColumn, const std::map<int, std::string>& cells)
-{
-    std::string row = std::to_string(id);
-    for (int c = 1; c <= lastColumn; ++c) {
-        auto it = cells.find(c);
-        row += "\t" + (it == cells.end() ? std::string("0") : it->second);
-    }
-    return row;
-}
-
-// Header, rows and the "@" end row, each ending in CRLF.
-inline std::string Table(const std::vector<std::string>& rows)
-{
-    std::string text = "header\r\n";
-    for (const std::string& r : rows)
-        text += r + "\r\n";
-    return text + "@\r\n";
-}
+using zvtest::Row;
+using zvtest::Table;
 
 template <class Manager>
 bool Load(const std::vector<std::string>& rows)

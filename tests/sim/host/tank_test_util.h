@@ -24,6 +24,7 @@
 #include "sim/world/ZVBattleMap.h"
 #include "sim/world/ZVCollisionEventPk.h"
 #include "sim/world/ZVTiledMapManagerShp.h"
+#include "support/zv_table_fixture.h"
 #include "support/zv_test_support.h"
 #include "support/zv_tmx_writer.h"
 
@@ -72,25 +73,8 @@ constexpr int kPad = 409;
 constexpr int kStagePlate = 400;
 constexpr int kHouse = 300; // passive kind 3, 40 hp, costs 50 % per ram
 
-// One table row: column 0 the id, every column up to lastColumn written
-// ("0" where not given, since an empty cell would swallow the rest).
-inline std::string Row(int id, int lastColumn, const std::map<int, std::string>& cells)
-{
-    std::string row = std::to_string(id);
-    for (int c = 1; c <= lastColumn; ++c) {
-        auto it = cells.find(c);
-        row += "\t" + (it == cells.end() ? std::string("0") : it->second);
-    }
-    return row;
-}
-
-inline std::string Table(const std::vector<std::string>& rows)
-{
-    std::string text = "header\r\n";
-    for (const std::string& r : rows)
-        text += r + "\r\n";
-    return text + "@\r\n";
-}
+using zvtest::Row;
+using zvtest::Table;
 
 // Terrain columns: 2 layer, 3 move block, 5 copters pass, 6 bullet block,
 // 9 push (1 pushable, 2 rolls), 11 slows, 12 metal.
