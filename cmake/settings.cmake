@@ -6,6 +6,9 @@ set(ZV_FILE_KEY      "tK4nW8rQ"   CACHE STRING "8-byte XXTEA key of data files a
 set(ZV_FILE_MARKER   "ZUVADATA01" CACHE STRING "10-byte marker that begins every decrypted data file")
 set(ZV_SIGN_PREFIX   "zv"         CACHE STRING "two-letter prefix of the frame signature text")
 set(ZV_CLIENT_VERSION "1.0.36"    CACHE STRING "client version text, signed into frames and compared by the update check")
+set(ZV_LAN_LINK_KEY  "lan"        CACHE STRING "local connection key of LAN battle links (they never receive a hello)")
+set(ZV_LAN_PORT      28001        CACHE STRING "TCP port of the battle host's listener")
+set(ZV_MAX_LAN_LINKS 8            CACHE STRING "most LAN guests one battle host accepts")
 
 foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PREFIX;2")
   list(GET pair 0 var)
@@ -15,6 +18,10 @@ foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PRE
     message(FATAL_ERROR "${var} must be exactly ${len} characters, got ${actual}")
   endif()
 endforeach()
+string(LENGTH "${ZV_LAN_LINK_KEY}" lan_key_len)
+if(lan_key_len LESS 1 OR lan_key_len GREATER 8)
+  message(FATAL_ERROR "ZV_LAN_LINK_KEY must be 1 to 8 characters (a connection key)")
+endif()
 
 set(ZV_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/zv_build_settings.h.in" "${ZV_GENERATED_DIR}/zv_build_settings.h" @ONLY)

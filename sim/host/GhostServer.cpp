@@ -15,7 +15,7 @@ namespace {
 
 // LAN links never exchange the hello: this key marks them connected from the
 // accept on. They do not sign, so its text goes nowhere.
-constexpr const char* kLanLinkKey = "lan";
+constexpr const char* kLanLinkKey = ZV_LAN_LINK_KEY;
 
 } // namespace
 

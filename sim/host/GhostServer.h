@@ -5,6 +5,7 @@
 #include "player/ZVBattleLinks.h"
 #include "sim/host/GhostBattleFeild.h"
 #include "sim/host/GhostLink.h"
+#include "zv_build_settings.h"
 
 #include <cstdint>
 
@@ -16,8 +17,8 @@ class ZVLocalClientSink;
 // battlefield. The socket base is the listener; it only ever accepts.
 class GhostServer : public Socket, public ZVBattleHostLink {
 public:
-    static constexpr int kLanPort = 28001;
-    static constexpr int kDefaultMaxLanLinks = 8;
+    static constexpr int kLanPort = ZV_LAN_PORT;
+    static constexpr int kDefaultMaxLanLinks = ZV_MAX_LAN_LINKS;
     static constexpr uint64_t kJoinTimeoutMs = 30000;
     static constexpr int kListenBacklog = 16;
 

@@ -335,6 +335,9 @@ public:
     void CreateGroundFlameByTankBody(int x, int y, int w, int h, int ownerId, int damage, bool checker,
                                      int minSeconds, int maxSeconds);
     void TouchChaObjEvent(int x, int y);
+    void CreateGroundFlame(int x, int y, int ownerId, int damage, int durationMs);
+    void ProcessRingToPlayers(int attr, short strength, int team, const ZVTankGameBase& source, ZVTankShp** players,
+                              int count);
 
 private:
     // The byte of the collision array and the bit mask of a cell and layer,

@@ -32,6 +32,4 @@ void ZVBattleMap::OnBaseUnderAttack(int) {}
 
 void ZVBattleMap::DoSluice(int) {}
 
-void ZVBattleMap::CreateGroundFlameByTankBody(int, int, int, int, int, int, bool, int, int) {}
 
-void ZVBattleMap::TouchChaObjEvent(int, int) {}
