@@ -50,9 +50,10 @@ void CopySteps(GhostLink& link, const ZV_DB_PlayerBasePk& record)
     link.SetAttachmentStep(attachmentSteps);
 }
 
-// The player's chosen tank and attachment as the state of a tank about to be
-// placed at the cell.
-ZVTankGameBase ChosenTankState(GhostLink& link, const ZV_DB_PlayerBasePk& record, const ZVPoint& cell, int battleId)
+} // namespace
+
+ZVTankGameBase ZVChosenTankState(GhostLink& link, const ZV_DB_PlayerBasePk& record, const ZVPoint& cell,
+                                 int battleId)
 {
     ZVTankGameBase state {};
     state.x = int16_t(cell.x);
@@ -74,8 +75,6 @@ ZVTankGameBase ChosenTankState(GhostLink& link, const ZV_DB_PlayerBasePk& record
     state.SetupAttribute(&link, true);
     return state;
 }
-
-} // namespace
 
 void GhostServer::FillLocalLink()
 {
@@ -151,7 +150,7 @@ bool GhostServer::StartBattleFeild(int mapId, bt_map_levelhard levelHard)
     ZVPoint cell {};
     if (!ZVGetBattleStartCell(*map, startFlag != 0, firstMissionDone, cell))
         return true;
-    ZVTankGameBase state = ChosenTankState(m_LocalLink, record, cell, m_BattleFeild.CreateClientObjIdx());
+    ZVTankGameBase state = ZVChosenTankState(m_LocalLink, record, cell, m_BattleFeild.CreateClientObjIdx());
     tank->InitTankTake(map, state, kLocalTeam, true, tank_spwan_none);
     tank->CancelAutoAtk();
     return true;

@@ -159,6 +159,15 @@ void ZVTankShp::DoFree()
     if (ZVBtObjectShp* building = GetBindBuilding(); building && building->m_pCarryTank == this)
         building->m_pCarryTank = nullptr;
     SetBindBuilding(nullptr);
+    // The pool may destroy this block right after, while bullets of this
+    // tank still wait in the map's list for the next bullet walk to end
+    // them. Without the owner's battle id they no longer read the block.
+    if (m_pBattleMap) {
+        for (ZVBulletBase* bullet : m_pBattleMap->GetBullets()) {
+            if (bullet->pOwner == this)
+                bullet->nOwnerId = 0;
+        }
+    }
     m_GameBase = ZVTankGameBase {};
     m_nHitFlag = 0;
 }

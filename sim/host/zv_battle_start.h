@@ -2,7 +2,10 @@
 
 #include "foundation/zv_geometry.h"
 
+class GhostLink;
 class ZVBattleMap;
+struct ZVTankGameBase;
+struct ZV_DB_PlayerBasePk;
 
 // The maps a new player starts on, and the first mission they lead to.
 constexpr int kZVFirstCityMap = 1000;
@@ -16,3 +19,9 @@ constexpr int kZVFirstMission = 101;
 // is done: at the map's building of data type 418. Without such a position
 // or building the cell is 0, 0. False: the tank is not placed.
 bool ZVGetBattleStartCell(ZVBattleMap& map, bool startFlag, bool firstMissionDone, ZVPoint& cell);
+
+// The state the battle start places the player's tank from: the link's
+// chosen tank and attachment with the record's generations, at the cell
+// (GhostServer_start.cpp).
+ZVTankGameBase ZVChosenTankState(GhostLink& link, const ZV_DB_PlayerBasePk& record, const ZVPoint& cell,
+                                 int battleId);

@@ -1,5 +1,6 @@
 // zvbattlerun <packed-content-dir> [--map id] [--hard 1..3] [--ticks n]
 //             [--tank id] [--frame-ms ms] [--every n]
+//             [--seed s] [--ai n] [--ai-rule id] [--place] [--drive k] [--trace]
 // Runs a battle headless on the battle host: loads the packed content the way
 // start-up does, gives the player data store a new player's record and starts
 // the battle on the map as the game does (map 1000 on a harder difficulty is
@@ -7,8 +8,19 @@
 // its base storage holds the first-visit tank. Then one host step runs per
 // frame on a driven clock. Prints the cost of each step and the size of the
 // action batch the local player received (every n-th step, then a summary).
-// Exit code 0 when the battle ran.
+//
+// For a fight (all choices drawn from srand(seed)):
+//   --ai n    n AI tanks of team 2 on free cells once the battle has started,
+//             of the map's tank list or, with --ai-rule, of that AI rule's;
+//   --place   the player's tank goes onto a free cell whenever it is not on
+//             the field (at the start and after each death);
+//   --drive k every k-th step the player moves, turns toward the nearest AI
+//             tank and fires, through the local player's battle requests;
+//   --trace   every record the player receives is printed, one line each.
+// The summary then also counts the records per action code, the AI tanks
+// still alive, kills, deaths and bullets. Exit code 0 when the battle ran.
 #include "data/MapInfoTableManager.h"
+#include "data/SpwanAIRuleTableManager.h"
 #include "data/ZVGameDataLoader.h"
 #include "foundation/ZuvaPacket.h"
 #include "foundation/zv_clock.h"
@@ -16,18 +28,16 @@
 #include "player/PlayerDataBase.h"
 #include "player/zv_player_rules.h"
 #include "sim/host/GhostServer.h"
-#include "sim/host/ZVActionCodes.h"
-#include "sim/host/ZVLocalClientSink.h"
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/host/zv_host_pump.h"
 #include "sim/world/ZVBattleMap.h"
 #include "sim/world/ZVTiledMapManagerShp.h"
+#include "tools/battle-run/battle_run_fight.h"
+#include "tools/battle-run/battle_run_stats.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +60,12 @@ struct Options {
     int tankId = 1;
     int frameMs = 16;
     int every = 1;
+    int seed = 1;
+    int ai = 0;
+    int drive = 0;
+    int aiRule = 0;
+    bool place = false;
+    bool trace = false;
 };
 
 bool ParseInt(const char* text, int& out)
@@ -66,12 +82,20 @@ bool ParseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--place" || name == "--trace") {
+            (name == "--place" ? o.place : o.trace) = true;
+            continue;
+        }
         int* target = name == "--map" ? &o.mapId
                       : name == "--hard" ? &o.hard
                       : name == "--ticks" ? &o.ticks
                       : name == "--tank" ? &o.tankId
                       : name == "--frame-ms" ? &o.frameMs
                       : name == "--every" ? &o.every
+                      : name == "--seed" ? &o.seed
+                      : name == "--ai" ? &o.ai
+                      : name == "--ai-rule" ? &o.aiRule
+                      : name == "--drive" ? &o.drive
                       : nullptr;
         if (!target || i + 1 >= argc || !ParseInt(argv[++i], *target))
             return false;
@@ -79,32 +103,13 @@ bool ParseOptions(int argc, char** argv, Options& o)
     return o.every > 0 && o.hard >= bt_map_levelhard_normal && o.hard <= bt_map_levelhard_hell;
 }
 
-// What the local player's view would receive: the batch sizes of the step.
-class CountingSink : public ZVLocalClientSink {
-public:
-    void OnRecvPkMsgProcess(ZuvaPacket* pk) override
-    {
-        ++m_nMessages;
-        if (pk->get_msg_type() != 8)
-            return;
-        m_nBatchBytes += pk->get_msg_len();
-        std::vector<ZVActionEntry> entries;
-        if (!ZVDecodeActionBatch(pk->data(), pk->get_msg_len(), entries))
-            m_bBadBatch = true;
-        m_nRecords += entries.size();
-    }
-    void Reset()
-    {
-        m_nMessages = 0;
-        m_nBatchBytes = 0;
-        m_nRecords = 0;
-    }
-
-    int m_nMessages = 0;
-    size_t m_nBatchBytes = 0;
-    size_t m_nRecords = 0;
-    bool m_bBadBatch = false;
-};
+int LiveAITanks(ZVBattleMap& map)
+{
+    int live = 0;
+    for (ZVAITankShp* tank : map.GetAITanks())
+        live += tank->IsLive() ? 1 : 0;
+    return live;
+}
 
 } // namespace
 
@@ -113,7 +118,8 @@ int main(int argc, char** argv)
     Options o;
     if (argc < 2 || !ParseOptions(argc, argv, o)) {
         std::fprintf(stderr, "usage: zvbattlerun <packed-content-dir> [--map id] [--hard 1..3] [--ticks n] "
-                             "[--tank id] [--frame-ms ms] [--every n]\n");
+                             "[--tank id] [--frame-ms ms] [--every n] [--seed s] [--ai n] [--ai-rule id] "
+                             "[--place] [--drive k] [--trace]\n");
         return 2;
     }
     g_root = argv[1];
@@ -123,8 +129,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "battlerun: the content does not load from %s\n", g_root.c_str());
         return 1;
     }
+    Table_SpwanAIRule* rule = nullptr;
+    if (o.aiRule != 0 && !(rule = SpwanAIRuleTableManager::GetInstance()->GetDataById(o.aiRule))) {
+        std::fprintf(stderr, "battlerun: there is no AI rule %d\n", o.aiRule);
+        return 2;
+    }
     ZVClock::Drive(1'000'000);
-    std::srand(1);
+    std::srand(unsigned(o.seed));
 
     // The player as the account server makes a new one.
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
@@ -132,7 +143,8 @@ int main(int argc, char** argv)
     store->m_player->nDearTank = o.tankId;
     store->UpdateAttrByEquipSkill();
 
-    CountingSink sink;
+    ZVSetActionDebugPrint(o.trace, stdout);
+    zvbattlerun::CountingSink sink;
     auto server = std::make_unique<GhostServer>();
     server->SetLocalClientSink(&sink);
     if (!server->StartBattleFeild(o.mapId, bt_map_levelhard(o.hard))) {
@@ -154,31 +166,85 @@ int main(int argc, char** argv)
     std::printf("battlerun: start sent %d messages, %zu batch bytes\n", sink.m_nMessages,
                 size_t(field.GetActionPacket().get_msg_len()));
 
+    // A lost battle releases its maps, and a link may lose its tank: both
+    // are looked up again at every step.
+    const int mapId = map->GetMapId();
+    GhostLink& local = server->GetLocalLink();
+    auto liveMap = [&]() -> ZVBattleMap* {
+        ZVBattleMap* m = field.FindMap(mapId);
+        return m && !m->IsFree() ? m : nullptr;
+    };
+    sink.BeginStep();
+    int placements = 0;
+    auto place = [&](ZVUserTankShp& player, ZVBattleMap& on) {
+        if (!zvbattlerun::PlacePlayerTank(*server, player, on))
+            return false;
+        ++placements;
+        sink.AddPlayerId(player.GetBattleId());
+        return true;
+    };
+    if (o.place && place(*tank, *map))
+        std::printf("battlerun: player tank %d placed at %d, %d (hp %d)\n", tank->GetBattleId(), tank->m_GameBase.x,
+                    tank->m_GameBase.y, tank->m_GameBase.nHp);
+    const int aiPlaced = o.ai > 0 ? zvbattlerun::PlaceAITanks(*server, *map, o.ai, rule) : 0;
+    if (o.ai > 0)
+        std::printf("battlerun: %d of %d AI tanks of team %d placed\n", aiPlaced, o.ai, zvbattlerun::kEnemyTeam);
+    if (o.ai > 0 || o.place)
+        std::printf("battlerun: the set-up sent %d messages, %zu batch bytes, %zu batch bytes wait for the first "
+                    "tick\n",
+                    sink.m_nMessages, sink.m_nBatchBytes, size_t(field.GetActionPacket().get_msg_len()));
+
     using Clock = std::chrono::steady_clock;
-    double totalUs = 0, maxUs = 0;
-    size_t totalBytes = 0, maxBytes = 0, totalRecords = 0;
+    zvbattlerun::StepTimes times;
+    size_t totalBytes = 0, maxBytes = 0, totalRecords = 0, maxRecords = 0;
     int batches = 0;
+    long requests = 0;
     for (int t = 0; t < o.ticks; ++t) {
-        sink.Reset();
+        map = liveMap();
+        tank = local.GetControlTank();
+        if (o.place && map && tank && !tank->IsLive())
+            place(*tank, *map);
+        sink.BeginStep();
         const auto start = Clock::now();
+        if (map && tank)
+            requests += zvbattlerun::DrivePlayer(*server, *tank, t, o.drive);
         ZVPumpBattleHost(*server, float(o.frameMs) / 1000.f);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        totalUs += us;
-        maxUs = std::max(maxUs, us);
+        times.Add(us);
         totalBytes += sink.m_nBatchBytes;
         maxBytes = std::max(maxBytes, sink.m_nBatchBytes);
         totalRecords += sink.m_nRecords;
+        maxRecords = std::max(maxRecords, sink.m_nRecords);
         batches += sink.m_nBatchBytes > 0 ? 1 : 0;
-        if (t % o.every == 0 || t + 1 == o.ticks)
-            std::printf("tick %5d: %9.1f us, batch %6zu bytes, %4zu records, %d messages\n", t, us,
+        if (t % o.every == 0 || t + 1 == o.ticks) {
+            std::printf("tick %5d: %9.1f us, batch %6zu bytes, %4zu records, %d messages", t, us,
                         sink.m_nBatchBytes, sink.m_nRecords, sink.m_nMessages);
+            tank = local.GetControlTank();
+            if (tank && tank->IsLive())
+                std::printf("; player at %d, %d, hp %d", tank->m_GameBase.x, tank->m_GameBase.y, tank->m_GameBase.nHp);
+            if (ZVBattleMap* m = o.ai > 0 ? liveMap() : nullptr)
+                std::printf("; %d AI tanks live", LiveAITanks(*m));
+            std::printf("\n");
+        }
         ZVClock::Advance(uint64_t(o.frameMs));
     }
-    std::printf("battlerun: %d ticks, mean %.1f us, max %.1f us; %d batches, %zu bytes (max %zu), %zu records\n",
-                o.ticks, o.ticks ? totalUs / o.ticks : 0.0, maxUs, batches, totalBytes, maxBytes, totalRecords);
-    std::printf("battlerun: players %d, tank %s\n", field.GetPlayerCount(), tank->IsLive() ? "live" : "not live");
-    if (sink.m_bBadBatch) {
-        std::fprintf(stderr, "battlerun: a batch did not decode\n");
+    std::printf("battlerun: %d ticks, mean %.1f us, max %.1f us; %d batches, %zu bytes (max %zu), %zu records "
+                "(max %zu)\n",
+                o.ticks, times.Mean(), times.Max(), batches, totalBytes, maxBytes, totalRecords, maxRecords);
+    tank = local.GetControlTank();
+    map = liveMap();
+    std::printf("battlerun: players %d, tank %s%s\n", field.GetPlayerCount(), tank && tank->IsLive() ? "live" : "not live",
+                map ? "" : "; the battle is over");
+    if (o.ai > 0 || o.place || o.drive > 0) {
+        zvbattlerun::PrintRecordCounts(stdout, sink);
+        std::printf("battlerun: AI tanks live %d of %d placed; kill records %ld (player deaths %d, player kills %d); "
+                    "bullets %ld (player %ld); player placed %d times, %ld requests\n",
+                    map ? LiveAITanks(*map) : 0, aiPlaced, sink.m_nByCode[battle_kill_tank],
+                    tank ? tank->m_Stats.nDeaths : 0, tank ? tank->m_Stats.nKills : 0, sink.BulletCount(),
+                    sink.PlayerBulletCount(), placements, requests);
+    }
+    if (sink.m_nBadBatches != 0) {
+        std::fprintf(stderr, "battlerun: %ld batches did not decode\n", sink.m_nBadBatches);
         return 1;
     }
     return 0;
