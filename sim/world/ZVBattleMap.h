@@ -16,6 +16,7 @@
 class ZVBattleFeildShp;
 class ZVUserTankShp;
 class ZuvaPacket;
+struct Table_Building;
 struct Table_MapInfo;
 struct Table_Weapon;
 struct ZVBuildingPk;
@@ -239,12 +240,13 @@ public:
     int GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint* out);
 
     // Grid destruction, item drops and air strikes that the periodic steps
-    // call; their rules are filled in by their own topics
-    // (ZVBattleMap_pending3.cpp): until then nothing is destroyed, dropped
-    // or launched, and the results say so.
+    // call. Air strikes are filled in by their own topic
+    // (ZVBattleMap_pending3.cpp): until then nothing is launched, and the
+    // results say so.
     // The number of tile changes; 0 = nothing happened. Already in full
     // (ZVBattleMap_grid_destroy.cpp).
     int DestroyGrid(int power, const ZVPoint& cell, int layer, ZVTankShp* owner, bt_damage_type type);
+    // Items at a cell or over an area, by drop kind (ZVBattleMap_item_drop.cpp).
     void DoItemDrop(int kind, int x, int y, int width, int height, int count, int value, ZVUserTankShp* player);
     // True when a strike was launched.
     bool ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
@@ -317,9 +319,11 @@ public:
     void DoWakeUpOthers(int x, int y, int size, int team);
 
     // Explosions, bullet events, object deaths, sluices, base alarms and
-    // ground flames that the combat code calls; their rules are filled in
-    // by their own topics (ZVBattleMap_pending2.cpp): until then a bullet
-    // ends without area effects and launches without an event.
+    // ground flames that the combat code calls. Explosions
+    // (ZVBattleMap_explode.cpp) and object deaths
+    // (ZVBattleMap_object_death.cpp) are in; bullet events and sluices are
+    // filled in by their own topics (ZVBattleMap_pending2.cpp): until then a
+    // bullet launches without an event.
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
@@ -338,6 +342,29 @@ public:
     void CreateGroundFlame(int x, int y, int ownerId, int damage, int durationMs);
     void ProcessRingToPlayers(int attr, short strength, int team, const ZVTankGameBase& source, ZVTankShp** players,
                               int count);
+
+    // The death of a map object by its row's class: what DoDead of an
+    // object runs (ZVBattleMap_object_death.cpp).
+    void DoBtObjectDeath(ZVBtObjectShp* object, ZVTankShp* killer, Table_Weapon* weapon);
+    // Items and random drops (ZVBattleMap_item_drop.cpp); DoItemDrop is
+    // above. An item is a building of kind 2 marked in collision layer 2;
+    // nothing without a battlefield or a row.
+    void CreateTachItem(Table_Building* row, int x, int y, int data1, int data2, int data3, int data4);
+    // One random item of the map's drop list at the cell.
+    void DoRandItemDrop(int x, int y, int count, int value, ZVUserTankShp* player);
+    // Buildings made and changed during a battle, and the removal of dead
+    // houses (ZVBattleMap_building_change.cpp). Null or nothing when the
+    // building table lacks the row. Bases made here get no turrets yet.
+    ZVBtObjectShp* CreateBuilding(int buildingId, int x, int y, int team, int data1, int data2, int data3,
+                                  int data4);
+    void DoBuildingChange(ZVBtObjectShp* b, int buildingId);
+    // The first house (class 1) at state 0 or below leaves the pool at
+    // once, without a record; at most one per call.
+    void CheckRemoveHouse();
+    // Filled in by their own topics (ZVBattleMap_pending2.cpp): the flood
+    // and drain of a changed building, and a power-line cast from a post.
+    void OnBuildingChangeEvent(ZVBtObjectShp* b);
+    void StartCastPowerLine(ZVBtObjectShp* b, int event, int* found, int* path);
 
 private:
     // The byte of the collision array and the bit mask of a cell and layer,

@@ -1,18 +1,10 @@
 #include "sim/world/ZVBattleMap.h"
 
-// Explosions, bullet events, object deaths, sluices, base alarms and ground
-// flames. Their rules belong to their own topics; until those are in, a
-// bullet that ends has no area effect, a launched bullet has no event and
-// flies as an ordinary one, a destroyed object stays where it is, and no
-// flame or delayed blast appears.
-
-void ZVBattleMap::DoExplode(ZVBulletBase&) {}
-
-void ZVBattleMap::DoBurst(ZVBulletBase&, const int16_t[4]) {}
-
-void ZVBattleMap::DoBurstL(ZVBulletBase&, const int16_t[4]) {}
-
-void ZVBattleMap::TouchExplodeObjEvent(int, int, int, ZVTankShp*, bool) {}
+// Bullet events, sluices, the flood and drain of changed buildings and the
+// power-line cast of a destroyed post. Their rules belong to their own
+// topics; until those are in, a launched bullet has no event and flies as an
+// ordinary one, no sluice opens, a changed building floods nothing and no
+// line is cast.
 
 bool ZVBattleMap::DoBulletEvent(ZVBulletBase*, bool*)
 {
@@ -26,10 +18,8 @@ bool ZVBattleMap::RunBulletEvent(ZVBulletBase*, bool*)
 
 void ZVBattleMap::DoBulletRunEvent(ZVBulletBase*) {}
 
-void ZVBattleMap::DoDead(ZVBtObjectShp*, ZVTankShp*, Table_Weapon*) {}
-
-void ZVBattleMap::OnBaseUnderAttack(int) {}
-
 void ZVBattleMap::DoSluice(int) {}
 
+void ZVBattleMap::OnBuildingChangeEvent(ZVBtObjectShp*) {}
 
+void ZVBattleMap::StartCastPowerLine(ZVBtObjectShp*, int, int*, int*) {}

@@ -1,10 +1,8 @@
 #include "sim/world/ZVBattleMap.h"
 
-// Grid destruction, item drops and air strikes. Their rules belong to their
-// own topics; until those are in, nothing is destroyed, dropped or launched,
-// and the results report exactly that, so callers go on as after a miss.
-
-void ZVBattleMap::DoItemDrop(int, int, int, int, int, int, int, ZVUserTankShp*) {}
+// Air strikes. Their rules belong to their own topic; until it is in, nothing
+// is launched, and the results report exactly that, so callers go on as
+// after a miss.
 
 bool ZVBattleMap::ProcessPlaneFight(ZVTankShp*, Table_Weapon*, int, int, int, bool)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct Table_Building;
+class ZVBattleMap;
 class ZVTankShp;
 
 // A building or other map object (base, turret host, item, transporter,
@@ -40,6 +41,9 @@ public:
     void InitBaseUpgrade();
     // Copies at most 32 characters and always terminates; null changes nothing.
     void SetName(const char* name);
+    // Every turret tank of the building dies (no killer) and its slot is
+    // emptied (ZVBattleMap_building_change.cpp).
+    void TheBaseClearAllTurret(ZVBattleMap* map);
 
     Table_Building* m_pBuilding = nullptr; // null: disposed of by the next pool walk
     int32_t m_nClientObjId = 0;            // the id the clients know
