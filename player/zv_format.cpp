@@ -45,11 +45,13 @@ bool ParseConversion(std::string_view s, size_t i, Conversion& c)
     const size_t flagsBegin = i;
     while (i < s.size() && s[i] != '\0' && std::strchr("-+ #0", s[i]))
         ++i;
+    const std::string_view flagChars = s.substr(flagsBegin, i - flagsBegin);
     size_t digits = 0;
     i = ReadDigits(s, i, digits);
     if (digits > kMaxDigits)
         return false;
-    if (i < s.size() && s[i] == '.') {
+    const bool precision = i < s.size() && s[i] == '.';
+    if (precision) {
         i = ReadDigits(s, i + 1, digits);
         if (digits > kMaxDigits)
             return false;
@@ -63,7 +65,17 @@ bool ParseConversion(std::string_view s, size_t i, Conversion& c)
         return false;
     c.type = s[i];
     c.end = i + 1;
-    if (c.type == 's' || c.type == 'c')
+    // Combinations printf leaves undefined are refused too: text and
+    // character conversions take only '-' and a width (text also a
+    // precision); '#' belongs to o, x and X; 'c' takes no precision.
+    const bool text = c.type == 's' || c.type == 'c';
+    if (text && flagChars.find_first_not_of('-') != std::string_view::npos)
+        return false;
+    if (flagChars.find('#') != std::string_view::npos && !std::strchr("oxX", c.type))
+        return false;
+    if (c.type == 'c' && precision)
+        return false;
+    if (text)
         return c.length.empty();
     return IsNumberType(c.type);
 }

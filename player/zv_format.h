@@ -5,8 +5,9 @@
 // in its place (d, i, u, x, X, o and c take a number, s a string; flags,
 // widths and precisions of up to three digits; l, ll, h and hh on numbers).
 // Anything else (%n, %f, %p, '*', positions, a conversion without an
-// argument) gives the text unchanged. Arguments beyond the conversions are
-// not used, as with printf.
+// argument, flags or a precision that printf leaves undefined for the
+// conversion, such as %+s, %#d or %.2c) gives the text unchanged. Arguments
+// beyond the conversions are not used, as with printf.
 
 #include <cstddef>
 #include <cstdint>

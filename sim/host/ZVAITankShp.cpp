@@ -185,6 +185,16 @@ void ZVAITankShp::SetTarget(ZVTankShp* target)
     m_nTargetId = target ? target->GetBattleId() : 0;
 }
 
+void ZVAITankShp::ForgetTank(const ZVTankShp* tank)
+{
+    if (!tank)
+        return;
+    if (m_pTarget == tank)
+        SetTarget(nullptr);
+    if (m_pHost == tank)
+        SetHost(nullptr);
+}
+
 void ZVAITankShp::MissingTarget()
 {
     SetTarget(nullptr);

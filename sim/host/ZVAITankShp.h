@@ -101,6 +101,10 @@ public:
     void SetHost(ZVTankShp* host);
     ZVTankShp* GetTarget() const;
     void SetTarget(ZVTankShp* target);
+    // Drops the target and the host when they are that tank's block,
+    // comparing the pointers only: called while the tank is freed, before
+    // its block is parked and can no longer be read.
+    void ForgetTank(const ZVTankShp* tank);
     void MissingTarget();
     // Sets the mode and, for the path modes, a path that starts or ends on
     // the tank's cell; without one the tank roams freely (mode 1).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Socket.h"
 #include "foundation/ZVList.h"
 #include "foundation/ZVMap.h"
 #include "foundation/ZuvaPacket.h"
@@ -27,6 +28,12 @@ struct ZV_DB_GhstPlayerBasePk;
 class ZVBattleFeildShp {
 public:
     static constexpr int16_t kActionBatchMsg = 8;
+    // The largest batch body: with its frame it must fit a LAN link's empty
+    // send buffer, or the link would drop the guest instead of sending it.
+    static constexpr uint32_t kActionBatchMaxBody =
+        ZUVA_PACKET_MAX_BODY < uint32_t(SEND_BUFFER_SIZE - ZV_FRAME_HEADER_LEN)
+            ? ZUVA_PACKET_MAX_BODY
+            : uint32_t(SEND_BUFFER_SIZE - ZV_FRAME_HEADER_LEN);
 
     // Empty batch, maps and players; both team infos reset; ClearUp.
     ZVBattleFeildShp();

@@ -14,11 +14,11 @@ ZuvaPacket* ZVBattleFeildShp::BeginAction(int code, int size)
         return nullptr;
     }
     const uint32_t need = 1 + uint32_t(size);
-    if (need > ZUVA_PACKET_MAX_BODY) {
+    if (need > kActionBatchMaxBody) {
         std::printf("error! action %d record of %d bytes never fits a batch\n", code, size);
         return nullptr;
     }
-    if (m_ActionPacket.get_msg_len() + need > ZUVA_PACKET_MAX_BODY)
+    if (m_ActionPacket.get_msg_len() + need > kActionBatchMaxBody)
         ProcessActionMsgs();
     m_ActionPacket.set_int8(int8_t(code));
     return &m_ActionPacket;

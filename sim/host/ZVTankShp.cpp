@@ -167,6 +167,12 @@ void ZVTankShp::DoFree()
             if (bullet->pOwner == this)
                 bullet->nOwnerId = 0;
         }
+        // Likewise AI tanks that aim at this tank or follow it as their
+        // host let go now, so none of them reads the parked block later.
+        for (ZVAITankShp* ai : m_pBattleMap->GetAITanks()) {
+            if (ai != this)
+                ai->ForgetTank(this);
+        }
     }
     m_GameBase = ZVTankGameBase {};
     m_nHitFlag = 0;
@@ -202,9 +208,10 @@ void ZVTankShp::MarkFootprint(bool on)
             m_pBattleMap->SetCollisionTiled(layer, m_GameBase.x + col, m_GameBase.y + row, on);
 }
 
-bool ZVTankShp::CheckProcessAttachmentPssCost(Table_Weapon*)
+// Free for every tank but a player's; a shot without a weapon row is refused.
+bool ZVTankShp::CheckProcessAttachmentPssCost(Table_Weapon* weapon)
 {
-    return true;
+    return weapon != nullptr;
 }
 
 void ZVTankShp::ProcessAttachmentPssCost(Table_Weapon*)

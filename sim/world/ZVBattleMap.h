@@ -354,7 +354,7 @@ public:
     void DoRandItemDrop(int x, int y, int count, int value, ZVUserTankShp* player);
     // Buildings made and changed during a battle, and the removal of dead
     // houses (ZVBattleMap_building_change.cpp). Null or nothing when the
-    // building table lacks the row. Bases made here get no turrets yet.
+    // building table lacks the row. Bases 410 and 428 come with two turrets.
     ZVBtObjectShp* CreateBuilding(int buildingId, int x, int y, int team, int data1, int data2, int data3,
                                   int data4);
     void DoBuildingChange(ZVBtObjectShp* b, int buildingId);

@@ -1,14 +1,18 @@
 #include "sim/world/ZVBattleMap.h"
 
 #include "data/BuildingTableManager.h"
+#include "data/TankDataTableManager.h"
 #include "foundation/zv_random.h"
 #include "sim/host/ZVActionCodes.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/world/ZVCollisionEventPk.h"
 #include "sim/world/ZVMapRecords.h"
 
+#include <algorithm>
+#include <iterator>
+
 // Buildings made and turned into other rows during a battle, dead houses
-// leaving the pool, the turrets of a fallen base and the alarm of a base
+// leaving the pool, the turrets of bases and the alarm of a base
 // under attack.
 
 namespace {
@@ -18,6 +22,9 @@ constexpr int kClassHouse = 1;
 constexpr int kSolidKind = 1;
 constexpr int kFootprintKinds[2] = {3, 4}; // clear their own tile, mark the building layer
 constexpr int kAlarmAttribute = 64;
+// Main bases that stand with two turrets, and the turrets' tank rows.
+constexpr int kTurretBases[2][2] = {{410, 645}, {428, 646}};
+constexpr int kTurretOffsets[2][2] = {{0, 2}, {2, 0}};
 
 bool IsMainBase(int id)
 {
@@ -46,6 +53,16 @@ ZVBtObjectShp* ZVBattleMap::CreateBuilding(int buildingId, int x, int y, int tea
     b->data4 = data4;
     b->m_nState = row->m_nMaxHp;
     b->InitBaseUpgrade();
+    for (const auto& [baseId, turretId] : kTurretBases) {
+        if (row->m_nId != baseId)
+            continue;
+        for (const auto& [dx, dy] : kTurretOffsets) {
+            b->TheBaseAddTurret(this, turretId, dx, dy, bt_direction_type(GetRandom(1, 4)), false);
+            // Placing a turret may set off a trigger that ends the battle.
+            if (IsFree())
+                return nullptr;
+        }
+    }
 
     const bool clearsOwnTile = row->m_nKind == kFootprintKinds[0] || row->m_nKind == kFootprintKinds[1];
     for (int dy = 0; dy < row->m_nHeight; ++dy) {
@@ -102,6 +119,32 @@ void ZVBattleMap::CheckRemoveHouse()
             return;
         }
     }
+}
+
+void ZVBtObjectShp::TheBaseAddTurret(ZVBattleMap* map, int tankDataId, int dx, int dy, bt_direction_type dir,
+                                     bool announce)
+{
+    if (!map || map->IsFree() || !m_pBuilding)
+        return;
+    int32_t* slot = std::find_if(std::begin(m_nHenchmen), std::end(m_nHenchmen), [](int32_t id) { return id <= 0; });
+    if (slot == std::end(m_nHenchmen))
+        return;
+    ZVAITankShp* turret = map->GetAITanks().create_obj();
+    if (!turret)
+        return;
+    ZVTankGameBase game {};
+    game.nBattleId = map->GetBattleFeild()->CreateClientObjIdx();
+    game.pTankData = TankDataTableManager::GetInstance()->GetDataById(tankDataId);
+    game.x = int16_t(x + dx);
+    game.y = int16_t(y + dy);
+    game.nLevel = 0;
+    game.nBodyDirect = dir;
+    game.nWeaponDirect = dir;
+    turret->m_nHenchOffsetX = int8_t(dx);
+    turret->m_nHenchOffsetY = int8_t(dy);
+    *slot = game.nBattleId;
+    turret->SetName("");
+    turret->InitTank(map, game, m_nTeam, ZVAITankShp::AI_Mode_Inert, announce, nullptr, tank_spwan_none);
 }
 
 void ZVBtObjectShp::TheBaseClearAllTurret(ZVBattleMap* map)

@@ -91,6 +91,9 @@ bool ZVBattleMap::TransformBulletByTrackLockTank(ZVBulletBase& bullet)
 // turns (0 = 4).
 bool ZVBattleMap::TransformBulletByTrailTank(ZVBulletBase& bullet)
 {
+    // A bullet whose weapon row is gone has ended: it turns no more.
+    if (!m_pBattleFeild || !bullet.pWeapon)
+        return false;
     const int code = bullet.nTrailCode;
     const int turns = bullet.nTrailTurns;
     if (code == 0 || turns >= (code % 100) / 10)

@@ -26,7 +26,9 @@ enum ObjectClass : int { kClassHouse = 1, kClassBase = 2, kClassCapture = 3, kCl
 constexpr int kBuildingExp = 5;
 constexpr int kPowerPosts[2] = {94, 98};
 constexpr int kCastOnDeath = 2;
-constexpr int kOnceOnly = 85;          // rebuild id made only while none of its kind stands
+// Rebuild id 85 is made by the last standing object of its building id
+// marked 85 (data3), and by the last base marked 85.
+constexpr int kOnceOnly = 85;
 constexpr int kStrikeBuilding = 422;   // fires weapon 253 at the destroyer's side
 constexpr int kStrikeWeapon = 253;
 constexpr int kMainBases[3] = {410, 53, 428};
@@ -155,7 +157,7 @@ void ZVBattleMap::DoBtObjectDeath(ZVBtObjectShp* object, ZVTankShp* killer, Tabl
         }
         RemoveBtObject(object, true);
         if (r.rebuildKind == 0 && r.rebuildId >= 1) {
-            if (r.rebuildId != kOnceOnly || GetBuildingCount(kOnceOnly, -1, kOnceOnly, -1) <= 0)
+            if (r.rebuildId != kOnceOnly || GetBuildingCount(r.buildingId, -1, kOnceOnly, -1) <= 0)
                 CreateBuilding(r.rebuildId, r.x, r.y, r.rebuildTeam, r.code.Group(1), r.code.Group(1000),
                                r.code.Group(1000000), 0);
         } else if (r.rebuildKind == 1 && r.rebuildId >= 1) {
@@ -271,6 +273,10 @@ void ZVBattleMap::DoBtObjectDeath(ZVBtObjectShp* object, ZVTankShp* killer, Tabl
             report = kReportIncome;
             break;
         case kWreckerCapture: {
+            // Taken before the search: a neighbouring point of the same kind
+            // that dies here searches around itself and must not find this
+            // one as an enemy again, or the two would take each other for ever.
+            object->m_nTeam = int8_t(newTeam);
             ZVBtObjectShp* wrecked[kMaxWrecked] = {};
             int ids[kMaxWrecked] = {};
             int n = 0;

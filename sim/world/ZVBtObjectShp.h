@@ -44,6 +44,10 @@ public:
     // Every turret tank of the building dies (no killer) and its slot is
     // emptied (ZVBattleMap_building_change.cpp).
     void TheBaseClearAllTurret(ZVBattleMap* map);
+    // One turret tank of tank-data row tankDataId at (x + dx, y + dy) in the
+    // first free henchman slot; nothing when all four are taken, without a
+    // row of the building or without a battle (ZVBattleMap_building_change.cpp).
+    void TheBaseAddTurret(ZVBattleMap* map, int tankDataId, int dx, int dy, bt_direction_type dir, bool announce);
 
     Table_Building* m_pBuilding = nullptr; // null: disposed of by the next pool walk
     int32_t m_nClientObjId = 0;            // the id the clients know

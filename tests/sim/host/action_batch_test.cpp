@@ -32,9 +32,11 @@ TEST_F(ActionBatchTest, ARecordThatDoesNotFitGoesOutInAFreshBatch)
         bool extraKill;
         bool flushes;  // when one more 5-byte record comes
     };
-    // Seven full-map resets take 57,435 bytes. Then 65,529 bytes plus 5 fill
-    // the body exactly (65,534); 65,530 plus 5 would pass it by one byte.
-    const Case cases[] = {{4038, true, false}, {4041, false, true}};
+    // Seven full-map resets take 57,435 bytes. Then 65,483 bytes plus 5 fill
+    // the body exactly (65,488: a link's send buffer less one frame header);
+    // 65,484 plus 5 would pass it by one byte.
+    static_assert(ZVBattleFeildShp::kActionBatchMaxBody == 65488);
+    const Case cases[] = {{4015, true, false}, {4018, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastReset);
         RecordingBattleFeild field;
@@ -48,7 +50,7 @@ TEST_F(ActionBatchTest, ARecordThatDoesNotFitGoesOutInAFreshBatch)
 
         if (!c.flushes) {
             EXPECT_TRUE(field.m_Sent.empty());
-            EXPECT_EQ(field.GetActionPacket().get_msg_len(), ZUVA_PACKET_MAX_BODY);
+            EXPECT_EQ(field.GetActionPacket().get_msg_len(), ZVBattleFeildShp::kActionBatchMaxBody);
             continue;
         }
         ASSERT_EQ(field.m_Sent.size(), 1u);
@@ -96,7 +98,8 @@ TEST_F(ActionBatchTest, RefusedRecordsWriteNothing)
     EXPECT_EQ(m_Field.GetActionPacket().get_msg_len(), 0u);
     EXPECT_TRUE(m_Field.m_Sent.empty());
     // The largest record that fits an empty batch is taken.
-    EXPECT_NE(m_Field.BeginAction(battle_resetting_map, ZUVA_PACKET_MAX_BODY - 1), nullptr);
+    EXPECT_EQ(m_Field.BeginAction(battle_resetting_map, ZVBattleFeildShp::kActionBatchMaxBody), nullptr);
+    EXPECT_NE(m_Field.BeginAction(battle_resetting_map, ZVBattleFeildShp::kActionBatchMaxBody - 1), nullptr);
 }
 
 TEST_F(ActionBatchTest, ProcessActionMsgsSendsOnlyWhatWasCollected)

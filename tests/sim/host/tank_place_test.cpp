@@ -311,7 +311,7 @@ TEST_F(TankPlaceTest, BaseFormsOfTheVirtualOperations)
     EXPECT_EQ(tank->GetDirectCW(bt_direction_left), bt_direction_up);
     EXPECT_TRUE(tank->NextDoorTouch(nullptr));
     EXPECT_FALSE(tank->TransPortTouch(nullptr));
-    EXPECT_TRUE(tank->CheckProcessAttachmentPssCost(nullptr));
+    EXPECT_FALSE(tank->CheckProcessAttachmentPssCost(nullptr)) << "no weapon row, no shot";
     EXPECT_EQ(tank->GetShootCD(6, false), 1000);
     EXPECT_TRUE(tank->AddBuff(tank_buff_3, 1));
     EXPECT_FALSE(tank->AddBuff(tank_buff_3, 1));

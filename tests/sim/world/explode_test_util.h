@@ -46,6 +46,7 @@ constexpr int kOnce = 85;         // class 1, 1 x 1
 constexpr int kStriker = 422;     // class 1, 3 x 3
 constexpr int kLevelPoint = 57;   // capture point (class 3), 1 x 1, 20 hp
 constexpr int kIncomePoint = 52;  // capture point, column 11 = 6 income
+constexpr int kWreckerPoint = 55; // capture point, 1 x 1, 20 hp: wrecks the enemy buildings beside it
 constexpr int kSwitchA = 340;     // switch (class 4), turns into kSwitchB
 constexpr int kSwitchB = 341;     // switch, turns into kSwitchA
 
@@ -94,6 +95,7 @@ protected:
             Row(kStriker, 16, {{3, "3"}, {4, "3"}, {6, "10"}, {9, "1"}, {10, "1"}}),
             Row(kLevelPoint, 16, {{3, "1"}, {4, "1"}, {6, "20"}, {9, "3"}}),
             Row(kIncomePoint, 16, {{3, "1"}, {4, "1"}, {6, "20"}, {9, "3"}, {11, "6"}}),
+            Row(kWreckerPoint, 16, {{3, "1"}, {4, "1"}, {6, "20"}, {9, "3"}}),
             Row(kSwitchA, 16, {{3, "1"}, {4, "1"}, {6, "5"}, {9, "4"}, {11, std::to_string(kSwitchB)}}),
             Row(kSwitchB, 16, {{3, "1"}, {4, "1"}, {6, "6"}, {9, "4"}, {11, std::to_string(kSwitchA)}}),
         }));

@@ -49,24 +49,25 @@ protected:
 struct BoxCase {
     const char* name;
     int rebuildId;
-    bool onceStands;
+    int standing; // the row of a building marked 85 (data3) that stands beside the box; 0 none
     std::vector<int> created;
 };
 
-TEST_F(ObjectDeathTest, ADestroyedBoxDropsItsItemsOrIsRebuiltOnce)
+TEST_F(ObjectDeathTest, ADestroyedBoxDropsItsItemsOrIsRebuiltByTheLastOfItsKind)
 {
     UseMap(kMapDrops);
     const BoxCase cases[] = {
-        {"rebuild kind 0 and id 0 drops the map's item", 0, false, {kDropItem}},
-        {"rebuild id 85 while an 85 stands leaves nothing", kOnce, true, {}},
-        {"rebuild id 85 with none standing makes one", kOnce, false, {kOnce}},
+        {"rebuild kind 0 and id 0 drops the map's item", 0, 0, {kDropItem}},
+        {"rebuild id 85 while another box marked 85 stands leaves nothing", kOnce, kHouse, {}},
+        {"rebuild id 85 beside a building 85 of its own makes one", kOnce, kOnce, {kOnce}},
+        {"rebuild id 85 with nothing marked makes one", kOnce, 0, {kOnce}},
     };
     ZVAITankShp* killer = AI(kT, 1, 1, 1);
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         ClearBuildings();
-        if (c.onceStands)
-            PlaceBuilding(*m_pMap, kOnce, 12, 12, 0)->data3 = kOnce;
+        if (c.standing != 0)
+            PlaceBuilding(*m_pMap, c.standing, 12, 12, 0)->data3 = kOnce;
         ZVBtObjectShp* box = Box(6, 5, 0, c.rebuildId, 2, 0);
         const int boxId = box->m_nClientObjId;
         const int exp = killer->m_GameBase.nExp;
@@ -77,7 +78,7 @@ TEST_F(ObjectDeathTest, ADestroyedBoxDropsItsItemsOrIsRebuiltOnce)
         ASSERT_EQ(gone.size(), 1u);
         EXPECT_EQ((std::vector<int> {gone[0].Int(4), gone[0].Int(8), gone[0].Int(12)}),
                   (std::vector<int> {boxId, kHouse, 0}));
-        EXPECT_EQ(box->m_pBuilding, nullptr);
+        EXPECT_EQ(m_pMap->GetBuildingByClientId(boxId), nullptr) << "its block may hold the rebuilt one";
         EXPECT_EQ(killer->m_GameBase.nExp, exp + 5);
         EXPECT_EQ(Created(batch), c.created);
         const bool dropped = c.created == std::vector<int> {kDropItem};
@@ -86,7 +87,8 @@ TEST_F(ObjectDeathTest, ADestroyedBoxDropsItsItemsOrIsRebuiltOnce)
             const auto made = ActionsOf(batch, battle_building_create);
             EXPECT_EQ(made[0].Int(48), 5 * m_pMap->GetWidth() + 6) << "at the box's cell";
         }
-        EXPECT_EQ(OfRow(kOnce).size(), c.rebuildId == kOnce ? 1u : 0u);
+        const size_t onces = std::count(c.created.begin(), c.created.end(), kOnce) + (c.standing == kOnce ? 1 : 0);
+        EXPECT_EQ(OfRow(kOnce).size(), onces);
     }
 }
 
@@ -230,6 +232,36 @@ TEST_F(ObjectDeathTest, ACapturePointChangesSides)
                                      levels ? c.levelsAfter[1] : 0}));
         ClearBuildings();
     }
+}
+
+// Taken by team 1, point 55 wrecks the team-2 buildings around it: a base
+// below it, and a second point 55 beside it, which is taken in turn and
+// must not take the first one back.
+TEST_F(ObjectDeathTest, AWreckerPointTakesDownTheEnemyBuildingsAroundIt)
+{
+    ZVAITankShp* killer = AI(kT, 1, 1, 1);
+    ZVBtObjectShp* point = PlaceBuilding(*m_pMap, kWreckerPoint, 8, 8, 2);
+    ZVBtObjectShp* twin = PlaceBuilding(*m_pMap, kWreckerPoint, 9, 8, 2);
+    const int baseId = PlaceBuilding(*m_pMap, kMainBase, 8, 9, 2)->m_nClientObjId;
+    ZVBtObjectShp* own = PlaceBuilding(*m_pMap, kMainBase, 6, 7, 1);
+    ZVBtObjectShp* house = PlaceBuilding(*m_pMap, kHouse, 8, 7, 2);
+    point->m_nState = 0;
+    DropBatch();
+    Kill(point, killer);
+    EXPECT_EQ(point->m_nTeam, 1);
+    EXPECT_EQ(twin->m_nTeam, 1);
+    EXPECT_EQ(twin->m_nState, 20);
+    EXPECT_EQ(m_pMap->GetBuildingByClientId(baseId), nullptr);
+    EXPECT_EQ(own->m_nState, 50) << "the taker's own base";
+    EXPECT_EQ(house->m_nState, 10) << "houses are never wrecked this way";
+    const DecodedBatch batch = Batch();
+    const auto taken = ActionsOf(batch, battle_building_occupy);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].Int(4), twin->m_nClientObjId);
+    EXPECT_EQ(taken[1].Int(4), point->m_nClientObjId);
+    const auto gone = ActionsOf(batch, battle_building_destroy);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].Int(4), baseId);
 }
 
 struct StrikeCase {
