@@ -38,6 +38,13 @@ function(zv_tests folder)
   string(REPLACE "/" "_" exe "test_${folder}")
   add_executable(${exe} ${srcs})
   target_compile_options(${exe} PRIVATE ${ZV_WARNINGS})
+  # Tests hand the code foreign pointers and damaged buffers on purpose; GCC's
+  # optimised flow analysis reports those paths (and std::string copies in
+  # GCC 12) as errors. The sanitised build checks them at run time instead.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${exe} PRIVATE
+      $<$<CONFIG:Release,RelWithDebInfo>:-Wno-restrict -Wno-array-bounds -Wno-free-nonheap-object>)
+  endif()
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # Some tests read the packed sample content.
   add_dependencies(${exe} content_packed)
