@@ -13,18 +13,13 @@
 #include "data/TerrainTableManager.h"
 #include "data/WeaponCollectTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "foundation/ZVDataFile.h"
 #include "foundation/zv_clock.h"
 #include "sim/host/ZVAITankShp.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/host/ZVUserTankShp.h"
-#include "sim/world/XMLTiledMap.h"
 #include "sim/world/ZVBattleMap.h"
-#include "sim/world/ZVTiledMapManagerShp.h"
-#include "tests/support/zv_tmx_writer.h"
-#include "tools/packer/zv_packer.h"
 
-#include "tests/support/zv_table_fixture.h"
+#include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,18 +41,8 @@ constexpr int kGodRow = 1000;
 constexpr uint8_t kBrick = 10;
 constexpr uint64_t kTickMs = 16;
 
-// Column 0 is the id; every column up to last is written ("0" unless given).
-std::string Row(int id, int last, const std::map<int, std::string>& cells)
-{
-    return zvtest::Row(id, last, cells) + "\r\n";
-}
-
-// rows: whole rows, each ending in CRLF.
-template <class Manager>
-bool LoadTable(const std::string& rows)
-{
-    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
-}
+using zvbench::LoadTable;
+using zvbench::Row;
 
 bool LoadTables()
 {
@@ -87,11 +72,7 @@ bool StoreMap()
         for (int x = 0; x < kSide; ++x)
             if (x % 16 < 10)
                 ground[size_t(y * kSide + x)] = kBrick;
-    const std::vector<uint32_t> upper(kSide * kSide, 0);
-    std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, ground, upper));
-    XMLTiledMap reader;
-    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
-        ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader);
+    return zvtest::StoreTmxMap(kMapId, kSide, kSide, ground, std::vector<uint32_t>(kSide * kSide, 0));
 }
 
 ZVTankGameBase State(ZVBattleFeildShp& feild, int tankId, int x, int y)
@@ -157,12 +138,7 @@ struct Battle {
 bool Prepare(benchmark::State& state)
 {
     static const bool loaded = LoadTables() && StoreMap();
-    if (!loaded) {
-        state.SkipWithError("the benchmark's tables or map do not load");
-        return false;
-    }
-    ZVClock::Drive(1'000'000);
-    return true;
+    return zvbench::Ready(state, loaded);
 }
 
 void BM_MapAIStep(benchmark::State& state)

@@ -8,17 +8,12 @@
 #include "data/MapInfoTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "foundation/ZVDataFile.h"
 #include "foundation/zv_clock.h"
 #include "sim/host/ZVAITankShp.h"
 #include "sim/host/ZVBattleFeildShp.h"
-#include "sim/world/XMLTiledMap.h"
 #include "sim/world/ZVBattleMap.h"
-#include "sim/world/ZVTiledMapManagerShp.h"
-#include "tests/support/zv_tmx_writer.h"
-#include "tools/packer/zv_packer.h"
 
-#include "tests/support/zv_table_fixture.h"
+#include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,10 +62,7 @@ bool LoadTables()
 bool StoreMap()
 {
     const std::vector<uint32_t> empty(kSide * kSide, 0);
-    std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, empty, empty));
-    XMLTiledMap reader;
-    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
-        ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader);
+    return zvtest::StoreTmxMap(kMapId, kSide, kSide, empty, empty);
 }
 
 ZVTankGameBase State(int tankId, int x, int y)
@@ -128,11 +120,8 @@ struct Field {
 void BM_BulletTick(benchmark::State& state)
 {
     static const bool loaded = LoadTables() && StoreMap();
-    if (!loaded) {
-        state.SkipWithError("the benchmark's tables or map do not load");
+    if (!zvbench::Ready(state, loaded))
         return;
-    }
-    ZVClock::Drive(1'000'000);
     auto field = std::make_unique<Field>();
     if (!field->Setup()) {
         state.SkipWithError("no map");

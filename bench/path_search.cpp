@@ -5,16 +5,11 @@
 // reader, map store, battlefield map creation.
 #include "data/MapInfoTableManager.h"
 #include "data/TerrainTableManager.h"
-#include "foundation/ZVDataFile.h"
 #include "foundation/zv_clock.h"
 #include "sim/host/ZVBattleFeildShp.h"
-#include "sim/world/XMLTiledMap.h"
 #include "sim/world/ZVBattleMap.h"
-#include "sim/world/ZVTiledMapManagerShp.h"
-#include "tests/support/zv_tmx_writer.h"
-#include "tools/packer/zv_packer.h"
 
-#include "tests/support/zv_table_fixture.h"
+#include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,20 +24,8 @@ constexpr int kOpenMap = 1;
 constexpr int kMazeMap = 2;
 constexpr uint8_t kWall = 60;
 
-// rows: whole rows, each ending in CRLF.
-template <class Manager>
-bool LoadTable(const std::string& rows)
-{
-    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
-}
-
-std::string Zeros(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += "\t0";
-    return s;
-}
+using zvbench::LoadTable;
+using zvbench::Zeros;
 
 bool LoadTables()
 {
@@ -57,11 +40,7 @@ bool LoadTables()
 
 bool StoreMap(int id, const std::vector<uint32_t>& ground)
 {
-    const std::vector<uint32_t> upper(ground.size(), 0);
-    std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, ground, upper));
-    XMLTiledMap reader;
-    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
-        ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(id, &reader);
+    return zvtest::StoreTmxMap(id, kSide, kSide, ground, std::vector<uint32_t>(ground.size(), 0));
 }
 
 // Walls every fourth row with a two-cell opening at alternate ends.
@@ -81,12 +60,7 @@ bool Prepare(benchmark::State& state)
 {
     static const bool loaded =
         LoadTables() && StoreMap(kOpenMap, std::vector<uint32_t>(kSide * kSide, 0)) && StoreMap(kMazeMap, Maze());
-    if (!loaded) {
-        state.SkipWithError("the benchmark's tables or maps do not load");
-        return false;
-    }
-    ZVClock::Drive(1'000'000);
-    return true;
+    return zvbench::Ready(state, loaded);
 }
 
 void RunSearch(benchmark::State& state, int mapId, ZVPoint start, ZVPoint goal, int expected)

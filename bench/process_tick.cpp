@@ -7,20 +7,15 @@
 #include "data/TankDataTableManager.h"
 #include "data/TerrainTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "foundation/ZVDataFile.h"
 #include "foundation/ZuvaPacket.h"
 #include "foundation/zv_clock.h"
 #include "sim/host/GhostServer.h"
 #include "sim/host/ZVAITankShp.h"
 #include "sim/host/ZVLocalClientSink.h"
 #include "sim/host/ZVUserTankShp.h"
-#include "sim/world/XMLTiledMap.h"
 #include "sim/world/ZVBattleMap.h"
-#include "sim/world/ZVTiledMapManagerShp.h"
-#include "tests/support/zv_tmx_writer.h"
-#include "tools/packer/zv_packer.h"
 
-#include "tests/support/zv_table_fixture.h"
+#include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,17 +33,8 @@ constexpr int kPlayerTank = 1;
 constexpr int kAITank = 2;
 constexpr int kFrameMs = 16;
 
-std::string Row(int id, int lastColumn, const std::map<int, std::string>& cells)
-{
-    return zvtest::Row(id, lastColumn, cells) + "\r\n";
-}
-
-// rows: whole rows, each ending in CRLF.
-template <class Manager>
-bool LoadTable(const std::string& rows)
-{
-    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
-}
+using zvbench::LoadTable;
+using zvbench::Row;
 
 bool LoadWorld()
 {
@@ -66,11 +52,8 @@ bool LoadWorld()
                                      {19, "1"}}));
     if (!ok)
         return false;
-    const std::vector<uint32_t> ground(kSide * kSide, 1), upper(kSide * kSide, 0);
-    const std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, ground, upper));
-    XMLTiledMap reader;
-    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
-           ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader);
+    return zvtest::StoreTmxMap(kMapId, kSide, kSide, std::vector<uint32_t>(kSide * kSide, 1),
+                               std::vector<uint32_t>(kSide * kSide, 0));
 }
 
 class CountingSink : public ZVLocalClientSink {
@@ -86,11 +69,8 @@ public:
 void BM_ProcessTick(benchmark::State& state)
 {
     static const bool loaded = LoadWorld();
-    if (!loaded) {
-        state.SkipWithError("the benchmark's tables or map do not load");
+    if (!zvbench::Ready(state, loaded))
         return;
-    }
-    ZVClock::Drive(1'000'000);
     std::srand(3);
     CountingSink sink;
     auto server = std::make_unique<GhostServer>();

@@ -6,17 +6,12 @@
 #include "data/MapInfoTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/TerrainTableManager.h"
-#include "foundation/ZVDataFile.h"
 #include "foundation/zv_clock.h"
 #include "sim/host/ZVAITankShp.h"
 #include "sim/host/ZVBattleFeildShp.h"
-#include "sim/world/XMLTiledMap.h"
 #include "sim/world/ZVBattleMap.h"
-#include "sim/world/ZVTiledMapManagerShp.h"
-#include "tests/support/zv_tmx_writer.h"
-#include "tools/packer/zv_packer.h"
 
-#include "tests/support/zv_table_fixture.h"
+#include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,20 +27,8 @@ constexpr int kMapId = 1;
 constexpr int kTankId = 1;  // 2 x 2, move 400, ram 30
 constexpr uint8_t kCrate = 20;
 
-// rows: whole rows, each ending in CRLF.
-template <class Manager>
-bool LoadTable(const std::string& rows)
-{
-    return zvtest::LoadTableText<Manager>("header\r\n" + rows + "@\r\n");
-}
-
-std::string Zeros(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += "\t0";
-    return s;
-}
+using zvbench::LoadTable;
+using zvbench::Zeros;
 
 bool LoadTables()
 {
@@ -64,10 +47,7 @@ bool LoadTables()
 bool StoreMap()
 {
     const std::vector<uint32_t> empty(kSide * kSide, 0);
-    std::vector<uint8_t> file = zvpack::Pack(zvtest::TmxMap(kSide, kSide, empty, empty));
-    XMLTiledMap reader;
-    return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
-        ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader);
+    return zvtest::StoreTmxMap(kMapId, kSide, kSide, empty, empty);
 }
 
 ZVTankGameBase State(ZVBattleFeildShp& feild, int x, int y)
@@ -110,12 +90,7 @@ struct Field {
 bool Prepare(benchmark::State& state)
 {
     static const bool loaded = LoadTables() && StoreMap();
-    if (!loaded) {
-        state.SkipWithError("the benchmark's tables or map do not load");
-        return false;
-    }
-    ZVClock::Drive(1'000'000);
-    return true;
+    return zvbench::Ready(state, loaded);
 }
 
 // Back and forth along one row of open ground.

@@ -394,6 +394,8 @@ private:
     // Player tanks of this map, then AI tanks, until visit returns false.
     template <class Visit>
     void ForEachTankHere(Visit visit);
+    template <class Accept>
+    ZVTankShp* FirstTankHere(Accept accept);
     void SendTankHit(ZVTankShp& target, int attackerId, int shown, int type, int flags, int x, int y);
     void SendTankHp(ZVTankShp& target, int maxHp, int attackerId, int weaponId);
     // The attachment is lost: cleared and announced (action 17, all 0).

@@ -8,6 +8,7 @@
 #include "foundation/zv_random.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/world/ZVCollisionEventPk.h"
+#include "sim/world/ZVBattleMap_walk.h"
 
 #include <cstring>
 
@@ -268,11 +269,10 @@ void ZVBattleMap::CollectTanks(ZVBulletBase& bullet, const ZVPoint& p, ZVTankShp
         if (!t.m_GameBase.isInfantry())
             nonInfantryHit = true;
     };
-    for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks())
-        if (IsPlayerTankHere(player))
-            consider(*player);
-    for (ZVAITankShp* tank : m_AITanks)
-        consider(*tank);
+    ForEachTankHere([&](ZVTankShp& t) {
+        consider(t);
+        return true;
+    });
 }
 
 bool ZVBattleMap::IsMissed(ZVBulletBase& bullet, ZVTankShp& owner, ZVTankShp& target)

@@ -5,6 +5,7 @@
 #include "data/zv_ground_rules.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/world/ZVCollisionEventPk.h"
+#include "sim/world/ZVBattleMap_walk.h"
 
 #include <cstdlib>
 
@@ -71,11 +72,10 @@ bool ZVBattleMap::TransformBulletByTrackLockTank(ZVBulletBase& bullet)
         if (d == 1 || IsBulletLineOpen(bullet.x, bullet.y, tx, ty, toward, metalOnly))
             pending = toward;
     };
-    for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks())
-        if (IsPlayerTankHere(player))
-            consider(*player);
-    for (ZVAITankShp* tank : m_AITanks)
-        consider(*tank);
+    ForEachTankHere([&](ZVTankShp& t) {
+        consider(t);
+        return true;
+    });
 
     if (pending == bt_direction_none)
         return false;

@@ -7,6 +7,7 @@
 #include "foundation/zv_random.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/world/ZVBattleMap_walk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -276,15 +277,8 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
                 }
             }
 
-            if (GetCollisionTiled(ctt_tank, p) || GetCollisionTiled(ctt_copter, p)) {
-                bool open = true;
-                for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks())
-                    if (open && IsPlayerTankHere(player))
-                        open = collectTank(*player, p);
-                for (ZVAITankShp* ai : m_AITanks)
-                    if (open)
-                        open = collectTank(*ai, p);
-            }
+            if (GetCollisionTiled(ctt_tank, p) || GetCollisionTiled(ctt_copter, p))
+                ForEachTankHere([&](ZVTankShp& t) { return collectTank(t, p); });
         }
     }
 

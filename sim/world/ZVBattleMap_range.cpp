@@ -5,6 +5,7 @@
 #include "data/WeaponTableManager.h"
 #include "data/zv_ground_rules.h"
 #include "sim/host/ZVBattleFeildShp.h"
+#include "sim/world/ZVBattleMap_walk.h"
 
 #include <climits>
 
@@ -23,19 +24,6 @@ bool Touches(const ZVPoint& aPos, const ZVPoint& aSize, const ZVPoint& bPos, con
 }
 
 } // namespace
-
-template <class Visit>
-void ZVBattleMap::ForEachTankHere(Visit visit)
-{
-    if (m_pBattleFeild) {
-        for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks())
-            if (IsPlayerTankHere(player) && !visit(static_cast<ZVTankShp&>(*player)))
-                return;
-    }
-    for (ZVAITankShp* tank : m_AITanks)
-        if (!visit(static_cast<ZVTankShp&>(*tank)))
-            return;
-}
 
 int ZVBattleMap::FindEnemyTankByRangeCenter(const ZVPoint& centre, int team, int range, ZVTankShp** out, int max,
                                             ZVTankShp* exclude, bool includeHidden)

@@ -3,6 +3,7 @@
 #include "data/TankDataTableManager.h"
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/world/ZVBattleMap_walk.h"
 
 #include <cstring>
 
@@ -176,17 +177,7 @@ ZVTankShp* ZVBattleMap::FindEnmyTankByCollision(const ZVPoint& cell, int team, b
             return false;
         return !needsRepair || IsHurt(t);
     };
-    if (m_pBattleFeild) {
-        for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks()) {
-            if (IsPlayerTankHere(player) && accept(*player))
-                return player;
-        }
-    }
-    for (ZVAITankShp* tank : m_AITanks) {
-        if (accept(*tank))
-            return tank;
-    }
-    return nullptr;
+    return FirstTankHere(accept);
 }
 
 ZVTankShp* ZVBattleMap::FindEnmyTankByPos(const ZVPoint& cell, int team, bool withHidden, bool sameTeam,
@@ -200,17 +191,7 @@ ZVTankShp* ZVBattleMap::FindEnmyTankByPos(const ZVPoint& cell, int team, bool wi
 ZVTankShp* ZVBattleMap::FindTankByCollision(const ZVPoint& cell, bool withHidden)
 {
     auto accept = [&](ZVTankShp& t) { return t.IsLive() && CollisionToTank(cell, t) && (withHidden || !t.IsHide()); };
-    if (m_pBattleFeild) {
-        for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks()) {
-            if (IsPlayerTankHere(player) && accept(*player))
-                return player;
-        }
-    }
-    for (ZVAITankShp* tank : m_AITanks) {
-        if (accept(*tank))
-            return tank;
-    }
-    return nullptr;
+    return FirstTankHere(accept);
 }
 
 ZVTankShp* ZVBattleMap::FindTankByPos(const ZVPoint& cell, bool withHidden, bool withCopters)
