@@ -34,4 +34,24 @@ inline bool LoadTable(ZVTableFileReader& manager, const std::string& table)
     return manager.LoadFileByBuff(text.data(), int(text.size()));
 }
 
+// A header row, the data rows and the end row "@", through the data-file
+// format.
+inline bool LoadRows(ZVTableFileReader& manager, const std::vector<std::string>& rows,
+                     const std::string& header = "header")
+{
+    std::vector<std::string> all{header};
+    all.insert(all.end(), rows.begin(), rows.end());
+    all.push_back("@");
+    return LoadTable(manager, Rows(all));
+}
+
+// The cells of one row, tab-separated.
+inline std::string Tabs(const std::vector<std::string>& cells)
+{
+    std::string row;
+    for (size_t i = 0; i < cells.size(); ++i)
+        row += (i ? "\t" : "") + cells[i];
+    return row;
+}
+
 } // namespace zvtabletest

@@ -13,14 +13,7 @@
 namespace {
 
 using zvtabletest::TankWeaponTablesTest;
-
-std::string Tabs(const std::vector<std::string>& cells)
-{
-    std::string row;
-    for (size_t i = 0; i < cells.size(); ++i)
-        row += (i ? "\t" : "") + cells[i];
-    return row;
-}
+using zvtabletest::Tabs;
 
 class TankTablesTest : public TankWeaponTablesTest {
 protected:

@@ -44,10 +44,7 @@ protected:
     template <class Manager>
     static bool Load(const std::vector<std::string>& rows)
     {
-        std::vector<std::string> all{"header"};
-        all.insert(all.end(), rows.begin(), rows.end());
-        all.push_back("@");
-        return LoadTable(*Manager::GetInstance(), Rows(all));
+        return LoadRows(*Manager::GetInstance(), rows);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+using zvtabletest::LoadRows;
 using zvtabletest::LoadTable;
 using zvtabletest::Rows;
 
@@ -60,11 +61,8 @@ const char* kServerHeader = "id\tname\taddress\tport\tshow\tstate";
 
 int FirstServerId(const std::vector<std::string>& rows)
 {
-    std::vector<std::string> all{kServerHeader};
-    all.insert(all.end(), rows.begin(), rows.end());
-    all.push_back("@");
     ServiceListTableManager list;
-    EXPECT_TRUE(LoadTable(list, Rows(all)));
+    EXPECT_TRUE(LoadRows(list, rows, kServerHeader));
     Table_ServiceList* first = list.GetFirstServer();
     return first ? first->m_nId : 0;
 }

@@ -12,14 +12,7 @@
 namespace {
 
 using zvtabletest::TankWeaponTablesTest;
-
-std::string Tabs(const std::vector<std::string>& cells)
-{
-    std::string row;
-    for (size_t i = 0; i < cells.size(); ++i)
-        row += (i ? "\t" : "") + cells[i];
-    return row;
-}
+using zvtabletest::Tabs;
 
 // The item record of the player data as AddAttrValue reads it.
 struct SeedItem {
@@ -251,16 +244,12 @@ bool LoadSizedTables(int attachments, int halfAttachments)
                                         "0", "0", "0", flags}));
         levels.push_back(Tabs({level, "l", "0", std::to_string(id), "0", level, "0", "1"}));
     }
-    auto load = [](ZVTableFileReader& m, std::vector<std::string> rows) {
-        rows.insert(rows.begin(), "header");
-        rows.push_back("@");
-        return zvtabletest::LoadTable(m, zvtabletest::Rows(rows));
-    };
-    return load(*WeaponTableManager::GetInstance(), {"1\tw", "2\tw"}) &&
-           load(*TankDataTableManager::GetInstance(), tanks) &&
-           load(*UserTankDataTableManager::GetInstance(), users) &&
-           load(*UserAttachmentTableManager::GetInstance(), userAttachments) &&
-           load(*TankAttachmentTableManager::GetInstance(), levels);
+    using zvtabletest::LoadRows;
+    return LoadRows(*WeaponTableManager::GetInstance(), {"1\tw", "2\tw"}) &&
+           LoadRows(*TankDataTableManager::GetInstance(), tanks) &&
+           LoadRows(*UserTankDataTableManager::GetInstance(), users) &&
+           LoadRows(*UserAttachmentTableManager::GetInstance(), userAttachments) &&
+           LoadRows(*TankAttachmentTableManager::GetInstance(), levels);
 }
 
 TEST_F(WeaponCollectTest, CollectionOf256EntriesIsAcceptedAnd257Refused)

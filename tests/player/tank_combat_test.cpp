@@ -12,23 +12,13 @@ namespace {
 
 using namespace playertest;
 
-class TankCombat : public TablesTest {
+class TankCombat : public TankStateFixture {
 protected:
     void SetUp() override
     {
-        TablesTest::SetUp();
-        LoadTankTables();
-        std::memset(&t, 0, sizeof t);
-        t.pTankData = Tank(1);
+        TankStateFixture::SetUp();
         t.nHp = 100;
     }
-    void Mount(int level, int hp)
-    {
-        t.attachment.pRow = Level(level);
-        t.nAttachmentHp = hp;
-    }
-
-    ZVTankGameBase t;
 };
 
 TEST_F(TankCombat, MoveSpeed)

@@ -10,23 +10,7 @@ namespace {
 
 using namespace playertest;
 
-class TankState : public TablesTest {
-protected:
-    void SetUp() override
-    {
-        TablesTest::SetUp();
-        LoadTankTables();
-        std::memset(&t, 0, sizeof t);
-        t.pTankData = Tank(1);
-    }
-    void Mount(int level, int hp)
-    {
-        t.attachment.pRow = Level(level);
-        t.nAttachmentHp = hp;
-    }
-
-    ZVTankGameBase t;
-};
+class TankState : public TankStateFixture {};
 
 TEST_F(TankState, BaseHitPointsGrowWithTheLevelFactor)
 {

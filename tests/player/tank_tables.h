@@ -9,7 +9,10 @@
 //   attachment 1: levels 101 -> 102 -> 103 (300, 400, 500 HP, weapon 20;
 //   attack kinds 5, 5, 3)
 
+#include "player/ZVTankGameBase.h"
 #include "player_tables.h"
+
+#include <cstring>
 
 namespace playertest {
 
@@ -55,5 +58,24 @@ inline Table_Weapon* Weapon(int id)
 {
     return WeaponTableManager::GetInstance()->GetDataById(id);
 }
+
+// A zeroed state of tank 1 over the tank tables.
+class TankStateFixture : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        LoadTankTables();
+        std::memset(&t, 0, sizeof t);
+        t.pTankData = Tank(1);
+    }
+    void Mount(int level, int hp)
+    {
+        t.attachment.pRow = Level(level);
+        t.nAttachmentHp = hp;
+    }
+
+    ZVTankGameBase t;
+};
 
 } // namespace playertest

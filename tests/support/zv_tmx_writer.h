@@ -116,12 +116,18 @@ inline std::string TmxMapWithLayers(int width, int height, const std::string& la
         layers + " <objectgroup name=\"obj\"/>\n</map>\n";
 }
 
+// The size attributes of a layer element: width="w" height="h".
+inline std::string TmxSizeAttributes(int width, int height)
+{
+    return "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+}
+
 // Layers "1" and "2" of a width x height map, in that order.
 inline std::string TmxMap(int width, int height, const std::vector<uint32_t>& ground,
     const std::vector<uint32_t>& upper, TmxCompression groundKind = TmxCompression::zlib,
     TmxCompression upperKind = TmxCompression::zlib, const std::string& name = "map1")
 {
-    std::string size = "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+    const std::string size = TmxSizeAttributes(width, height);
     return TmxMapWithLayers(width, height,
         TmxLayer("name=\"1\" " + size, TmxLayerText(ground, groundKind), groundKind) +
             TmxLayer("name=\"2\" " + size, TmxLayerText(upper, upperKind), upperKind),

@@ -241,19 +241,9 @@ TEST_F(AITankTest, TheLastTeam2TankOfAWaveMapCallsTheNextWave)
     EXPECT_EQ(m_pMap->m_nSpawnTimer, 0u);
 }
 
-// A user whose team the test chooses.
-class TeamUser : public zvcombattest::FixtureUser {
-public:
-    explicit TeamUser(int team) : m_nTeam(team) {}
-    int GetTeam() override { return m_nTeam; }
-
-private:
-    int m_nTeam;
-};
-
 TEST_F(AITankTest, MoneyPickedUpByAnAITankGoesToItsTeamsPlayers)
 {
-    TeamUser u1(1), u2(1), u3(2);
+    zvcombattest::FixtureUser u1(1), u2(1), u3(2);
     ZVUserTankShp* p1 = PlacePlayer(kPlayerRow, 0, 12, 1);
     ZVUserTankShp* p2 = PlacePlayer(kPlayerRow, 4, 12, 1);
     ZVUserTankShp* p3 = PlacePlayer(kPlayerRow, 8, 12, 2);

@@ -14,24 +14,7 @@ namespace {
 
 using namespace zvghosttest;
 
-class AuditRequestTest : public GhostTest {
-protected:
-    void SetUp() override
-    {
-        GhostTest::SetUp();
-        m_pTank = StartHost(2, 2);
-        ASSERT_NE(m_pTank, nullptr);
-        m_pTank->m_GameBase.nWeaponDirect = bt_direction_up;
-        Flush();
-    }
-    void Flush()
-    {
-        Field().ProcessActionMsgs();
-        m_Sink.m_Msgs.clear();
-    }
-
-    ZVUserTankShp* m_pTank = nullptr;
-};
+class AuditRequestTest : public HostTankTest {};
 
 // Request 6: action 5 {int32 battle id; int8 direction; int8 1; int32 turn
 // speed}; direction 0 asks for a random one.

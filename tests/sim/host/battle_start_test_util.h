@@ -124,13 +124,7 @@ class StartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_pSavedStore = PlayerDataBase::m_pPlayerDataBase;
-        m_Store = std::make_unique<PlayerDataBase>();
-        PlayerDataBase::m_pPlayerDataBase = m_Store.get();
-        zvgametest::ReleaseAllTables();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        ZVClock::Drive(5'000'000);
-        std::srand(11);
+        zvghosttest::BeginHostFixture(m_pSavedStore, m_Store, 11);
         LoadStartTables();
         StoreStartMaps(m_Dir);
         // A new player's record, as the account server makes it.
@@ -141,10 +135,7 @@ protected:
     void TearDown() override
     {
         m_Server.reset();
-        ZVClock::Release();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        zvgametest::ReleaseAllTables();
-        PlayerDataBase::m_pPlayerDataBase = m_pSavedStore;
+        zvghosttest::EndHostFixture(m_pSavedStore);
     }
 
     ZV_DB_PlayerBasePk& Record() { return *m_Store->m_player; }

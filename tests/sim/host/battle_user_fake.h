@@ -3,7 +3,8 @@
 // A connected player as the battlefield sees one, for tests that need no
 // socket: it keeps every message the host hands to it (type and body bytes,
 // and the packet object itself, so a test can tell one shared batch from
-// copies) and answers with the team, guid and blocks the test gives it.
+// copies) and answers with the team, guid, blocks and generations the test
+// gives it.
 
 #include "foundation/ZuvaPacket.h"
 #include "player/ZV_OBJ_ATTR.h"
@@ -62,8 +63,8 @@ public:
     }
     uint16_t* GetTankStep() override { return m_TankStep; }
     uint16_t* GetAttachmentStep() override { return m_AttachStep; }
-    int GetGeneration(int) override { return 0; }
-    int GetAttachmentGeneration(int) override { return 0; }
+    int GetGeneration(int) override { return m_nGeneration; }
+    int GetAttachmentGeneration(int) override { return m_nAttachmentGeneration; }
     void SetMission(const uint8_t* bits) override
     {
         if (bits)
@@ -97,6 +98,9 @@ public:
     int m_nRoom = 0;
     int m_nTiLi = 0;
     int m_nLevel = 0;
+    // What every tank (attachment) answers; -1 plays a player who owns none.
+    int m_nGeneration = 0;
+    int m_nAttachmentGeneration = 0;
     ZV_OBJ_ATTR m_TankAttr[kKinds] = {};
     ZV_OBJ_ATTR m_AttachAttr[kKinds] = {};
     uint16_t m_TankStep[kKinds] = {};

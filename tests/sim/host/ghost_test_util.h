@@ -207,19 +207,36 @@ inline void LoadGhostTables()
     ASSERT_TRUE(Load<TerrainTableManager>({Row(kSeparateTile, 17, {{2, "1"}, {4, "1"}, {8, "0_0_0_0_0_0"}})}));
 }
 
+// Host fixtures run on the test's own player data store, from empty tables
+// and an empty map store, with the clock driven and the generator seeded.
+inline void BeginHostFixture(PlayerDataBase*& savedStore, std::unique_ptr<PlayerDataBase>& store, unsigned seed)
+{
+    savedStore = PlayerDataBase::m_pPlayerDataBase;
+    store = std::make_unique<PlayerDataBase>();
+    PlayerDataBase::m_pPlayerDataBase = store.get();
+    zvgametest::ReleaseAllTables();
+    ZVTiledMapManagerShp::ReleaseInstance();
+    ZVClock::Drive(5'000'000);
+    std::srand(seed);
+}
+
+// After the fixture's server is gone: the clock, the map store, the tables
+// and the game's data store back as they were.
+inline void EndHostFixture(PlayerDataBase* savedStore)
+{
+    ZVClock::Release();
+    ZVTiledMapManagerShp::ReleaseInstance();
+    zvgametest::ReleaseAllTables();
+    PlayerDataBase::m_pPlayerDataBase = savedStore;
+}
+
 // The host with map 1000 stored; a battle is started by StartHost. The data
 // store the battle start reads is the test's own.
 class GhostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_pSavedStore = PlayerDataBase::m_pPlayerDataBase;
-        m_Store = std::make_unique<PlayerDataBase>();
-        PlayerDataBase::m_pPlayerDataBase = m_Store.get();
-        zvgametest::ReleaseAllTables();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        ZVClock::Drive(5'000'000);
-        std::srand(7);
+        BeginHostFixture(m_pSavedStore, m_Store, 7);
         LoadGhostTables();
         zvbattletest::StoreFixtureMaps(m_Dir);
         m_Server = std::make_unique<GhostServer>();
@@ -230,10 +247,7 @@ protected:
     void TearDown() override
     {
         m_Server.reset();
-        ZVClock::Release();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        zvgametest::ReleaseAllTables();
-        PlayerDataBase::m_pPlayerDataBase = m_pSavedStore;
+        EndHostFixture(m_pSavedStore);
     }
 
     GhostBattleFeild& Field() { return m_Server->GetBattleFeild(); }
@@ -319,6 +333,26 @@ protected:
     RecordingExitHook m_Exit;
     std::unique_ptr<GhostServer> m_Server;
     uint16_t m_nPort = 0;
+};
+
+// The host player's tank at (2, 2) facing up, batch and sink emptied.
+class HostTankTest : public GhostTest {
+protected:
+    void SetUp() override
+    {
+        GhostTest::SetUp();
+        m_pTank = StartHost(2, 2);
+        ASSERT_NE(m_pTank, nullptr);
+        m_pTank->m_GameBase.nWeaponDirect = bt_direction_up;
+        Flush();
+    }
+    void Flush()
+    {
+        Field().ProcessActionMsgs();
+        m_Sink.m_Msgs.clear();
+    }
+
+    ZVUserTankShp* m_pTank = nullptr;
 };
 
 } // namespace zvghosttest

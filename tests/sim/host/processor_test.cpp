@@ -7,22 +7,8 @@ namespace {
 
 using namespace zvghosttest;
 
-// The host player's tank at (2, 2) facing up, batch and sink emptied.
-class ProcessorTest : public GhostTest {
+class ProcessorTest : public HostTankTest {
 protected:
-    void SetUp() override
-    {
-        GhostTest::SetUp();
-        m_pTank = StartHost(2, 2);
-        ASSERT_NE(m_pTank, nullptr);
-        m_pTank->m_GameBase.nWeaponDirect = bt_direction_up;
-        Flush();
-    }
-    void Flush()
-    {
-        Field().ProcessActionMsgs();
-        m_Sink.m_Msgs.clear();
-    }
     std::vector<int> BatchCodes()
     {
         zvbattletest::DecodedBatch batch = zvbattletest::Decode(Field().GetActionPacket());
@@ -53,8 +39,6 @@ protected:
         const ZVTankGameBase& g = m_pTank->m_GameBase;
         return {g.x, g.y, int(g.nWeaponDirect), int(g.nBodyDirect), g.nHp};
     }
-
-    ZVUserTankShp* m_pTank = nullptr;
 };
 
 TEST_F(ProcessorTest, IdsWithoutWorkDoNothing)

@@ -10,12 +10,10 @@
 #include "data/WeaponMutationTableManager.h"
 #include "data/WeaponRandCombaniatioinTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "sim/host/ZVUserShp.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/host/battle_user_fake.h"
 #include "sim/world/ZVBulletBase.h"
 #include "tank_test_util.h"
-
-#include <cstring>
 
 namespace zvcombattest {
 
@@ -212,61 +210,11 @@ struct Shot {
     int inherited;
 };
 
-// A player as the battle simulation sees one: computed attribute blocks and
-// the messages the host hands to it, kept for the test to read.
-class FixtureUser : public ZVUserShp {
+// A player as the battle simulation sees one (guid 77): computed attribute
+// blocks and the messages the host hands to it, kept for the test to read.
+class FixtureUser : public zvbattleusertest::RecordingUser {
 public:
-    struct Message {
-        int16_t type;
-        std::vector<uint8_t> body;
-    };
-
-    void SetControlTank(ZVUserTankShp* tank) override { m_pTank = tank; }
-    ZVUserTankShp* GetControlTank() override { return m_pTank; }
-    uint64_t GetClientGuid() override { return m_nGuid; }
-    void SetClientGuid(uint64_t guid) override { m_nGuid = guid; }
-    int GetRoomId() override { return 0; }
-    void SetRoomId(int) override {}
-    int GetTeam() override { return 1; }
-    void SetTeam(int) override {}
-    void SendMsgToClient(ZuvaPacket* pk) override
-    {
-        m_Messages.push_back({pk->get_msg_type(), std::vector<uint8_t>(pk->data(), pk->data() + pk->get_msg_len())});
-    }
-    void SetTankAttr(const ZV_OBJ_ATTR* blocks) override
-    {
-        if (blocks)
-            std::memcpy(m_TankAttr, blocks, sizeof m_TankAttr);
-    }
-    void SetAttachmentAttr(const ZV_OBJ_ATTR* blocks) override
-    {
-        if (blocks)
-            std::memcpy(m_AttachAttr, blocks, sizeof m_AttachAttr);
-    }
-    ZV_OBJ_ATTR* GetTankAttr() override { return m_TankAttr; }
-    ZV_OBJ_ATTR* GetAttachmentAttr() override { return m_AttachAttr; }
-    void SetTankStep(const uint16_t*) override {}
-    void SetAttachmentStep(const uint16_t*) override {}
-    uint16_t* GetTankStep() override { return m_Steps; }
-    uint16_t* GetAttachmentStep() override { return m_Steps; }
-    int GetGeneration(int) override { return 0; }
-    int GetAttachmentGeneration(int) override { return 0; }
-
-    std::vector<Message> MessagesOf(int16_t type) const
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_Messages)
-            if (m.type == type)
-                out.push_back(m);
-        return out;
-    }
-
-    ZVUserTankShp* m_pTank = nullptr;
-    uint64_t m_nGuid = 77;
-    ZV_OBJ_ATTR m_TankAttr[kKinds] = {};
-    ZV_OBJ_ATTR m_AttachAttr[kKinds] = {};
-    uint16_t m_Steps[kKinds] = {};
-    std::vector<Message> m_Messages;
+    explicit FixtureUser(int team = 1) : RecordingUser(team, 77) {}
 };
 
 class TankCombatTest : public TankMapTest {
@@ -310,12 +258,9 @@ protected:
     // A base-class tank with an attachment mounted at full hit points.
     ZVTankShp* PlaceWith(int tankId, int x, int y, int attachmentId, int team = 1)
     {
-        auto* tank = new ZVTankShp;
-        m_OwnTanks.push_back(tank);
         ZVTankGameBase state = State(tankId, x, y);
         state.attachment.pRow = Attachment(attachmentId);
-        tank->InitTank(m_pMap, state, team, false, false, tank_spwan_none);
-        return tank;
+        return PlaceState(state, team);
     }
 
     // The bullets made so far, oldest first (they wait for their launch, so

@@ -205,9 +205,13 @@ protected:
     // A tank of the base class, placed without announcement (AI rules).
     ZVTankShp* Place(int tankId, int x, int y, int team = 1)
     {
+        ZVTankGameBase state = State(tankId, x, y);
+        return PlaceState(state, team);
+    }
+    ZVTankShp* PlaceState(ZVTankGameBase& state, int team)
+    {
         auto* tank = new ZVTankShp;
         m_OwnTanks.push_back(tank);
-        ZVTankGameBase state = State(tankId, x, y);
         tank->InitTank(m_pMap, state, team, false, false, tank_spwan_none);
         return tank;
     }

@@ -11,11 +11,10 @@
 #include "data/TankAttachmentTableManager.h"
 #include "data/UserAttachmentTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "sim/host/ZVUserShp.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/host/battle_user_fake.h"
 #include "sim/world/ZVCollisionEventPk.h"
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,34 +171,11 @@ inline std::vector<std::string> CombatTankRows()
     };
 }
 
-// A player as the host sees one; keeps what the host sends it.
-class CombatUser : public ZVUserShp {
+// A player as the host sees one (guid 99) who owns no attachment; keeps
+// what the host sends it.
+class CombatUser : public zvbattleusertest::RecordingUser {
 public:
-    void SetControlTank(ZVUserTankShp* tank) override { m_pTank = tank; }
-    ZVUserTankShp* GetControlTank() override { return m_pTank; }
-    uint64_t GetClientGuid() override { return 99; }
-    void SetClientGuid(uint64_t) override {}
-    int GetRoomId() override { return 0; }
-    void SetRoomId(int) override {}
-    int GetTeam() override { return m_nTeam; }
-    void SetTeam(int team) override { m_nTeam = team; }
-    void SendMsgToClient(ZuvaPacket* pk) override { m_Types.push_back(pk->get_msg_type()); }
-    void SetTankAttr(const ZV_OBJ_ATTR*) override {}
-    void SetAttachmentAttr(const ZV_OBJ_ATTR*) override {}
-    ZV_OBJ_ATTR* GetTankAttr() override { return m_Attr; }
-    ZV_OBJ_ATTR* GetAttachmentAttr() override { return m_Attr; }
-    void SetTankStep(const uint16_t*) override {}
-    void SetAttachmentStep(const uint16_t*) override {}
-    uint16_t* GetTankStep() override { return m_Steps; }
-    uint16_t* GetAttachmentStep() override { return m_Steps; }
-    int GetGeneration(int) override { return 0; }
-    int GetAttachmentGeneration(int) override { return -1; }
-
-    ZVUserTankShp* m_pTank = nullptr;
-    int m_nTeam = 1;
-    std::vector<int> m_Types;
-    ZV_OBJ_ATTR m_Attr[50] = {};
-    uint16_t m_Steps[50] = {};
+    CombatUser() : RecordingUser(1, 99) { m_nAttachmentGeneration = -1; }
 };
 
 // The hit and hp records of action 9, as values.

@@ -328,7 +328,7 @@ TEST_F(DamageTest, AHitThatEndsTheBattleStopsTheRestOfTheStep)
     EXPECT_TRUE(map->IsFree());
     EXPECT_EQ(other->m_GameBase.nHp, 1000);
     // The player heard that the battle is lost (message 43).
-    const std::vector<int>& sent = m_Users.front()->m_Types;
+    const std::vector<int16_t> sent = m_Users.front()->Types();
     EXPECT_NE(std::find(sent.begin(), sent.end(), 43), sent.end());
     EXPECT_FALSE(player->IsLive());
 }

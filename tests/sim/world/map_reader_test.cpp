@@ -12,6 +12,7 @@ using zvtest::TmxLayer;
 using zvtest::TmxLayerText;
 using zvtest::TmxMap;
 using zvtest::TmxMapWithLayers;
+using zvtest::TmxSizeAttributes;
 
 namespace {
 
@@ -25,10 +26,6 @@ int32_t ReadInt32(const uint8_t* at)
     return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
 }
 
-std::string SizeAttributes(int width, int height)
-{
-    return "width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
-}
 
 } // namespace
 
@@ -165,7 +162,7 @@ TEST_F(MapStoreTest, TextOfOtherElementsNeverLeaksIntoLayerData)
 {
     const std::vector<uint32_t> ground = { kGrass, kDirt, kWater, kGrass };
     const std::vector<uint32_t> upper = { kBrick, 0, 0, kBush };
-    const std::string size = SizeAttributes(2, 2);
+    const std::string size = TmxSizeAttributes(2, 2);
     std::string layers = " <properties><property name=\"note\">QUFBQUFB</property></properties>\n" +
         TmxLayer("name=\"3\" " + size, "////AAAA////") + TmxLayer("name=\"1\" " + size, TmxLayerText(ground)) +
         " <layer name=\"2\" " + size + ">QUJD\n  <data encoding=\"base64\" compression=\"zlib\">" +
@@ -181,8 +178,8 @@ TEST_F(MapStoreTest, SizeComesOnlyFromAttributesAfterTheGroundLayerName)
 {
     const std::vector<uint32_t> ids = Fill(40 * 30, kGrass);
     std::string layers =
-        TmxLayer("id=\"9\" name=\"1\" " + SizeAttributes(40, 30) + " opacity=\"1\"", TmxLayerText(ids)) +
-        TmxLayer("name=\"2\" " + SizeAttributes(64, 64), TmxLayerText(Fill(40 * 30, kBrick)));
+        TmxLayer("id=\"9\" name=\"1\" " + TmxSizeAttributes(40, 30) + " opacity=\"1\"", TmxLayerText(ids)) +
+        TmxLayer("name=\"2\" " + TmxSizeAttributes(64, 64), TmxLayerText(Fill(40 * 30, kBrick)));
     ASSERT_TRUE(StoreXml(5, TmxMapWithLayers(40, 30, layers)));
     EXPECT_EQ(Map(5)->nWidth, 40);
     EXPECT_EQ(Map(5)->nHeight, 30);

@@ -22,9 +22,7 @@ namespace {
 std::string Layer(
     const char* name, int width, int height, const std::string& text, TmxCompression kind = TmxCompression::zlib)
 {
-    return TmxLayer(std::string("name=\"") + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-            std::to_string(height) + "\"",
-        text, kind);
+    return TmxLayer(std::string("name=\"") + name + "\" " + zvtest::TmxSizeAttributes(width, height), text, kind);
 }
 
 // A map whose layer "1" declares width x height and carries the given ids.

@@ -10,9 +10,8 @@
 
 #include "data/BaseUpgradeTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "player/ZV_OBJ_ATTR.h"
-#include "sim/host/ZVUserShp.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/host/battle_user_fake.h"
 
 #include <cstring>
 
@@ -151,56 +150,15 @@ inline void StoreDrawnMap(const zvtest::TempDir& dir, int id, int width, int hei
     StoreMapFile(dir, id, zvtest::TmxMap(width, height, ground, upper));
 }
 
-// A linked player of one team as the battle simulation sees it, keeping
-// the messages the host hands to it.
-class StepUser : public ZVUserShp {
+// A linked player of one team as the battle simulation sees it, owning no
+// tank or attachment, keeping the messages the host hands to it.
+class StepUser : public zvbattleusertest::RecordingUser {
 public:
-    struct Message {
-        int16_t type;
-        std::vector<uint8_t> body;
-    };
-
-    explicit StepUser(int team) : m_nTeam(team) {}
-
-    void SetControlTank(ZVUserTankShp* tank) override { m_pTank = tank; }
-    ZVUserTankShp* GetControlTank() override { return m_pTank; }
-    uint64_t GetClientGuid() override { return 0; }
-    void SetClientGuid(uint64_t) override {}
-    int GetRoomId() override { return 0; }
-    void SetRoomId(int) override {}
-    int GetTeam() override { return m_nTeam; }
-    void SetTeam(int team) override { m_nTeam = team; }
-    void SendMsgToClient(ZuvaPacket* pk) override
+    explicit StepUser(int team) : RecordingUser(team, 0)
     {
-        m_Messages.push_back({pk->get_msg_type(), std::vector<uint8_t>(pk->data(), pk->data() + pk->get_msg_len())});
+        m_nGeneration = -1;
+        m_nAttachmentGeneration = -1;
     }
-    void SetTankAttr(const ZV_OBJ_ATTR*) override {}
-    void SetAttachmentAttr(const ZV_OBJ_ATTR*) override {}
-    ZV_OBJ_ATTR* GetTankAttr() override { return m_Attr; }
-    ZV_OBJ_ATTR* GetAttachmentAttr() override { return m_Attr; }
-    void SetTankStep(const uint16_t*) override {}
-    void SetAttachmentStep(const uint16_t*) override {}
-    uint16_t* GetTankStep() override { return m_Steps; }
-    uint16_t* GetAttachmentStep() override { return m_Steps; }
-    int GetGeneration(int) override { return -1; }
-    int GetAttachmentGeneration(int) override { return -1; }
-
-    std::vector<Message> MessagesOf(int16_t type) const
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_Messages)
-            if (m.type == type)
-                out.push_back(m);
-        return out;
-    }
-
-    std::vector<Message> m_Messages;
-
-private:
-    int m_nTeam;
-    ZVUserTankShp* m_pTank = nullptr;
-    ZV_OBJ_ATTR m_Attr[kKinds] = {};
-    uint16_t m_Steps[kKinds] = {};
 };
 
 template <class T>

@@ -117,17 +117,17 @@ TEST_F(ObjectDeathTest, LosingTheLastTeam1BaseLosesTheBattle)
     ZVBtObjectShp* first = PlaceBuilding(*m_pMap, kMainBase, 4, 4, 1);
     ZVBtObjectShp* last = PlaceBuilding(*m_pMap, kMainBase, 9, 4, 1);
     PlaceBuilding(*m_pMap, kMainBase, 9, 9, 2);
-    const std::vector<int>& sent = m_Users.front()->m_Types;
+    const CombatUser& user = *m_Users.front();
 
     Kill(first, killer);
     EXPECT_FALSE(m_pMap->IsFree()) << "another team-1 base stands";
     EXPECT_EQ(first->m_pBuilding, nullptr);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), 43), 0);
+    EXPECT_EQ(user.MessagesOf(43).size(), 0u);
     EXPECT_EQ(Count(battle_building_destroy), 1u);
 
     Kill(last, killer);
     EXPECT_TRUE(m_pMap->IsFree());
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), 43), 1) << "the players heard the battle is lost";
+    EXPECT_EQ(user.MessagesOf(43).size(), 1u) << "the players heard the battle is lost";
 }
 
 TEST_F(ObjectDeathTest, AFallenBaseTakesItsTurretsWithIt)
