@@ -1,6 +1,6 @@
-#include "engine/UserDefaults.h"
+#include "engine/platform/UserDefaults.h"
 
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 #include "foundation/zv_file.h"
 
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
 #include "foundation/zv_file.h"
 
