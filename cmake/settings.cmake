@@ -9,6 +9,7 @@ set(ZV_CLIENT_VERSION "1.0.36"    CACHE STRING "client version text, signed into
 set(ZV_LAN_LINK_KEY  "lan"        CACHE STRING "local connection key of LAN battle links (they never receive a hello)")
 set(ZV_LAN_PORT      28001        CACHE STRING "TCP port of the battle host's listener")
 set(ZV_MAX_LAN_LINKS 8            CACHE STRING "most LAN guests one battle host accepts")
+set(ZV_LOGIN_PASSWORD "460318"    CACHE STRING "six-digit password of channel and guest logins to the account server")
 
 foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PREFIX;2")
   list(GET pair 0 var)
@@ -18,6 +19,9 @@ foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PRE
     message(FATAL_ERROR "${var} must be exactly ${len} characters, got ${actual}")
   endif()
 endforeach()
+if(NOT ZV_LOGIN_PASSWORD MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "ZV_LOGIN_PASSWORD must be six digits")
+endif()
 string(LENGTH "${ZV_LAN_LINK_KEY}" lan_key_len)
 if(lan_key_len LESS 1 OR lan_key_len GREATER 8)
   message(FATAL_ERROR "ZV_LAN_LINK_KEY must be 1 to 8 characters (a connection key)")

@@ -2,7 +2,7 @@
 # Installs the build's Debian packages that are missing; skips those present.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config zlib1g-dev libtinyxml2-dev libssl-dev
+packages=(g++ cmake ninja-build pkg-config zlib1g-dev libtinyxml2-dev libssl-dev libsqlite3-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do

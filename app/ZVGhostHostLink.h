@@ -1,0 +1,26 @@
+#pragma once
+
+class GhostServer;
+
+// What the account-server client asks of the in-process battle host.
+class ZVGhostHostLink {
+public:
+    virtual ~ZVGhostHostLink() = default;
+
+    // Turns the data store's ghost profiles into AI tanks on the map.
+    virtual void SpawnGhostPlayers(int mapId, int side) = 0;
+    // Sets a flag of the host's copy of the local player.
+    virtual void SetLocalPlayerMissionDone(int flag, bool done) = 0;
+};
+
+// The app's battle host behind that link.
+class ZVGhostServerLink final : public ZVGhostHostLink {
+public:
+    explicit ZVGhostServerLink(GhostServer* server) : m_pServer(server) {}
+
+    void SpawnGhostPlayers(int mapId, int side) override;
+    void SetLocalPlayerMissionDone(int flag, bool done) override;
+
+private:
+    GhostServer* m_pServer;
+};
