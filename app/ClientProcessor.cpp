@@ -178,7 +178,6 @@ void ClientProcessor::OnConnect()
         pk.set_msg_type(ZV_ACC_LOGIN);
         pk.set(&body, int(sizeof body));
         pk.xxtea_en();
-        std::memset(&body, 0, sizeof body);
         send_msg(&pk);
     } else if (m_szVerifyCode[0]) {
         char code[ZV_ACC_VERIFY_LEN];
@@ -354,6 +353,29 @@ void ClientProcessor::ReturnLoginSecneFunc(void* userData)
     }
 }
 
+bool ClientProcessor::RaiseBadges(const ZV_DB_PlayerBasePk& record, bool newMail, bool newFriend,
+                                  bool weekGiftCollects)
+{
+    SettingData& setting = PlayerDataBase::m_settingdata;
+    bool changed = false;
+    auto raise = [&changed](uint8_t& flag) {
+        flag = 1;
+        changed = true;
+    };
+    if (newMail)
+        raise(setting.bNewMail);
+    if (newFriend)
+        raise(setting.bNewFriend);
+    if (record.achieve.CheckGive())
+        raise(setting.bNewCollect);
+    if (record.weekGift.CheckGive(&record)) {
+        raise(setting.bNewWeekGift);
+        if (weekGiftCollects)
+            raise(setting.bNewCollect);
+    }
+    return changed;
+}
+
 ZVRunningSceneLink::Kind ClientProcessor::RunningScene() const
 {
     return m_links.scene ? m_links.scene->GetRunningSceneKind() : ZVRunningSceneLink::Kind::none;
@@ -395,21 +417,7 @@ void ClientProcessor::ProcessLogin(ZuvaPacket* pk)
     *store->m_player = record;
     *store->m_game_save = save;
     SettingData& setting = PlayerDataBase::m_settingdata;
-    bool changed = false;
-    auto raise = [&changed](uint8_t& flag) {
-        flag = 1;
-        changed = true;
-    };
-    if (newMail)
-        raise(setting.bNewMail);
-    if (newFriend)
-        raise(setting.bNewFriend);
-    if (record.achieve.CheckGive())
-        raise(setting.bNewCollect);
-    if (record.weekGift.CheckGive(&record)) {
-        raise(setting.bNewWeekGift);
-        raise(setting.bNewCollect);
-    }
+    bool changed = RaiseBadges(record, newMail, newFriend, true);
 
     char nickname[ZV_ACC_NICKNAME_LEN + 1];
     zv_copy_fixed_text(nickname, sizeof nickname, record.szNickName, sizeof record.szNickName);
@@ -470,7 +478,6 @@ void ClientProcessor::ProcessVerifyLogin(ZuvaPacket* pk)
     // Each field is read within its width; SetConnectInfo terminates it.
     SetConnectInfo(body.szAccount, body.szPassword, body.szNickName, body.szHeadIcon, body.nChannelValue,
                    zv_login_type(body.nLoginType));
-    std::memset(&body, 0, sizeof body);
 }
 
 void ClientProcessor::ProcessRet(ZuvaPacket* pk)

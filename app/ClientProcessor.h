@@ -134,6 +134,10 @@ private:
     ZVBattleFeildSceneLink* BattleScene() const;
     ZVCitySceneLink* CityScene() const;
     void ShowDisconnectDialog(en_disconnet_ret reason);
+    // The settings record's badges for a received record and its flags; true
+    // when one was raised. A week gift due raises the achievements badge too
+    // when weekGiftCollects.
+    bool RaiseBadges(const ZV_DB_PlayerBasePk& record, bool newMail, bool newFriend, bool weekGiftCollects);
     void AckSaved(int16_t id);
     void ResetSavedSends();
     SavedSends* FindSavedSends(int16_t id);

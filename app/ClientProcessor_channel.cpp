@@ -69,22 +69,8 @@ void ClientProcessor::ProcessUpdatePlayerData(ZuvaPacket* pk)
     int8_t newFriend = pk->get_int8();
     int32_t newTank = pk->get_int();
 
-    SettingData& setting = PlayerDataBase::m_settingdata;
-    bool changed = false;
-    auto raise = [&changed](uint8_t& flag) {
-        flag = 1;
-        changed = true;
-    };
-    if (newMail)
-        raise(setting.bNewMail);
-    if (newFriend)
-        raise(setting.bNewFriend);
-    if (record.achieve.CheckGive())
-        raise(setting.bNewCollect);
     // Unlike the login reply, a week gift due raises only its own flag.
-    if (record.weekGift.CheckGive(&record))
-        raise(setting.bNewWeekGift);
-    if (changed)
+    if (RaiseBadges(record, newMail, newFriend, false))
         store->SaveSetting();
 
     if (newTank > 0)

@@ -31,13 +31,11 @@ protected:
         ASSERT_TRUE(zvtest::LoadTableRows<AchieveTableManager>(
             {zvtest::Row(22, 5, {{1, "1"}, {2, "22"}, {3, std::to_string(kAchieveFriendKind)}, {4, "5"}, {5, "1"}})}));
 
-        Enter(*phone);
-        ASSERT_TRUE(Connect(*phone, "guest-1", ZV_LOGIN_PASSWORD, "Tanker"));
-        ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0; }));
+        EnterBattle(*phone, true);
+        ASSERT_TRUE(LoginInBattle(*phone, "guest-1", "Tanker"));
         other = &AddPhone();
-        Enter(*other);
-        ASSERT_TRUE(Connect(*other, "guest-2", ZV_LOGIN_PASSWORD, "Rival"));
-        ASSERT_TRUE(PumpUntil([&] { return other->record().nGuid != 0; }));
+        EnterBattle(*other, true);
+        ASSERT_TRUE(LoginInBattle(*other, "guest-2", "Rival"));
         me = phone->record().nGuid;
         rival = other->record().nGuid;
         phone->screens.log.clear();
@@ -50,14 +48,6 @@ protected:
         WeekGiftTableManager::ReleaseInstance();
         WeekGiftMissionTableManager::ReleaseInstance();
         AchieveTableManager::ReleaseInstance();
-    }
-
-    static void Enter(Phone& p)
-    {
-        p.screens.running = ZVRunningSceneLink::Kind::battle;
-        p.screens.hasBattleScene = true;
-        p.screens.hasCity = true;
-        p.screens.hasMapRow = true;
     }
 
     bool Logged(Phone& p, const std::string& call)

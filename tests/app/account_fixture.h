@@ -137,6 +137,22 @@ protected:
                PumpUntil([&] { return p.screens.Count("login.loadResource") > before; });
     }
 
+    // Puts the phone on the battle scene (of a city map with a shown map when
+    // city), as after the first login.
+    static void EnterBattle(Phone& p, bool city = false)
+    {
+        p.screens.running = ZVRunningSceneLink::Kind::battle;
+        p.screens.hasBattleScene = true;
+        p.screens.hasCity = city;
+        p.screens.hasMapRow = city;
+    }
+    // Connects and waits for the record (the battle scene calls no loadResource).
+    bool LoginInBattle(Phone& p, const char* account = "guest-1", const char* nickname = "Tanker")
+    {
+        return Connect(p, account, ZV_LOGIN_PASSWORD, nickname) &&
+               PumpUntil([&] { return p.record().nGuid != 0; });
+    }
+
     // The server's copy of a player's record and battle save.
     ZV_DB_PlayerBasePk ServerRecord(uint64_t guid)
     {

@@ -9,10 +9,9 @@ protected:
     void SetUp() override
     {
         AccountTest::SetUp();
-        phone->screens.running = ZVRunningSceneLink::Kind::battle;
-        phone->screens.hasBattleScene = true;
-        ASSERT_TRUE(Connect(*phone, "guest-1"));
-        ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0 && server->HeartbeatsReceived() == 1; }));
+        EnterBattle(*phone);
+        ASSERT_TRUE(LoginInBattle(*phone));
+        ASSERT_TRUE(PumpUntil([&] { return server->HeartbeatsReceived() == 1; }));
     }
 
     // Moves the game clock on and gives the link time to act.

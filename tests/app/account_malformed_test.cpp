@@ -54,10 +54,7 @@ protected:
     void SetUp() override
     {
         AccountTest::SetUp();
-        phone->screens.running = ZVRunningSceneLink::Kind::battle;
-        phone->screens.hasBattleScene = true;
-        phone->screens.hasCity = true;
-        phone->screens.hasMapRow = true;
+        EnterBattle(*phone, true);
     }
 };
 
@@ -75,8 +72,7 @@ TEST_P(MalformedReplyTest, ClosesTheLinkAndLeavesTheRecord)
             phone->client->SetVerifyCode("55");
         ASSERT_TRUE(Connect(*phone, c.id == ZV_ACC_LOGIN_RET ? "guest-1" : ""));
     } else {
-        ASSERT_TRUE(Connect(*phone, "guest-1"));
-        ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0; }));
+        ASSERT_TRUE(LoginInBattle(*phone));
         phone->record().nCooza = 4242;
         std::vector<uint8_t> body(size_t(info->bodyLen), 0);
         ASSERT_TRUE(server->Push(phone->record().nGuid, c.id, body.data(), body.size()));
@@ -105,10 +101,8 @@ TEST_F(AccountTest, CrystalRewardCountsAreBoundedByTheBody)
 {
     WeekGiftMissionTableManager::ReleaseInstance();
     ASSERT_TRUE(zvtest::LoadTableRows<WeekGiftMissionTableManager>({zvtest::Row(4, 4, {{2, "4"}, {3, "1000"}})}));
-    phone->screens.hasBattleScene = true;
-    phone->screens.hasCity = true;
-    ASSERT_TRUE(Connect(*phone, "guest-1"));
-    ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0; }));
+    EnterBattle(*phone, true);
+    ASSERT_TRUE(LoginInBattle(*phone));
     uint64_t guid = phone->record().nGuid;
 
     struct Case {

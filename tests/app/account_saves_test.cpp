@@ -57,10 +57,8 @@ protected:
     void SetUp() override
     {
         AccountTest::SetUp();
-        phone->screens.running = ZVRunningSceneLink::Kind::battle;
-        phone->screens.hasBattleScene = true;
-        ASSERT_TRUE(Connect(*phone, "guest-1"));
-        ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0; }));
+        EnterBattle(*phone);
+        ASSERT_TRUE(LoginInBattle(*phone));
         guid = phone->record().nGuid;
     }
 
@@ -178,10 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Saves, SavedRequestTest,
 
 TEST_F(AccountTest, BothSavedRequestsAreResentAfterTheNextLogin)
 {
-    phone->screens.running = ZVRunningSceneLink::Kind::battle;
+    EnterBattle(*phone);
     server->SetAckSaves(false);
-    ASSERT_TRUE(Connect(*phone, "guest-1"));
-    ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != 0; }));
+    ASSERT_TRUE(LoginInBattle(*phone));
     SendSave(*phone, 31);
     std::vector<uint8_t> end = BattleEndBody(900);
     ZuvaPacket pk;

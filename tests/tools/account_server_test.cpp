@@ -146,6 +146,18 @@ int GetRandomKillDelayMs()
     return 50 + std::rand() % 250;
 }
 
+// Connects a scripted peer and reads the server's hello.
+std::vector<zvtest::PeerFrame> ReadHello(zvaccount::AccountServer& server, zvtest::LoopbackPeer& peer)
+{
+    std::vector<zvtest::PeerFrame> hello;
+    auto end = Clock::now() + std::chrono::seconds(3);
+    while (hello.empty() && Clock::now() < end) {
+        server.Poll(1);
+        hello = peer.ReadFrames(1, 10);
+    }
+    return hello;
+}
+
 class AccountServerTest : public ::testing::Test {
 protected:
     void SetUp() override { std::srand(3); }
@@ -247,12 +259,7 @@ TEST_F(AccountServerTest, ABadFrameSignatureClosesTheLink)
     ASSERT_TRUE(server.Listen(0));
     zvtest::LoopbackPeer peer(zvtest::LoopbackPeer::ConnectTo(server.Port()));
     ASSERT_GE(peer.fd(), 0);
-    std::vector<zvtest::PeerFrame> hello;
-    auto end = Clock::now() + std::chrono::seconds(3);
-    while (hello.empty() && Clock::now() < end) {
-        server.Poll(1);
-        hello = peer.ReadFrames(1, 10);
-    }
+    std::vector<zvtest::PeerFrame> hello = ReadHello(server, peer);
     ASSERT_EQ(hello.size(), 1u);
     EXPECT_EQ(hello[0].type, ZV_MSG_SOCKET_HELLO);
     EXPECT_EQ(hello[0].body.size(), 9u);
@@ -260,7 +267,7 @@ TEST_F(AccountServerTest, ABadFrameSignatureClosesTheLink)
 
     ASSERT_TRUE(peer.Send(zvtest::MakeFrame(ZV_MSG_SOCKET_HEARTBEAT, "", std::string(32, 'f'), "abcdefg")));
     bool closed = false;
-    end = Clock::now() + std::chrono::seconds(3);
+    auto end = Clock::now() + std::chrono::seconds(3);
     while (!closed && Clock::now() < end) {
         server.Poll(1);
         closed = server.LinkCount() == 0;
@@ -277,12 +284,7 @@ TEST_F(AccountServerTest, EachConnectionGetsAFreshKey)
     std::string keys[2];
     for (std::string& key : keys) {
         zvtest::LoopbackPeer peer(zvtest::LoopbackPeer::ConnectTo(server.Port()));
-        std::vector<zvtest::PeerFrame> hello;
-        auto end = Clock::now() + std::chrono::seconds(3);
-        while (hello.empty() && Clock::now() < end) {
-            server.Poll(1);
-            hello = peer.ReadFrames(1, 10);
-        }
+        std::vector<zvtest::PeerFrame> hello = ReadHello(server, peer);
         ASSERT_EQ(hello.size(), 1u);
         key = hello[0].body;
     }

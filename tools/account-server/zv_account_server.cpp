@@ -347,8 +347,6 @@ void AccountServer::OnLogin(AccountLink& link, ZuvaPacket& pk)
     // The head field may hold a platform token: it is neither stored nor shown.
     bool passwordOk = std::strcmp(password, ZV_LOGIN_PASSWORD) == 0;
     int32_t loginType = body.nLoginType;
-    std::memset(&body, 0, sizeof body);
-    std::memset(password, 0, sizeof password);
     if (!account[0] || !passwordOk) {
         SendResult(link, kResultInvalidLogin);
         return;
@@ -377,7 +375,6 @@ void AccountServer::OnVerifyLogin(AccountLink& link, ZuvaPacket& pk)
     zv_put_fixed_text(reply.szNickName, sizeof reply.szNickName, grant.nickname.c_str());
     reply.nChannelValue = 1;
     Reply(link, ZV_ACC_VERIFY_LOGIN_RET, &reply, sizeof reply);
-    std::memset(&reply, 0, sizeof reply);
     if (!LoginAs(link, grant.loginType, grant.account, grant.nickname))
         SendResult(link, kResultInvalidLogin);
 }
