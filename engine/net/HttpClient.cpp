@@ -92,6 +92,20 @@ struct HttpClient::Transfer {
     }
 };
 
+std::shared_ptr<HttpRequest> HttpRequest::Create(const std::string& url, const std::string& tag)
+{
+    auto req = std::make_shared<HttpRequest>();
+    req->setUrl(url);
+    req->setTag(tag);
+    return req;
+}
+
+void HttpRequest::setBody(const void* data, size_t len)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    m_Body.assign(p, p + (p ? len : 0));
+}
+
 HttpClient* HttpClient::Instance()
 {
     static HttpClient* s_pClient = new HttpClient();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -128,6 +129,9 @@ struct LocalHttpServer::Tls {
 LocalHttpServer::LocalHttpServer(bool tls) : m_Dir(std::make_unique<TempDir>())
 {
     if (tls) {
+        // OpenSSL writes to the socket without MSG_NOSIGNAL; a client that
+        // refuses the certificate hangs up mid-handshake.
+        std::signal(SIGPIPE, SIG_IGN);
         m_Tls = std::make_unique<Tls>();
         m_CaFile = m_Dir->file("test-ca.pem");
         if (!m_Tls->Make(m_CaFile)) {
