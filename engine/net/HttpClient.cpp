@@ -76,6 +76,11 @@ struct HttpClient::Transfer {
         auto* t = static_cast<Transfer*>(user);
         if (!t->progress)
             return 0;
+        // Only the body of a successful answer counts, not an error page.
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299)
+            return 0;
         std::shared_ptr<ProgressShare> share = t->progress;
         if (share->received.exchange(dlnow) == dlnow && share->total.load() == dltotal)
             return 0;

@@ -20,8 +20,9 @@ class MainQueue;
 // frame loop's drain of MainQueue; client is null when the client that sent
 // the request is gone (its in-flight requests end as failures).
 using HttpCallback = std::function<void(HttpClient* client, HttpResponse* response)>;
-// Bytes received so far and the announced total (0 while unknown); main
-// thread, coalesced: a slow frame sees only the latest values.
+// Bytes of a successful (2xx) answer's body received so far and the
+// announced total (0 while unknown); main thread, coalesced: a slow frame
+// sees only the latest values.
 using HttpProgressFn = std::function<void(int64_t received, int64_t total)>;
 
 // One GET: URL, tag and user data for the completion, an optional body,
