@@ -217,6 +217,8 @@ bool UnpackPackage(const std::string& zipPath, const std::string& storagePath, s
     if (!ListEntries(zip.get(), entries, tops, total, error))
         return false;
 
+    std::error_code mk;
+    fs::create_directories(storage, mk);
     std::string fresh = MakeTempDir(storage, ".zvunpack-");
     if (fresh.empty())
         return Fail(error, "cannot make a folder in " + storage);

@@ -286,8 +286,9 @@ TEST(PackageUnpack, ThePercentRisesToOneHundredWhileAnotherThreadReadsIt)
     std::atomic<int> percent{-1};
     std::atomic<bool> finished{false};
     bool ok = false;
+    std::string error;
     std::thread worker([&] {
-        ok = zvengine::UnpackPackage(dir.file("p.zip"), dir.file("out"), &percent);
+        ok = zvengine::UnpackPackage(dir.file("p.zip"), dir.file("out"), &percent, &error);
         finished = true;
     });
     std::vector<int> seen;
@@ -298,7 +299,7 @@ TEST(PackageUnpack, ThePercentRisesToOneHundredWhileAnotherThreadReadsIt)
         std::this_thread::yield();
     }
     worker.join();
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ok) << error;
     for (size_t i = 1; i < seen.size(); ++i) {
         EXPECT_GE(seen[i], seen[i - 1]);
         EXPECT_LE(seen[i], 100);
