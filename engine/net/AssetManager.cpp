@@ -157,6 +157,8 @@ void AssetManager::StartDownload()
     req->setCallback([this, alive](HttpClient*, HttpResponse* response) {
         if (!alive.expired())
             OnDownloaded(response);
+        else
+            std::remove(response->request()->outputFile().c_str());
     });
     m_Services.http->send(std::move(req));
 }

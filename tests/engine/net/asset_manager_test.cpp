@@ -274,6 +274,7 @@ TEST_F(AssetFixture, AManagerDestroyedMidDownloadReportsNothingMore)
     ASSERT_TRUE(PumpUntil(queue, [&] { return http.inFlight() == 0 && queue.pending() == 0; }));
     EXPECT_EQ(rec.events, (Events{"start"}));
     EXPECT_EQ(server.requestCount("/main.zip"), 1u);
+    ExpectOldFilesKept(); // the orphaned download is cleaned up too
 }
 
 TEST(PackageUnpack, ThePercentRisesToOneHundredWhileAnotherThreadReadsIt)
