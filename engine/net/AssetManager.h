@@ -1,0 +1,118 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace zvengine {
+
+class FileUtils;
+class HttpClient;
+class HttpResponse;
+class MainQueue;
+class UserDefaults;
+
+// What the asset manager tells its user, always on the main thread and in
+// this order: onStartDownLoad, onProgress (percent rising), onStartUncompress,
+// onSuccess; or onError at the step that failed.
+class AssetManagerDelegate {
+public:
+    enum ErrorCode : int { kCreateFile = 0, kNetwork = 1, kNoNewVersion = 2, kUncompress = 3 };
+
+    virtual ~AssetManagerDelegate() = default;
+    virtual void onError(int code) = 0;
+    virtual void onStartDownLoad() = 0;
+    virtual void onProgress(int percent, double downloadedKiB, double totalKiB) = 0;
+    virtual void onStartUncompress() = 0;
+    virtual void onSuccess() = 0;
+};
+
+// Downloads a zip package into a storage folder and unpacks it there.
+// Downloaded packages are untrusted: every entry must stay inside the
+// storage folder, and the package is unpacked into a temporary folder whose
+// top-level entries replace the old ones only when the whole package
+// unpacked; a failure leaves the old files as they were. The installed
+// version is kept in the user defaults under keyOfVersion().
+class AssetManager {
+public:
+    // The services it works through; null members take the process-wide ones.
+    struct Services {
+        HttpClient* http = nullptr;
+        MainQueue* queue = nullptr;
+        FileUtils* files = nullptr;
+        UserDefaults* defaults = nullptr;
+    };
+
+    // versionFileUrl may be empty (no version check).
+    AssetManager(const std::string& packageUrl, const std::string& versionFileUrl, const std::string& storagePath);
+    AssetManager(const std::string& packageUrl, const std::string& versionFileUrl, const std::string& storagePath,
+                 Services services);
+    // Waits for an unpack under way; completions still queued are dropped.
+    ~AssetManager();
+    AssetManager(const AssetManager&) = delete;
+    AssetManager& operator=(const AssetManager&) = delete;
+
+    void setDelegate(AssetManagerDelegate* delegate) { m_pDelegate = delegate; }
+    // Seconds to wait for a connection (the transfer itself may take longer;
+    // it fails when no byte arrives for kStallSeconds).
+    void setConnectionTimeout(unsigned seconds) { m_ConnectTimeout = seconds; }
+
+    // Fetches the version file. False when there is none or an update is
+    // under way. The same version as stored reports onError(2) (and puts the
+    // storage folder first in the search paths); another version is
+    // downloaded and unpacked as doUpdate does, and stored on success.
+    bool checkUpdate();
+    // Downloads and unpacks the package without comparing versions.
+    void doUpdate();
+
+    // The installed version (empty when none) and its user-default key.
+    std::string getVersion() const;
+    std::string keyOfVersion() const;
+
+    // Unpack progress 0..100, readable from any thread.
+    int unpackPercent() const { return m_UnpackPercent.load(); }
+    bool busy() const { return m_bBusy; }
+
+    const std::string& storagePath() const { return m_StoragePath; }
+    const std::string& packageUrl() const { return m_PackageUrl; }
+
+    static constexpr double kStallSeconds = 30.0;
+
+private:
+    struct Alive {};
+
+    void OnVersionFile(HttpResponse* response);
+    void StartDownload();
+    void OnDownloaded(HttpResponse* response);
+    void OnUnpacked(bool ok);
+    void PutStorageFirst();
+    void ReportError(int code);
+    std::string PackageFile() const;
+
+    std::string m_PackageUrl;
+    std::string m_VersionFileUrl;
+    std::string m_StoragePath;
+    Services m_Services;
+    AssetManagerDelegate* m_pDelegate = nullptr;
+    unsigned m_ConnectTimeout = 0;
+    bool m_bBusy = false;
+    std::string m_NewVersion;
+    bool m_bHasNewVersion = false;
+    std::atomic<int> m_UnpackPercent{0};
+    std::thread m_Unpacker;
+    std::shared_ptr<Alive> m_Alive = std::make_shared<Alive>();
+};
+
+// Unpacks the zip file at zipPath into storage, all or nothing: entries go to
+// a temporary folder inside storage first (a name that leaves the folder, an
+// absolute name or a damaged archive refuses the whole package), then each
+// top-level entry replaces the one of the same name. percent goes 0..100.
+// Returns false, with storage unchanged, on any failure.
+bool UnpackPackage(const std::string& zipPath, const std::string& storage, std::atomic<int>* percent,
+                   std::string* error = nullptr);
+
+// True when an entry name stays below the folder it is unpacked into.
+bool IsSafeEntryName(const std::string& name);
+
+} // namespace zvengine
