@@ -25,8 +25,6 @@ constexpr int kNodes = 10'000;
 constexpr int kWarmFrames = 3;
 constexpr float kFrame = 1.0f / 60;
 
-std::string g_allocatingRuns;
-
 // A running 1334 x 750 scene; torn down with everything in it.
 class Stage {
 public:
@@ -126,17 +124,5 @@ BENCHMARK(BM_RunningActions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bool countsMalloc = install_malloc_counter();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!countsMalloc)
-        std::fprintf(stderr, "bench_engine_frame: C-level allocations are not counted on this platform\n");
-    if (!g_allocatingRuns.empty()) {
-        std::fprintf(stderr, "error! a steady engine frame allocates:\n%s", g_allocatingRuns.c_str());
-        return 1;
-    }
-    return 0;
+    return RunAllocationFreeBenchmarks(argc, argv, "bench_engine_frame", "a steady engine frame allocates");
 }

@@ -33,9 +33,6 @@ namespace {
 constexpr int16_t kBenchMsgType = 20;
 constexpr int kWarmMessages = 32;
 
-// Every run that allocated, for the verdict at the end.
-std::string g_allocatingRuns;
-
 // Takes the one connection of the bench from a listening descriptor.
 class BenchListener : public Socket {
 public:
@@ -222,18 +219,6 @@ BENCHMARK_CAPTURE(BM_MessagePath, signed, true)->Apply(body_sizes);
 
 int main(int argc, char** argv)
 {
-    bool countsMalloc = install_malloc_counter();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     DataBlockMng::Instance();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!countsMalloc)
-        std::fprintf(stderr, "bench_message_path: C-level allocations are not counted on this platform\n");
-    if (!g_allocatingRuns.empty()) {
-        std::fprintf(stderr, "error! the message path allocates on a warm pool:\n%s", g_allocatingRuns.c_str());
-        return 1;
-    }
-    return 0;
+    return RunAllocationFreeBenchmarks(argc, argv, "bench_message_path", "the message path allocates on a warm pool");
 }

@@ -9,10 +9,14 @@
 // through the sanitizer's allocator hooks in sanitizer builds, else by
 // standing in front of the C library's malloc.
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 // The replacements below pair malloc with free on purpose; GCC cannot see
 // that through the inlined operators.
@@ -124,3 +128,29 @@ namespace {
 bool install_malloc_counter() { return false; }
 } // namespace
 #endif
+
+namespace {
+
+// One line per benchmark run that allocated, for the verdict at the end.
+std::string g_allocatingRuns;
+
+// Runs the benchmarks named on the command line; 1 when a run allocated
+// (failure names what must not allocate) or the arguments are wrong.
+int RunAllocationFreeBenchmarks(int argc, char** argv, const char* program, const char* failure)
+{
+    bool countsMalloc = install_malloc_counter();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!countsMalloc)
+        std::fprintf(stderr, "%s: C-level allocations are not counted on this platform\n", program);
+    if (!g_allocatingRuns.empty()) {
+        std::fprintf(stderr, "error! %s:\n%s", failure, g_allocatingRuns.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace

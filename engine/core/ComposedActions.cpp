@@ -8,13 +8,17 @@ namespace zvengine {
 
 namespace {
 
-std::vector<RefPtr<TimedAction>> Present(const std::vector<TimedAction*>& parts)
+// The parts that are there, and their durations summed or the longest.
+std::vector<RefPtr<TimedAction>> Present(const std::vector<TimedAction*>& parts, bool summed, double& duration)
 {
     std::vector<RefPtr<TimedAction>> out;
     out.reserve(parts.size());
+    duration = 0;
     for (TimedAction* p : parts)
-        if (p)
+        if (p) {
             out.emplace_back(p);
+            duration = summed ? duration + p->getDuration() : std::max(duration, p->getDuration());
+        }
     return out;
 }
 
@@ -59,10 +63,8 @@ SequenceAction* SequenceAction::create(std::initializer_list<TimedAction*> parts
 
 SequenceAction* SequenceAction::create(const std::vector<TimedAction*>& parts)
 {
-    auto present = Present(parts);
-    double duration = 0;
-    for (const auto& p : present)
-        duration += p->getDuration();
+    double duration;
+    auto present = Present(parts, true, duration);
     return autoreleased(new (std::nothrow) SequenceAction(std::move(present), duration));
 }
 
@@ -136,10 +138,8 @@ SpawnAction* SpawnAction::create(std::initializer_list<TimedAction*> parts)
 
 SpawnAction* SpawnAction::create(const std::vector<TimedAction*>& parts)
 {
-    auto present = Present(parts);
-    double duration = 0;
-    for (const auto& p : present)
-        duration = std::max(duration, p->getDuration());
+    double duration;
+    auto present = Present(parts, false, duration);
     return autoreleased(new (std::nothrow) SpawnAction(std::move(present), duration));
 }
 

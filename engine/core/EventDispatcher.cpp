@@ -9,6 +9,23 @@
 
 namespace zvengine {
 
+namespace {
+
+// Hands the event to each listener of the list that is still registered and
+// enabled, in order, until fn answers false (the event was stopped).
+template <class L, class Fn>
+void Deliver(const std::vector<EventListener*>& list, Fn fn)
+{
+    for (EventListener* l : list) {
+        if (!l->isRegistered() || !l->isEnabled())
+            continue;
+        if (!fn(static_cast<L*>(l)))
+            break;
+    }
+}
+
+} // namespace
+
 std::vector<EventListener*>& EventDispatcher::enter()
 {
     // A deque keeps the outer levels' lists in place while a listener
@@ -31,10 +48,15 @@ EventDispatcher::~EventDispatcher()
 
 bool EventDispatcher::add(EventListener* listener)
 {
+    // Removed during a dispatch and added again before the list was
+    // compacted: it is still in the list once.
+    bool present = m_bNeedsCompact && std::any_of(m_Listeners.begin(), m_Listeners.end(),
+                                                  [listener](const auto& l) { return l.get() == listener; });
     listener->m_bRegistered = true;
     listener->m_bRemoved = false;
     listener->m_Order = m_NextOrder++;
-    m_Listeners.emplace_back(listener);
+    if (!present)
+        m_Listeners.emplace_back(listener);
     return true;
 }
 
@@ -270,20 +292,16 @@ void EventDispatcher::deliverTouch(TouchPhase phase, Touch& touch)
     if (!swallowed) {
         collect(EventListener::Kind::MultiTouch, list, nullptr);
         m_MultiScratch.assign(1, &touch);
-        for (size_t i = 0; i < list.size(); ++i) {
-            auto* l = static_cast<MultiTouchListener*>(list[i]);
-            if (l->m_bRemoved || !l->m_bEnabled)
-                continue;
+        Deliver<MultiTouchListener>(list, [&](MultiTouchListener* l) {
             Event event;
-            event.m_pCurrentTarget = l->m_pNode;
+            event.m_pCurrentTarget = l->getNode();
             auto& fn = phase == TouchPhase::Began
                            ? l->began
                            : (phase == TouchPhase::Moved ? l->moved : (phase == TouchPhase::Ended ? l->ended : l->cancelled));
             if (fn)
                 fn(m_MultiScratch, event);
-            if (event.m_bStopped)
-                break;
-        }
+            return !event.isStopped();
+        });
     }
     leave();
 }
@@ -292,18 +310,14 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed)
 {
     std::vector<EventListener*>& list = enter();
     collect(EventListener::Kind::Keyboard, list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto* l = static_cast<KeyListener*>(list[i]);
-        if (l->m_bRemoved || !l->m_bEnabled)
-            continue;
+    Deliver<KeyListener>(list, [&](KeyListener* l) {
         Event event;
-        event.m_pCurrentTarget = l->m_pNode;
+        event.m_pCurrentTarget = l->getNode();
         auto& fn = pressed ? l->pressed : l->released;
         if (fn)
             fn(code, event);
-        if (event.m_bStopped)
-            break;
-    }
+        return !event.isStopped();
+    });
     leave();
 }
 
@@ -311,19 +325,15 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 {
     std::vector<EventListener*>& list = enter();
     collect(EventListener::Kind::Custom, list, &eventName);
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto* l = static_cast<CustomListener*>(list[i]);
-        if (l->m_bRemoved || !l->m_bEnabled)
-            continue;
+    Deliver<CustomListener>(list, [&](CustomListener* l) {
         CustomEvent event;
-        event.m_pCurrentTarget = l->m_pNode;
+        event.m_pCurrentTarget = l->getNode();
         event.m_pName = &eventName;
         event.m_pUserData = userData;
         if (l->m_Fn)
             l->m_Fn(event);
-        if (event.m_bStopped)
-            break;
-    }
+        return !event.isStopped();
+    });
     leave();
 }
 

@@ -60,7 +60,8 @@ Node::~Node()
 {
     Director* director = Director::Instance();
     director->getActionManager().forgetTarget(this);
-    director->getScheduler().unscheduleAllForTarget(this);
+    if (m_bHasSchedules)
+        director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
     for (Node* child : m_Children) {
         child->m_pParent = nullptr;
@@ -488,7 +489,8 @@ void Node::cleanup()
 {
     Director* director = Director::Instance();
     director->getActionManager().removeAllActionsFromTarget(this);
-    director->getScheduler().unscheduleAllForTarget(this);
+    if (m_bHasSchedules)
+        director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
     ForEachChild(m_Children, [](Node* c) { c->cleanup(); });
 }
@@ -498,7 +500,8 @@ void Node::pause()
     m_bPaused = true;
     Director* director = Director::Instance();
     director->getActionManager().pauseTarget(this);
-    director->getScheduler().pauseTarget(this);
+    if (m_bHasSchedules)
+        director->getScheduler().pauseTarget(this);
 }
 
 void Node::resume()
@@ -506,7 +509,8 @@ void Node::resume()
     m_bPaused = false;
     Director* director = Director::Instance();
     director->getActionManager().resumeTarget(this);
-    director->getScheduler().resumeTarget(this);
+    if (m_bHasSchedules)
+        director->getScheduler().resumeTarget(this);
 }
 
 // ---- Drawing --------------------------------------------------------------
@@ -567,6 +571,7 @@ size_t Node::getNumberOfRunningActions() const
 
 void Node::scheduleUpdate(int priority)
 {
+    m_bHasSchedules = true;
     Director::Instance()->getScheduler().scheduleUpdate(
         this, priority, [this](float dt) { update(dt); }, !m_bRunning || m_bPaused);
 }
@@ -579,6 +584,7 @@ void Node::unscheduleUpdate()
 void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, int64_t times,
                     float delay)
 {
+    m_bHasSchedules = true;
     Director::Instance()->getScheduler().schedule(this, key, std::move(fn), interval, times, delay,
                                                   !m_bRunning || m_bPaused);
 }

@@ -233,6 +233,9 @@ private:
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
     bool m_bHasListeners = false;
+    // Set once anything was scheduled: spares the scheduler's search for
+    // the many nodes that never schedule.
+    bool m_bHasSchedules = false;
 };
 
 } // namespace zvengine

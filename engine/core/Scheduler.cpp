@@ -141,28 +141,27 @@ void Scheduler::unscheduleAll()
         compact();
 }
 
+void Scheduler::setPaused(EngineObject* target, bool paused)
+{
+    auto mark = [target, paused](auto& list) {
+        for (auto& e : list)
+            if (e.target == target)
+                e.paused = paused;
+    };
+    mark(m_Updates);
+    mark(m_PendingUpdates);
+    mark(m_Timers);
+    mark(m_PendingTimers);
+}
+
 void Scheduler::pauseTarget(EngineObject* target)
 {
-    for (auto* list : {&m_Updates, &m_PendingUpdates})
-        for (auto& e : *list)
-            if (e.target == target)
-                e.paused = true;
-    for (auto* list : {&m_Timers, &m_PendingTimers})
-        for (auto& e : *list)
-            if (e.target == target)
-                e.paused = true;
+    setPaused(target, true);
 }
 
 void Scheduler::resumeTarget(EngineObject* target)
 {
-    for (auto* list : {&m_Updates, &m_PendingUpdates})
-        for (auto& e : *list)
-            if (e.target == target)
-                e.paused = false;
-    for (auto* list : {&m_Timers, &m_PendingTimers})
-        for (auto& e : *list)
-            if (e.target == target)
-                e.paused = false;
+    setPaused(target, false);
 }
 
 bool Scheduler::isTargetPaused(EngineObject* target) const

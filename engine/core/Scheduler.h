@@ -83,6 +83,7 @@ private:
     };
 
     void insertUpdate(UpdateEntry entry);
+    void setPaused(EngineObject* target, bool paused);
     void mergePending();
     void compact();
     void fireTimer(TimerEntry& timer, float dt);

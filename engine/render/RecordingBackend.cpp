@@ -67,32 +67,31 @@ void RecordingBackend::beginClip(uint32_t id, float alphaThreshold, bool inverte
     m_Draws.push_back(d);
 }
 
-void RecordingBackend::beginClipContent(uint32_t id)
+void RecordingBackend::marker(Kind kind, uint32_t id)
 {
-    Draw d = Make(Kind::ClipContent);
+    Draw d = Make(kind);
     d.id = id;
     m_Draws.push_back(d);
+}
+
+void RecordingBackend::beginClipContent(uint32_t id)
+{
+    marker(Kind::ClipContent, id);
 }
 
 void RecordingBackend::endClip(uint32_t id)
 {
-    Draw d = Make(Kind::ClipEnd);
-    d.id = id;
-    m_Draws.push_back(d);
+    marker(Kind::ClipEnd, id);
 }
 
 void RecordingBackend::beginGrid(uint32_t id)
 {
-    Draw d = Make(Kind::GridBegin);
-    d.id = id;
-    m_Draws.push_back(d);
+    marker(Kind::GridBegin, id);
 }
 
 void RecordingBackend::endGrid(uint32_t id)
 {
-    Draw d = Make(Kind::GridEnd);
-    d.id = id;
-    m_Draws.push_back(d);
+    marker(Kind::GridEnd, id);
 }
 
 void RecordingBackend::setUniform(uint32_t program, const std::string& name, const float* values, size_t count)

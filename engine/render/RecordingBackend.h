@@ -66,6 +66,8 @@ public:
     std::string describe() const;
 
 private:
+    void marker(Kind kind, uint32_t id);
+
     std::vector<Draw> m_Draws;
     std::vector<Quad> m_Quads;
     std::vector<Vertex> m_Vertices;
