@@ -60,8 +60,7 @@ Node::~Node()
 {
     Director* director = Director::Instance();
     director->getActionManager().forgetTarget(this);
-    if (m_bHasSchedules)
-        director->getScheduler().unscheduleAllForTarget(this);
+    director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
     for (Node* child : m_Children) {
         child->m_pParent = nullptr;
@@ -489,8 +488,7 @@ void Node::cleanup()
 {
     Director* director = Director::Instance();
     director->getActionManager().removeAllActionsFromTarget(this);
-    if (m_bHasSchedules)
-        director->getScheduler().unscheduleAllForTarget(this);
+    director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
     ForEachChild(m_Children, [](Node* c) { c->cleanup(); });
 }
@@ -500,8 +498,7 @@ void Node::pause()
     m_bPaused = true;
     Director* director = Director::Instance();
     director->getActionManager().pauseTarget(this);
-    if (m_bHasSchedules)
-        director->getScheduler().pauseTarget(this);
+    director->getScheduler().pauseTarget(this);
 }
 
 void Node::resume()
@@ -509,8 +506,7 @@ void Node::resume()
     m_bPaused = false;
     Director* director = Director::Instance();
     director->getActionManager().resumeTarget(this);
-    if (m_bHasSchedules)
-        director->getScheduler().resumeTarget(this);
+    director->getScheduler().resumeTarget(this);
 }
 
 // ---- Drawing --------------------------------------------------------------
@@ -569,9 +565,13 @@ size_t Node::getNumberOfRunningActions() const
     return Director::Instance()->getActionManager().getNumberOfRunningActionsInTarget(this);
 }
 
+EventDispatcher& Node::getEventDispatcher() const
+{
+    return Director::Instance()->getEventDispatcher();
+}
+
 void Node::scheduleUpdate(int priority)
 {
-    m_bHasSchedules = true;
     Director::Instance()->getScheduler().scheduleUpdate(
         this, priority, [this](float dt) { update(dt); }, !m_bRunning || m_bPaused);
 }
@@ -584,7 +584,6 @@ void Node::unscheduleUpdate()
 void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, int64_t times,
                     float delay)
 {
-    m_bHasSchedules = true;
     Director::Instance()->getScheduler().schedule(this, key, std::move(fn), interval, times, delay,
                                                   !m_bRunning || m_bPaused);
 }

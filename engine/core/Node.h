@@ -13,6 +13,7 @@
 namespace zvengine {
 
 class Action;
+class EventDispatcher;
 class Scene;
 
 // One node of the scene tree. Children are kept in draw order: by local z,
@@ -159,6 +160,9 @@ public:
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
+    // The director's dispatcher, where the node's listeners are registered.
+    EventDispatcher& getEventDispatcher() const;
+
     // ---- Schedules (through the director's scheduler) ------------------
     virtual void update(float dt) {}
     // update(dt) every frame; lower priorities run first.
@@ -233,9 +237,6 @@ private:
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
     bool m_bHasListeners = false;
-    // Set once anything was scheduled: spares the scheduler's search for
-    // the many nodes that never schedule.
-    bool m_bHasSchedules = false;
 };
 
 } // namespace zvengine

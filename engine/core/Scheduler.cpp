@@ -44,11 +44,30 @@ void Scheduler::insertUpdate(UpdateEntry entry)
     m_Updates.insert(at, std::move(entry));
 }
 
+void Scheduler::count(EngineObject* target, int delta)
+{
+    auto it = m_Counts.find(target);
+    if (it == m_Counts.end()) {
+        if (delta > 0)
+            m_Counts.emplace(target, delta);
+        return;
+    }
+    it->second += delta;
+    if (it->second <= 0)
+        m_Counts.erase(it);
+}
+
+bool Scheduler::hasEntries(EngineObject* target) const
+{
+    return m_Counts.find(target) != m_Counts.end();
+}
+
 void Scheduler::scheduleUpdate(EngineObject* target, int priority, Callback fn, bool paused)
 {
     unscheduleUpdate(target);
     if (!fn)
         return;
+    count(target, 1);
     UpdateEntry entry{target, priority, m_NextOrder++, std::move(fn), paused, false, m_bFrameOpen};
     if (m_Iterating)
         m_PendingUpdates.push_back(std::move(entry));
@@ -58,18 +77,25 @@ void Scheduler::scheduleUpdate(EngineObject* target, int priority, Callback fn, 
 
 void Scheduler::unscheduleUpdate(EngineObject* target)
 {
+    if (!hasEntries(target))
+        return;
+    int gone = 0;
     for (auto& e : m_Updates)
         if (e.target == target && !e.dead) {
             e.dead = true;
-            m_bNeedsCompact = true;
+            ++gone;
         }
-    std::erase_if(m_PendingUpdates, [target](const UpdateEntry& e) { return e.target == target; });
+    gone += int(std::erase_if(m_PendingUpdates, [target](const UpdateEntry& e) { return e.target == target; }));
+    count(target, -gone);
+    m_bNeedsCompact = m_bNeedsCompact || gone > 0;
     if (!m_Iterating)
         compact();
 }
 
 bool Scheduler::isUpdateScheduled(EngineObject* target) const
 {
+    if (!hasEntries(target))
+        return false;
     auto live = [target](const UpdateEntry& e) { return e.target == target && !e.dead; };
     return std::any_of(m_Updates.begin(), m_Updates.end(), live) ||
            std::any_of(m_PendingUpdates.begin(), m_PendingUpdates.end(), live);
@@ -81,6 +107,7 @@ void Scheduler::schedule(EngineObject* target, const std::string& key, Callback 
     unschedule(target, key);
     if (!fn || times == 0)
         return;
+    count(target, 1);
     TimerEntry entry{target,
                      key,
                      std::move(fn),
@@ -100,18 +127,26 @@ void Scheduler::schedule(EngineObject* target, const std::string& key, Callback 
 
 void Scheduler::unschedule(EngineObject* target, const std::string& key)
 {
+    if (!hasEntries(target))
+        return;
+    int gone = 0;
     for (auto& e : m_Timers)
         if (e.target == target && !e.dead && e.key == key) {
             e.dead = true;
-            m_bNeedsCompact = true;
+            ++gone;
         }
-    std::erase_if(m_PendingTimers, [&](const TimerEntry& e) { return e.target == target && e.key == key; });
+    gone += int(
+        std::erase_if(m_PendingTimers, [&](const TimerEntry& e) { return e.target == target && e.key == key; }));
+    count(target, -gone);
+    m_bNeedsCompact = m_bNeedsCompact || gone > 0;
     if (!m_Iterating)
         compact();
 }
 
 bool Scheduler::isScheduled(EngineObject* target, const std::string& key) const
 {
+    if (!hasEntries(target))
+        return false;
     auto live = [&](const TimerEntry& e) { return e.target == target && !e.dead && e.key == key; };
     return std::any_of(m_Timers.begin(), m_Timers.end(), live) ||
            std::any_of(m_PendingTimers.begin(), m_PendingTimers.end(), live);
@@ -119,12 +154,17 @@ bool Scheduler::isScheduled(EngineObject* target, const std::string& key) const
 
 void Scheduler::unscheduleAllForTarget(EngineObject* target)
 {
+    if (!hasEntries(target))
+        return;
+    int gone = 0;
     for (auto& e : m_Timers)
         if (e.target == target && !e.dead) {
             e.dead = true;
-            m_bNeedsCompact = true;
+            ++gone;
         }
-    std::erase_if(m_PendingTimers, [target](const TimerEntry& e) { return e.target == target; });
+    gone += int(std::erase_if(m_PendingTimers, [target](const TimerEntry& e) { return e.target == target; }));
+    count(target, -gone);
+    m_bNeedsCompact = m_bNeedsCompact || gone > 0;
     unscheduleUpdate(target);
 }
 
@@ -136,6 +176,7 @@ void Scheduler::unscheduleAll()
         e.dead = true;
     m_PendingUpdates.clear();
     m_PendingTimers.clear();
+    m_Counts.clear();
     m_bNeedsCompact = true;
     if (!m_Iterating)
         compact();
@@ -143,6 +184,8 @@ void Scheduler::unscheduleAll()
 
 void Scheduler::setPaused(EngineObject* target, bool paused)
 {
+    if (!hasEntries(target))
+        return;
     auto mark = [target, paused](auto& list) {
         for (auto& e : list)
             if (e.target == target)
@@ -166,6 +209,8 @@ void Scheduler::resumeTarget(EngineObject* target)
 
 bool Scheduler::isTargetPaused(EngineObject* target) const
 {
+    if (!hasEntries(target))
+        return false;
     for (const auto& e : m_Updates)
         if (e.target == target && !e.dead)
             return e.paused;
@@ -214,9 +259,10 @@ void Scheduler::fireTimer(TimerEntry& t, float dt)
             TargetHold hold(t.target);
             t.fn(callDt);
         }
-        if (last) {
+        if (last && !t.dead) {
             t.dead = true;
             m_bNeedsCompact = true;
+            count(t.target, -1);
         }
     };
     if (t.interval <= 0 && (t.started || t.delay <= 0)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zvengine {
@@ -83,6 +84,10 @@ private:
     };
 
     void insertUpdate(UpdateEntry entry);
+    // Live entries per target, so that the many targets without any (most
+    // nodes) cost a lookup, not a search.
+    void count(EngineObject* target, int delta);
+    bool hasEntries(EngineObject* target) const;
     void setPaused(EngineObject* target, bool paused);
     void mergePending();
     void compact();
@@ -92,6 +97,7 @@ private:
     std::vector<TimerEntry> m_Timers;
     std::vector<UpdateEntry> m_PendingUpdates;
     std::vector<TimerEntry> m_PendingTimers;
+    std::unordered_map<EngineObject*, int> m_Counts;
     uint64_t m_NextOrder = 0;
     int m_Iterating = 0;
     bool m_bFrameOpen = false;

@@ -207,9 +207,11 @@ TEST_F(Actions, EveryKindReachesItsExactEndStateAtItsExactTime)
          },
          [](Node& n) { EXPECT_FALSE(n.isVisible()); }},
     };
-    for (const auto& steps : {kSixtieth, zvtest::UnevenSteps()}) {
+    const std::vector<std::pair<const char*, std::vector<float>>> stepSets = {
+        {" at 1/60 s", kSixtieth}, {" at uneven steps", zvtest::UnevenSteps()}, {" at 0.1 s", {0.1f}}};
+    for (const auto& [stepName, steps] : stepSets) {
         for (const KindCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (steps.size() == 1 ? " at 1/60 s" : " at uneven steps"));
+            SCOPED_TRACE(std::string(c.name) + stepName);
             Node* node = add<Meter>();
             c.setup(*node);
             runToEnd(node, c.make(), steps);

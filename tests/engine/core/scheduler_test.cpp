@@ -177,6 +177,25 @@ TEST_F(NodeSchedules, EngineTimersAndFoundationDeadlinesStayInStep)
     EXPECT_EQ(together, hostFires);
 }
 
+TEST_F(NodeSchedules, ANodeFreedWhileScheduledTakesItsEntriesAlong)
+{
+    // Scheduled on the scheduler itself, as a scene's building step does.
+    runScene();
+    Scheduler& s = director()->getScheduler();
+    int calls = 0;
+    {
+        RefPtr<Node> n = Node::create();
+        s.schedule(n.get(), "update1sec", [&](float) { ++calls; }, 1.0f, Scheduler::kForever, 0, false);
+        s.scheduleUpdate(n.get(), 0, [&](float) { ++calls; });
+        EXPECT_EQ(s.timerCount(), 1u);
+    }
+    advance(0); // the frame's drain frees the node
+    advance(1.0f);
+    EXPECT_EQ(calls, 1); // the update of the frame that freed it
+    EXPECT_EQ(s.timerCount(), 0u);
+    EXPECT_EQ(s.updateCount(), 0u);
+}
+
 TEST_F(NodeSchedules, UpdatesOfNodesRunOnlyWhileTheyRun)
 {
     class Counter : public Node {
