@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace zvengine {
+
+// Base of every engine object with a shared lifetime (nodes, actions,
+// listeners). A new object holds one reference; release() of the last
+// reference deletes it. autorelease() hands that reference to the current
+// pool, which the director drains at the end of every frame: an object that
+// nobody retained by then is freed.
+class EngineObject {
+public:
+    EngineObject(const EngineObject&) = delete;
+    EngineObject& operator=(const EngineObject&) = delete;
+
+    void retain();
+    void release();
+    EngineObject* autorelease();
+    uint32_t getReferenceCount() const { return m_RefCount; }
+
+protected:
+    EngineObject() = default;
+    virtual ~EngineObject();
+
+private:
+    uint32_t m_RefCount = 1;
+};
+
+// A pool of references to give back later. Pools stack: autorelease() uses
+// the innermost one; the outermost is the frame pool that the director drains.
+class AutoreleasePool {
+public:
+    // The innermost pool (the frame pool when no scope is open).
+    static AutoreleasePool& current();
+    // The frame pool.
+    static AutoreleasePool& frame();
+
+    void add(EngineObject* object);
+    // Releases every object added before this call, once per add. Objects
+    // autoreleased while draining wait for the next drain.
+    void drain();
+    size_t size() const { return m_Objects.size(); }
+
+    AutoreleasePool() = default;
+    ~AutoreleasePool();
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+private:
+    std::vector<EngineObject*> m_Objects;
+    std::vector<EngineObject*> m_Draining;
+};
+
+// Opens a pool for its lifetime (a loop that makes many temporary objects
+// outside the frame loop); drained when the scope ends.
+class AutoreleaseScope {
+public:
+    AutoreleaseScope();
+    ~AutoreleaseScope();
+    AutoreleaseScope(const AutoreleaseScope&) = delete;
+    AutoreleaseScope& operator=(const AutoreleaseScope&) = delete;
+
+private:
+    AutoreleasePool m_Pool;
+};
+
+// A retaining pointer for our own members: assigning retains the new object
+// and releases the old one.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : m_p(p)
+    {
+        if (m_p)
+            m_p->retain();
+    }
+    RefPtr(const RefPtr& o) : RefPtr(o.m_p) {}
+    RefPtr(RefPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.get())
+    {
+    }
+    ~RefPtr() { reset(); }
+
+    RefPtr& operator=(T* p)
+    {
+        if (p)
+            p->retain();
+        T* old = std::exchange(m_p, p);
+        if (old)
+            old->release();
+        return *this;
+    }
+    RefPtr& operator=(const RefPtr& o) { return *this = o.m_p; }
+    RefPtr& operator=(RefPtr&& o) noexcept
+    {
+        if (this != &o) {
+            T* old = std::exchange(m_p, std::exchange(o.m_p, nullptr));
+            if (old)
+                old->release();
+        }
+        return *this;
+    }
+
+    void reset() { *this = nullptr; }
+    T* get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    bool operator==(const T* p) const { return m_p == p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// The engine's create pattern: construct without throwing, run init(), and
+// autorelease. Null when allocation or init() fails (the object is freed).
+template <class T, class... Args>
+T* create(Args&&... args)
+{
+    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+    if (!object)
+        return nullptr;
+    if (!object->init()) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// Hands a fresh object (or null) to the current pool; for factories that
+// construct with arguments and have no init step.
+template <class T>
+T* autoreleased(T* object)
+{
+    if (object)
+        object->autorelease();
+    return object;
+}
+
+} // namespace zvengine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+namespace zvengine {
+
+class Renderer;
+
+// What the core needs of drawing. The draw visit hands this to every node's
+// draw(); engine/render's Renderer implements it and takes the render
+// commands (quads, triangles, custom draws, clips, grids) that render's
+// nodes emit through asRenderer(). The core itself draws only the flat
+// colour of a fading scene change, so it never sees a command type and the
+// libraries link one way: render on core.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+
+    virtual void beginFrame(const Color4F& clearColor) = 0;
+    // Sorts the frame's commands and hands them to the backend.
+    virtual void endFrame() = 0;
+    // A rectangle of one colour in the space of transform.
+    virtual void fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ) = 0;
+    // The command renderer of engine/render; null for a renderer that only
+    // counts frames (the core's tests and a director without a backend).
+    virtual Renderer* asRenderer() { return nullptr; }
+};
+
+// Draws nothing; the director uses it until a renderer is set, so the visit
+// runs headless too.
+class NullFrameRenderer final : public FrameRenderer {
+public:
+    void beginFrame(const Color4F&) override {}
+    void endFrame() override {}
+    void fillRect(const Mat4&, const Rect&, const Color4B&, float) override {}
+};
+
+} // namespace zvengine

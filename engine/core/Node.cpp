@@ -1,0 +1,611 @@
+#include "engine/core/Node.h"
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zvengine {
+
+namespace {
+
+// Order of arrival among siblings of equal z; global, so a child that gets
+// a new z goes after every sibling that already had it.
+uint64_t g_NextArrival = 0;
+
+bool DrawsBefore(const Node* a, int z, uint64_t arrival, uint64_t aArrival)
+{
+    return a->getLocalZOrder() != z ? a->getLocalZOrder() < z : aArrival < arrival;
+}
+
+// Exact sine and cosine at whole quarter turns, so a node turned by 90
+// degrees maps grid points to grid points.
+void SinCosDegrees(float degrees, float& s, float& c)
+{
+    float r = std::fmod(degrees, 360.0f);
+    if (r < 0)
+        r += 360;
+    if (r == 0) {
+        s = 0;
+        c = 1;
+    } else if (r == 90) {
+        s = 1;
+        c = 0;
+    } else if (r == 180) {
+        s = 0;
+        c = -1;
+    } else if (r == 270) {
+        s = -1;
+        c = 0;
+    } else {
+        double rad = double(degrees) * 3.14159265358979323846 / 180.0;
+        s = float(std::sin(rad));
+        c = float(std::cos(rad));
+    }
+}
+
+} // namespace
+
+Node::Node() = default;
+
+Node* Node::create()
+{
+    return zvengine::create<Node>();
+}
+
+Node::~Node()
+{
+    Director* director = Director::Instance();
+    director->getActionManager().forgetTarget(this);
+    director->getScheduler().unscheduleAllForTarget(this);
+    director->getEventDispatcher().removeListenersForNode(this);
+    for (Node* child : m_Children) {
+        child->m_pParent = nullptr;
+        child->release();
+    }
+}
+
+// ---- Tree -----------------------------------------------------------------
+
+void Node::insertChild(Node* child)
+{
+    // Children stay sorted; a child goes after every sibling that draws
+    // before it.
+    auto at = std::partition_point(m_Children.begin(), m_Children.end(), [child](const Node* c) {
+        return DrawsBefore(c, child->m_LocalZ, child->m_Arrival, c->m_Arrival);
+    });
+    m_Children.insert(at, child);
+}
+
+void Node::addChild(Node* child, int localZ)
+{
+    if (!child || child == this)
+        return;
+    if (child->m_pParent) {
+        std::fprintf(stderr, "error! addChild: the node already has a parent\n");
+        return;
+    }
+    child->retain();
+    child->m_pParent = this;
+    child->m_LocalZ = localZ;
+    child->m_Arrival = ++g_NextArrival;
+    insertChild(child);
+    child->updateDisplayedOpacity(opacityForChildren());
+    child->updateDisplayedColor(colorForChildren());
+    if (m_bRunning) {
+        child->onEnter();
+        if (m_bTransitionDone)
+            child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::addChild(Node* child, int localZ, int tag)
+{
+    if (child && !child->m_pParent)
+        child->m_Tag = tag;
+    addChild(child, localZ);
+}
+
+void Node::addChild(Node* child, int localZ, const std::string& name)
+{
+    if (child && !child->m_pParent)
+        child->m_Name = name;
+    addChild(child, localZ);
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    for (Node* c : m_Children)
+        if (c->m_Tag == tag)
+            return c;
+    return nullptr;
+}
+
+Node* Node::getChildByName(std::string_view name) const
+{
+    for (Node* c : m_Children)
+        if (c->m_Name == name)
+            return c;
+    return nullptr;
+}
+
+Node* Node::findDescendantByName(std::string_view name) const
+{
+    for (Node* c : m_Children) {
+        if (c->m_Name == name)
+            return c;
+        if (Node* found = c->findDescendantByName(name))
+            return found;
+    }
+    return nullptr;
+}
+
+Node* Node::findDescendantByTag(int tag) const
+{
+    for (Node* c : m_Children) {
+        if (c->m_Tag == tag)
+            return c;
+        if (Node* found = c->findDescendantByTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+size_t Node::indexOf(const Node* child) const
+{
+    auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    return it == m_Children.end() ? m_Children.size() : size_t(it - m_Children.begin());
+}
+
+void Node::detachChild(size_t index, bool cleanup)
+{
+    Node* child = m_Children[index];
+    // Kept alive until it has heard everything; the exit steps may remove
+    // other children, so it is found again before it is erased.
+    child->retain();
+    if (m_bRunning) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup)
+        child->cleanup();
+    size_t at = indexOf(child);
+    if (at < m_Children.size() && child->m_pParent == this) {
+        m_Children.erase(m_Children.begin() + std::ptrdiff_t(at));
+        child->m_pParent = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeFromParent(bool cleanup)
+{
+    if (m_pParent)
+        m_pParent->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (!child || child->m_pParent != this)
+        return;
+    size_t at = indexOf(child);
+    if (at < m_Children.size())
+        detachChild(at, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* c = getChildByTag(tag))
+        removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(std::string_view name, bool cleanup)
+{
+    if (Node* c = getChildByName(name))
+        removeChild(c, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup)
+{
+    while (!m_Children.empty())
+        detachChild(m_Children.size() - 1, cleanup);
+}
+
+void Node::reorderChild(Node* child, int localZ)
+{
+    if (!child || child->m_pParent != this)
+        return;
+    if (child->m_LocalZ == localZ)
+        return;
+    size_t at = indexOf(child);
+    m_Children.erase(m_Children.begin() + std::ptrdiff_t(at));
+    child->m_LocalZ = localZ;
+    child->m_Arrival = ++g_NextArrival;
+    insertChild(child);
+}
+
+void Node::setLocalZOrder(int localZ)
+{
+    if (m_pParent)
+        m_pParent->reorderChild(this, localZ);
+    else
+        m_LocalZ = localZ;
+}
+
+Scene* Node::getScene() const
+{
+    const Node* n = this;
+    while (n->m_pParent)
+        n = n->m_pParent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+// ---- Properties -----------------------------------------------------------
+
+void Node::setPosition(const Vec2& position)
+{
+    m_Position = position;
+    markTransformDirty();
+}
+
+void Node::setPosition3D(const Vec3& position)
+{
+    setPositionZ(position.z);
+    setPosition(Vec2{position.x, position.y});
+}
+
+void Node::setPositionZ(float z)
+{
+    m_PositionZ = z;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor)
+{
+    m_Anchor = anchor;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees)
+{
+    m_Rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale)
+{
+    m_ScaleX = m_ScaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scale)
+{
+    m_ScaleX = scale;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float scale)
+{
+    m_ScaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    m_ContentSize = size;
+    markTransformDirty();
+}
+
+void Node::setOpacity(uint8_t opacity)
+{
+    setOpacityValue(opacity);
+}
+
+void Node::setOpacityValue(uint8_t opacity)
+{
+    m_Opacity = opacity;
+    uint8_t parent = 255;
+    if (m_pParent)
+        parent = m_pParent->opacityForChildren();
+    updateDisplayedOpacity(parent);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    m_DisplayedOpacity = uint8_t(unsigned(m_Opacity) * parentOpacity / 255);
+    uint8_t down = opacityForChildren();
+    for (Node* c : m_Children)
+        c->updateDisplayedOpacity(down);
+}
+
+void Node::setColor(const Color3B& color)
+{
+    setColorValue(color);
+}
+
+void Node::setColorValue(const Color3B& color)
+{
+    m_Color = color;
+    updateDisplayedColor(m_pParent ? m_pParent->colorForChildren() : Color3B{});
+}
+
+Color3B Node::colorForChildren() const
+{
+    return m_bCascadeColor ? m_DisplayedColor : Color3B{};
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor)
+{
+    m_DisplayedColor = {uint8_t(unsigned(m_Color.r) * parentColor.r / 255),
+                        uint8_t(unsigned(m_Color.g) * parentColor.g / 255),
+                        uint8_t(unsigned(m_Color.b) * parentColor.b / 255)};
+    Color3B down = colorForChildren();
+    for (Node* c : m_Children)
+        c->updateDisplayedColor(down);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled)
+{
+    m_bCascadeOpacity = enabled;
+    uint8_t down = opacityForChildren();
+    for (Node* c : m_Children)
+        c->updateDisplayedOpacity(down);
+}
+
+void Node::setCascadeColorEnabled(bool enabled)
+{
+    m_bCascadeColor = enabled;
+    Color3B down = colorForChildren();
+    for (Node* c : m_Children)
+        c->updateDisplayedColor(down);
+}
+
+// ---- Transforms -----------------------------------------------------------
+
+const Mat4& Node::getNodeToParentTransform() const
+{
+    if (!m_bTransformDirty)
+        return m_LocalTransform;
+    float s, c;
+    SinCosDegrees(m_Rotation, s, c);
+    // Clockwise rotation with y up: x' = x c + y s, y' = -x s + y c.
+    float a = c * m_ScaleX, b = -s * m_ScaleX;
+    float cc = s * m_ScaleY, d = c * m_ScaleY;
+    float ax = m_Anchor.x * m_ContentSize.width;
+    float ay = m_Anchor.y * m_ContentSize.height;
+    Mat4& m = m_LocalTransform;
+    m = Mat4{};
+    m.m[0] = a;
+    m.m[1] = b;
+    m.m[4] = cc;
+    m.m[5] = d;
+    m.m[12] = m_Position.x - (a * ax + cc * ay);
+    m.m[13] = m_Position.y - (b * ax + d * ay);
+    m.m[14] = m_PositionZ;
+    m_bTransformDirty = false;
+    return m;
+}
+
+Mat4 Node::getNodeToWorldTransform() const
+{
+    Mat4 t = getNodeToParentTransform();
+    for (const Node* p = m_pParent; p; p = p->m_pParent)
+        t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Mat4 Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().inverted();
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const
+{
+    return getWorldToNodeTransform().transform(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const
+{
+    return getNodeToWorldTransform().transform(nodePoint);
+}
+
+Rect Node::getBoundingBox() const
+{
+    Size size = getContentSize();
+    const Mat4& t = getNodeToParentTransform();
+    Vec2 corners[4] = {t.transform(Vec2{0, 0}), t.transform(Vec2{size.width, 0}),
+                       t.transform(Vec2{0, size.height}), t.transform(Vec2{size.width, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {{minX, minY}, {maxX - minX, maxY - minY}};
+}
+
+// ---- Life cycle -----------------------------------------------------------
+
+namespace {
+
+// The children at the time of the call, held: a callback may change the list.
+template <class Fn>
+void ForEachChild(const std::vector<Node*>& children, Fn fn)
+{
+    if (children.empty())
+        return;
+    std::vector<RefPtr<Node>> held(children.begin(), children.end());
+    for (auto& c : held)
+        fn(c.get());
+}
+
+} // namespace
+
+void Node::onEnter()
+{
+    m_bRunning = true;
+    m_bTransitionDone = false;
+    resume();
+    ForEachChild(m_Children, [this](Node* c) {
+        if (c->m_pParent == this && !c->m_bRunning)
+            c->onEnter();
+    });
+}
+
+void Node::onEnterTransitionDidFinish()
+{
+    m_bTransitionDone = true;
+    ForEachChild(m_Children, [this](Node* c) {
+        if (c->m_pParent == this && c->m_bRunning)
+            c->onEnterTransitionDidFinish();
+    });
+}
+
+void Node::onExitTransitionDidStart()
+{
+    ForEachChild(m_Children, [this](Node* c) {
+        if (c->m_pParent == this)
+            c->onExitTransitionDidStart();
+    });
+}
+
+void Node::onExit()
+{
+    pause();
+    m_bRunning = false;
+    m_bTransitionDone = false;
+    ForEachChild(m_Children, [this](Node* c) {
+        if (c->m_pParent == this && c->m_bRunning)
+            c->onExit();
+    });
+}
+
+void Node::cleanup()
+{
+    Director* director = Director::Instance();
+    director->getActionManager().removeAllActionsFromTarget(this);
+    director->getScheduler().unscheduleAllForTarget(this);
+    director->getEventDispatcher().removeListenersForNode(this);
+    ForEachChild(m_Children, [](Node* c) { c->cleanup(); });
+}
+
+void Node::pause()
+{
+    m_bPaused = true;
+    Director* director = Director::Instance();
+    director->getActionManager().pauseTarget(this);
+    director->getScheduler().pauseTarget(this);
+}
+
+void Node::resume()
+{
+    m_bPaused = false;
+    Director* director = Director::Instance();
+    director->getActionManager().resumeTarget(this);
+    director->getScheduler().resumeTarget(this);
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
+{
+    if (!m_bVisible)
+        return;
+    Mat4 world;
+    multiply(parentTransform, getNodeToParentTransform(), world);
+    visitChildrenAndDraw(renderer, world);
+}
+
+void Node::visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world)
+{
+    size_t i = 0;
+    for (; i < m_Children.size() && m_Children[i]->m_LocalZ < 0; ++i)
+        m_Children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < m_Children.size(); ++i)
+        m_Children[i]->visit(renderer, world);
+}
+
+// ---- Actions and schedules ------------------------------------------------
+
+Action* Node::runAction(Action* action)
+{
+    if (!Director::Instance()->getActionManager().addAction(action, this, !m_bRunning || m_bPaused))
+        return nullptr;
+    return action;
+}
+
+void Node::stopAllActions()
+{
+    Director::Instance()->getActionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action)
+{
+    if (action && action->getTarget() == this)
+        Director::Instance()->getActionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    Director::Instance()->getActionManager().removeActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const
+{
+    return Director::Instance()->getActionManager().getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const
+{
+    return Director::Instance()->getActionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+EventDispatcher& Node::getEventDispatcher() const
+{
+    return Director::Instance()->getEventDispatcher();
+}
+
+void Node::scheduleUpdate(int priority)
+{
+    Director::Instance()->getScheduler().scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !m_bRunning || m_bPaused);
+}
+
+void Node::unscheduleUpdate()
+{
+    Director::Instance()->getScheduler().unscheduleUpdate(this);
+}
+
+void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, int64_t times,
+                    float delay)
+{
+    Director::Instance()->getScheduler().schedule(this, key, std::move(fn), interval, times, delay,
+                                                  !m_bRunning || m_bPaused);
+}
+
+void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay)
+{
+    schedule(key, std::move(fn), 0, 1, delay);
+}
+
+void Node::unschedule(const std::string& key)
+{
+    Director::Instance()->getScheduler().unschedule(this, key);
+}
+
+bool Node::isScheduled(const std::string& key) const
+{
+    return Director::Instance()->getScheduler().isScheduled(const_cast<Node*>(this), key);
+}
+
+void Node::unscheduleAllCallbacks()
+{
+    Director::Instance()->getScheduler().unscheduleAllForTarget(this);
+}
+
+} // namespace zvengine

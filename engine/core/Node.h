@@ -1,0 +1,242 @@
+#pragma once
+
+#include "engine/core/EngineObject.h"
+#include "engine/core/FrameRenderer.h"
+#include "engine/core/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zvengine {
+
+class Action;
+class EventDispatcher;
+class Scene;
+
+// One node of the scene tree. Children are kept in draw order: by local z,
+// equal z in the order they were added (or last given their z); children
+// with a negative z draw before their parent, the others after it. A parent
+// retains its children. Opacity and colour cascade to the children unless a
+// node turns cascading off (a class that passes its opacity on to its parts
+// itself does). The setters that actions drive are virtual, so a game class
+// that overrides them sees every step.
+class Node : public EngineObject {
+public:
+    static constexpr int kNoTag = -1;
+
+    // Nodes live on the heap and go by reference count (see create()).
+    Node();
+    static Node* create();
+    virtual bool init() { return true; }
+    // The class name shown by the tree dump.
+    virtual const char* kindName() const { return "Node"; }
+
+    // ---- Tree -----------------------------------------------------------
+    // A child that already has a parent is refused (logged).
+    void addChild(Node* child) { addChild(child, 0); }
+    void addChild(Node* child, int localZ);
+    void addChild(Node* child, int localZ, int tag);
+    void addChild(Node* child, int localZ, const std::string& name);
+    Node* getParent() const { return m_pParent; }
+    const std::vector<Node*>& getChildren() const { return m_Children; }
+    size_t getChildrenCount() const { return m_Children.size(); }
+    // Direct children only, first in draw order.
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(std::string_view name) const;
+    // Every descendant, depth first in draw order (a layout root's lookup).
+    Node* findDescendantByName(std::string_view name) const;
+    Node* findDescendantByTag(int tag) const;
+    // Removal from a running parent runs the exit steps; with cleanup the
+    // child's whole subtree also loses its actions, schedules and listeners.
+    void removeFromParent(bool cleanup = true);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(std::string_view name, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    // A new z places the child after the children that already have it.
+    void reorderChild(Node* child, int localZ);
+    void setLocalZOrder(int localZ);
+    int getLocalZOrder() const { return m_LocalZ; }
+    // The key the renderer sorts the frame's commands by (stably).
+    void setGlobalZOrder(float z) { m_GlobalZ = z; }
+    float getGlobalZOrder() const { return m_GlobalZ; }
+    // The scene at the root of this node's tree, or null.
+    Scene* getScene() const;
+
+    // ---- Properties -----------------------------------------------------
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
+    const Vec2& getPosition() const { return m_Position; }
+    float getPositionX() const { return m_Position.x; }
+    float getPositionY() const { return m_Position.y; }
+    // The z of the battle camera; setPosition3D sets z, then the 2D position
+    // through setPosition.
+    virtual void setPosition3D(const Vec3& position);
+    Vec3 getPosition3D() const { return {m_Position.x, m_Position.y, m_PositionZ}; }
+    void setPositionZ(float z);
+    float getPositionZ() const { return m_PositionZ; }
+    // In parts of the content size; (0, 0) is the bottom left corner.
+    void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return m_Anchor; }
+    // Degrees, clockwise.
+    virtual void setRotation(float degrees);
+    float getRotation() const { return m_Rotation; }
+    virtual void setScale(float scale);
+    virtual void setScaleX(float scale);
+    virtual void setScaleY(float scale);
+    // The x scale (the uniform scale when both agree).
+    float getScale() const { return m_ScaleX; }
+    float getScaleX() const { return m_ScaleX; }
+    float getScaleY() const { return m_ScaleY; }
+    virtual void setContentSize(const Size& size);
+    virtual Size getContentSize() const { return m_ContentSize; }
+    virtual void setVisible(bool visible) { m_bVisible = visible; }
+    bool isVisible() const { return m_bVisible; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return m_Opacity; }
+    // The opacity drawn: own opacity times the cascading parent's.
+    uint8_t getDisplayedOpacity() const { return m_DisplayedOpacity; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return m_Color; }
+    const Color3B& getDisplayedColor() const { return m_DisplayedColor; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return m_bCascadeOpacity; }
+    void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return m_bCascadeColor; }
+    void setTag(int tag) { m_Tag = tag; }
+    int getTag() const { return m_Tag; }
+    void setName(const std::string& name) { m_Name = name; }
+    const std::string& getName() const { return m_Name; }
+    void setUserValue(int value) { m_UserValue = value; }
+    int getUserValue() const { return m_UserValue; }
+    void setUserData(void* data) { m_pUserData = data; }
+    void* getUserData() const { return m_pUserData; }
+
+    // ---- Transforms -----------------------------------------------------
+    const Mat4& getNodeToParentTransform() const;
+    Mat4 getNodeToWorldTransform() const;
+    Mat4 getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // The content rectangle in the parent's space (axis-aligned bounds).
+    Rect getBoundingBox() const;
+
+    // ---- Life cycle -----------------------------------------------------
+    // onEnter when the node joins a running tree, onEnterTransitionDidFinish
+    // once its scene's entry transition is over (at once without one),
+    // onExitTransitionDidStart and onExit when it leaves. Overrides call the
+    // base first (enter) or last (exit).
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops actions, schedules and listeners of this node and its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return m_bRunning; }
+    // Paused nodes keep their actions, schedules and listeners but run none.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_bPaused; }
+
+    // ---- Drawing --------------------------------------------------------
+    // Visits the visible subtree in draw order with the world transform of
+    // each node.
+    virtual void visit(FrameRenderer& renderer, const Mat4& parentTransform);
+    // Emits this node's own commands; plain nodes draw nothing.
+    virtual void draw(FrameRenderer& renderer, const Mat4& transform) {}
+
+    // ---- Actions (through the director's action manager) ---------------
+    // Runs the action on this node (paused until the node runs); null when
+    // the action already runs somewhere.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    // Stops every action with the tag.
+    void stopActionByTag(int tag);
+    // A running action with the tag (also while it waits in a delay), or null.
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // The director's dispatcher, where the node's listeners are registered.
+    EventDispatcher& getEventDispatcher() const;
+
+    // ---- Schedules (through the director's scheduler) ------------------
+    virtual void update(float dt) {}
+    // update(dt) every frame; lower priorities run first.
+    void scheduleUpdate(int priority = 0);
+    void unscheduleUpdate();
+    // fn after delay (or after one interval without a delay), then every
+    // interval, times calls in all (-1: until unscheduled). A key scheduled
+    // again is replaced.
+    void schedule(const std::string& key, std::function<void(float)> fn, float interval, int64_t times = -1,
+                  float delay = 0);
+    void scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+
+protected:
+    ~Node() override;
+
+    // Shared by the overridable setters and their base versions.
+    void setOpacityValue(uint8_t opacity);
+    void setColorValue(const Color3B& color);
+    void updateDisplayedOpacity(uint8_t parentOpacity);
+    void updateDisplayedColor(const Color3B& parentColor);
+    uint8_t opacityForChildren() const { return m_bCascadeOpacity ? m_DisplayedOpacity : 255; }
+    Color3B colorForChildren() const;
+    void markTransformDirty() { m_bTransformDirty = true; }
+    // The children visit with the node's draw between the negative and the
+    // other z (visit() overrides that wrap the children reuse it).
+    void visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world);
+
+private:
+    friend class EventDispatcher;
+
+    void insertChild(Node* child);
+    void detachChild(size_t index, bool cleanup);
+    size_t indexOf(const Node* child) const;
+
+    Node* m_pParent = nullptr;
+    std::vector<Node*> m_Children;
+    int m_LocalZ = 0;
+    uint64_t m_Arrival = 0;
+    float m_GlobalZ = 0;
+
+    Vec2 m_Position;
+    float m_PositionZ = 0;
+    Vec2 m_Anchor;
+    float m_Rotation = 0;
+    float m_ScaleX = 1;
+    float m_ScaleY = 1;
+    Size m_ContentSize;
+    mutable Mat4 m_LocalTransform;
+    mutable bool m_bTransformDirty = true;
+
+    uint8_t m_Opacity = 255;
+    uint8_t m_DisplayedOpacity = 255;
+    Color3B m_Color;
+    Color3B m_DisplayedColor;
+    bool m_bCascadeOpacity = true;
+    bool m_bCascadeColor = true;
+    bool m_bVisible = true;
+
+    int m_Tag = kNoTag;
+    std::string m_Name;
+    int m_UserValue = 0;
+    void* m_pUserData = nullptr;
+
+    bool m_bRunning = false;
+    bool m_bPaused = false;
+    bool m_bTransitionDone = false;
+    // Draw order of the dispatcher's last walk (front nodes higher), valid
+    // when m_EventWalk is that walk's number.
+    int m_EventOrder = -1;
+    uint32_t m_EventWalk = 0;
+    bool m_bHasListeners = false;
+};
+
+} // namespace zvengine

@@ -1,0 +1,197 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+namespace zvengine {
+
+namespace {
+
+Vertex ToWorld(const Mat4& t, const Vertex& v)
+{
+    Vertex out = v;
+    Vec3 p = t.transform(Vec3{v.x, v.y, v.z});
+    out.x = p.x;
+    out.y = p.y;
+    out.z = p.z;
+    return out;
+}
+
+} // namespace
+
+void Renderer::beginFrame(const Color4F& clearColor)
+{
+    m_ClearColor = clearColor;
+    m_Commands.clear();
+    m_Quads.clear();
+    m_Vertices.clear();
+    m_Indices.clear();
+    m_Transforms.clear();
+    m_DrawCount = 0;
+    m_bInFrame = true;
+}
+
+RenderCommand& Renderer::push(CommandKind kind, float globalZ)
+{
+    RenderCommand& c = m_Commands.emplace_back();
+    c.kind = kind;
+    c.globalZ = globalZ;
+    c.order = uint32_t(m_Commands.size() - 1);
+    return c;
+}
+
+void Renderer::addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads,
+                        size_t count)
+{
+    if (!quads || count == 0)
+        return;
+    RenderCommand& c = push(CommandKind::Quads, globalZ);
+    c.material = material;
+    c.first = uint32_t(m_Quads.size());
+    c.count = uint32_t(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        m_Quads.push_back({ToWorld(transform, q.bl), ToWorld(transform, q.br), ToWorld(transform, q.tl),
+                           ToWorld(transform, q.tr)});
+    }
+}
+
+void Renderer::addTriangles(float globalZ, const Material& material, const Mat4& transform, const Vertex* vertices,
+                            size_t vertexCount, const uint16_t* indices, size_t indexCount)
+{
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0)
+        return;
+    RenderCommand& c = push(CommandKind::Triangles, globalZ);
+    c.material = material;
+    c.first = uint32_t(m_Vertices.size());
+    c.count = uint32_t(vertexCount);
+    c.firstIndex = uint32_t(m_Indices.size());
+    c.indexCount = uint32_t(indexCount);
+    for (size_t i = 0; i < vertexCount; ++i)
+        m_Vertices.push_back(ToWorld(transform, vertices[i]));
+    // Indices past the command's vertices would read another command's.
+    for (size_t i = 0; i < indexCount; ++i)
+        m_Indices.push_back(indices[i] < vertexCount ? indices[i] : uint16_t(0));
+}
+
+void Renderer::addCustom(float globalZ, CustomDraw* draw, const Mat4& transform)
+{
+    if (!draw)
+        return;
+    RenderCommand& c = push(CommandKind::Custom, globalZ);
+    c.custom = draw;
+    c.transform = uint32_t(m_Transforms.size());
+    m_Transforms.push_back(transform);
+}
+
+void Renderer::beginClip(float globalZ, uint32_t id, float alphaThreshold, bool inverted)
+{
+    RenderCommand& c = push(CommandKind::ClipBegin, globalZ);
+    c.id = id;
+    c.alphaThreshold = alphaThreshold;
+    c.inverted = inverted;
+}
+
+void Renderer::beginClipContent(float globalZ, uint32_t id)
+{
+    push(CommandKind::ClipContent, globalZ).id = id;
+}
+
+void Renderer::endClip(float globalZ, uint32_t id)
+{
+    push(CommandKind::ClipEnd, globalZ).id = id;
+}
+
+void Renderer::beginGrid(float globalZ, uint32_t id)
+{
+    push(CommandKind::GridBegin, globalZ).id = id;
+}
+
+void Renderer::endGrid(float globalZ, uint32_t id)
+{
+    push(CommandKind::GridEnd, globalZ).id = id;
+}
+
+void Renderer::fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ)
+{
+    Quad q;
+    q.bl = {rect.minX(), rect.minY(), 0, color, 0, 0};
+    q.br = {rect.maxX(), rect.minY(), 0, color, 0, 0};
+    q.tl = {rect.minX(), rect.maxY(), 0, color, 0, 0};
+    q.tr = {rect.maxX(), rect.maxY(), 0, color, 0, 0};
+    addQuads(globalZ, Material{kNoTexture, kProgramColor, kBlendAlpha}, transform, &q, 1);
+}
+
+void Renderer::endFrame()
+{
+    if (!m_bInFrame)
+        return;
+    m_bInFrame = false;
+    ++m_Frames;
+    auto before = [](const RenderCommand& a, const RenderCommand& b) {
+        return a.globalZ != b.globalZ ? a.globalZ < b.globalZ : a.order < b.order;
+    };
+    // The emission order breaks ties, so an unstable sort gives the stable
+    // result without stable_sort's temporary buffer.
+    if (!std::is_sorted(m_Commands.begin(), m_Commands.end(), before))
+        std::sort(m_Commands.begin(), m_Commands.end(), before);
+    submit();
+}
+
+void Renderer::submit()
+{
+    if (!m_pBackend)
+        return;
+    RenderBackend& backend = *m_pBackend;
+    backend.beginFrame(m_ClearColor);
+    m_BatchQuads.clear();
+    Material batchMaterial;
+    auto flush = [&] {
+        if (m_BatchQuads.empty())
+            return;
+        backend.drawQuads(batchMaterial, m_BatchQuads.data(), m_BatchQuads.size());
+        ++m_DrawCount;
+        m_BatchQuads.clear();
+    };
+    for (const RenderCommand& c : m_Commands) {
+        if (c.kind == CommandKind::Quads) {
+            if (!m_BatchQuads.empty() && !(c.material == batchMaterial))
+                flush();
+            batchMaterial = c.material;
+            m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+            continue;
+        }
+        flush();
+        switch (c.kind) {
+        case CommandKind::Triangles:
+            backend.drawTriangles(c.material, m_Vertices.data() + c.first, c.count, m_Indices.data() + c.firstIndex,
+                                  c.indexCount);
+            ++m_DrawCount;
+            break;
+        case CommandKind::Custom:
+            backend.drawCustom(*c.custom, m_Transforms[c.transform]);
+            ++m_DrawCount;
+            break;
+        case CommandKind::ClipBegin:
+            backend.beginClip(c.id, c.alphaThreshold, c.inverted);
+            break;
+        case CommandKind::ClipContent:
+            backend.beginClipContent(c.id);
+            break;
+        case CommandKind::ClipEnd:
+            backend.endClip(c.id);
+            break;
+        case CommandKind::GridBegin:
+            backend.beginGrid(c.id);
+            break;
+        case CommandKind::GridEnd:
+            backend.endGrid(c.id);
+            break;
+        case CommandKind::Quads:
+            break;
+        }
+    }
+    flush();
+    backend.endFrame();
+}
+
+} // namespace zvengine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/core/FrameRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderCommand.h"
+#include "engine/render/RenderTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zvengine {
+
+// Takes the commands that the draw visit emits, then at the end of the
+// frame sorts them by global z (stably: equal z keeps emission order),
+// merges consecutive quad commands of one material into one draw and hands
+// everything to the backend in that order. Vertices are taken to world
+// space when they are added. The buffers keep their capacity, so a steady
+// frame allocates nothing.
+class Renderer final : public FrameRenderer {
+public:
+    explicit Renderer(RenderBackend* backend = nullptr) : m_pBackend(backend) {}
+    // Not owned; without one the frame is sorted and then dropped.
+    void setBackend(RenderBackend* backend) { m_pBackend = backend; }
+    RenderBackend* getBackend() const { return m_pBackend; }
+
+    void beginFrame(const Color4F& clearColor) override;
+    void endFrame() override;
+    void fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ) override;
+    Renderer* asRenderer() override { return this; }
+
+    // Quads and vertices in the space of transform.
+    void addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads, size_t count);
+    void addTriangles(float globalZ, const Material& material, const Mat4& transform, const Vertex* vertices,
+                      size_t vertexCount, const uint16_t* indices, size_t indexCount);
+    void addCustom(float globalZ, CustomDraw* draw, const Mat4& transform);
+    void beginClip(float globalZ, uint32_t id, float alphaThreshold, bool inverted);
+    void beginClipContent(float globalZ, uint32_t id);
+    void endClip(float globalZ, uint32_t id);
+    void beginGrid(float globalZ, uint32_t id);
+    void endGrid(float globalZ, uint32_t id);
+
+    // The last frame as submitted: commands after the sort, and the number
+    // of draws the backend was given (merged quads count once).
+    const std::vector<RenderCommand>& getCommands() const { return m_Commands; }
+    const Quad* getQuads() const { return m_Quads.data(); }
+    const Mat4& getTransform(uint32_t index) const { return m_Transforms[index]; }
+    size_t getDrawCount() const { return m_DrawCount; }
+    uint64_t getFrameCount() const { return m_Frames; }
+
+private:
+    RenderCommand& push(CommandKind kind, float globalZ);
+    void submit();
+
+    RenderBackend* m_pBackend;
+    Color4F m_ClearColor;
+    std::vector<RenderCommand> m_Commands;
+    std::vector<Quad> m_Quads;
+    std::vector<Quad> m_BatchQuads;
+    std::vector<Vertex> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+    std::vector<Mat4> m_Transforms;
+    size_t m_DrawCount = 0;
+    uint64_t m_Frames = 0;
+    bool m_bInFrame = false;
+};
+
+} // namespace zvengine

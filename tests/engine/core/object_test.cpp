@@ -1,0 +1,99 @@
+#include "engine/core/EngineObject.h"
+#include "engine/core/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace zvengine;
+
+// Counts its destructions, so a test sees exactly when the last reference went.
+class Counted : public Node {
+public:
+    explicit Counted(int* deaths) : m_pDeaths(deaths) {}
+    ~Counted() override { ++*m_pDeaths; }
+    bool init() override { return m_bInitOk; }
+    static bool m_bInitOk;
+
+private:
+    int* m_pDeaths;
+};
+bool Counted::m_bInitOk = true;
+
+TEST(EngineObject, CreateAutoreleasesAndTheDrainFreesWhatNobodyKept)
+{
+    int deaths = 0;
+    Counted* kept = create<Counted>(&deaths);
+    Counted* dropped = create<Counted>(&deaths);
+    ASSERT_TRUE(kept && dropped);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->retain();
+    AutoreleasePool::frame().drain();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST(EngineObject, CreateGivesNullAndFreesTheObjectWhenInitFails)
+{
+    int deaths = 0;
+    Counted::m_bInitOk = false;
+    EXPECT_EQ(create<Counted>(&deaths), nullptr);
+    Counted::m_bInitOk = true;
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(AutoreleasePool::frame().size(), 0u);
+}
+
+TEST(EngineObject, EachAutoreleaseGivesBackOneReference)
+{
+    int deaths = 0;
+    Counted* n = create<Counted>(&deaths);
+    n->retain();
+    n->autorelease();
+    EXPECT_EQ(n->getReferenceCount(), 2u);
+    AutoreleasePool::frame().drain();
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST(EngineObject, AScopeDrainsItsOwnObjectsAndLeavesTheFramePool)
+{
+    int deaths = 0;
+    Counted* outer = create<Counted>(&deaths);
+    {
+        AutoreleaseScope scope;
+        for (int i = 0; i < 3; ++i)
+            create<Counted>(&deaths);
+        EXPECT_EQ(deaths, 0);
+    }
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(outer->getReferenceCount(), 1u);
+    AutoreleasePool::frame().drain();
+    EXPECT_EQ(deaths, 4);
+}
+
+TEST(EngineObject, RefPtrRetainsWhatItHoldsAndReleasesWhatItDrops)
+{
+    int deaths = 0;
+    Counted* a = create<Counted>(&deaths);
+    Counted* b = create<Counted>(&deaths);
+    RefPtr<Counted> p(a);
+    RefPtr<Counted> q = p;
+    EXPECT_EQ(a->getReferenceCount(), 3u);
+    AutoreleasePool::frame().drain();
+    EXPECT_EQ(deaths, 1); // b: nobody kept it
+    (void)b;
+    p = p.get(); // self-assignment keeps the object
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+    RefPtr<Counted> moved = std::move(q);
+    EXPECT_FALSE(q);
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+    p.reset();
+    EXPECT_EQ(deaths, 1);
+    moved = nullptr;
+    EXPECT_EQ(deaths, 2);
+}
+
+} // namespace
