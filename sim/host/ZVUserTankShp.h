@@ -162,6 +162,9 @@ public:
     void SetupMission(Table_MapInfo* mapInfo);
     // Restarts the mission clock of a running mission; message 42.
     void StartMission();
+    // The training mission that a map's touch event starts for a player
+    // without a mission (ZVUserTankShp_pending.cpp until missions are in).
+    void StartXunLianeMission();
     // Money, statistics, storage, missions, discoveries and mission time of
     // a saved battle; nothing without a linked player.
     void LoadGameTempInitData(const ZV_DB_GameSaveTemp& save);

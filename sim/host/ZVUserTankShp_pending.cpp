@@ -116,6 +116,10 @@ int ZVUserTankShp::GetMissionTime() const
     return int32_t(uint32_t(m_nMissionTime) + uint32_t(running));
 }
 
+void ZVUserTankShp::StartXunLianeMission()
+{
+}
+
 bool ZVUserTankShp::NoticeBattleEnd(int)
 {
     return false;

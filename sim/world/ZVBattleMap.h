@@ -170,8 +170,10 @@ public:
     void UpdateBuildingByPlayerMission(ZVUserTankShp* player);
     // Action 13 for the building, then RemoveBtObject(b, true).
     void DoFreeBtObject(ZVBtObjectShp* b);
-    // Clears the building (a carried tank is freed, tile 183 under it goes
-    // back to 0); it stays in the pool until the next walk disposes of it.
+    // Clears the building (tile 183 under it goes back to 0); it stays in
+    // the pool until the next walk disposes of it. A tank it carries is let
+    // go, except an AI tank it made or holds (not a transporter's rider),
+    // which dies as any other tank so the clients see it go.
     void RemoveBtObject(ZVBtObjectShp* b, bool notify);
     // The 72-byte client record of a building.
     void GetBuildingPk(const ZVBtObjectShp& building, ZVBuildingPk& out) const;
@@ -182,20 +184,8 @@ public:
     void GetOtherTankBase(ZuvaPacket& out);
     void GetEventObjsBase(ZuvaPacket& out);
 
-    // Steps of the map's script, terrain, combat and spawning; their rules
-    // are filled in by their own topics (ZVBattleMap_pending.cpp), these
-    // forms do nothing.
-    void UpdateMapTerrain(bool again);
-    void UpdateMapTerrain2();
-    void DoBtCastPowerLine(int kind);
-    void TrrigleTouch(ZVBtObjectShp* building);
-    void TriggleRelease(ZVBtObjectShp* building);
-    void CheckTrrigleTouch(int x, int y, ZVTankShp* tank);
-    void CheckTrrigleRelease(int x, int y, ZVTankShp* tank);
-    void CheckItemTouch(int x, int y, ZVTankShp* tank);
-    void ProcessTriggleMovePush();
-    void ProcessTransport(ZVBtObjectShp* building);
-    void DoNextActiveIdxToAllObject(int steps);
+    // Combat and spawning entry points. Spawning is filled in by its own
+    // topic (ZVBattleMap_pending.cpp); until then its forms do nothing.
     void DoAttack(int amount, ZVTankShp& target, ZVTankShp* attacker, bool attachment, bt_infantry_deathtype death);
     void DoDead(ZVTankShp* victim, ZVTankShp* killer, bt_infantry_deathtype death, Table_Weapon* weapon);
     ZVBulletBase* CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, bool attachment, int x, int y,
@@ -321,9 +311,9 @@ public:
     // Explosions, bullet events, object deaths, sluices, base alarms and
     // ground flames that the combat code calls. Explosions
     // (ZVBattleMap_explode.cpp) and object deaths
-    // (ZVBattleMap_object_death.cpp) are in; bullet events and sluices are
-    // filled in by their own topics (ZVBattleMap_pending2.cpp): until then a
-    // bullet launches without an event.
+    // (ZVBattleMap_object_death.cpp) are in; bullet events are filled in by
+    // their own topic (ZVBattleMap_pending2.cpp): until then a bullet
+    // launches without an event.
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
@@ -335,7 +325,6 @@ public:
     void DoBulletRunEvent(ZVBulletBase* bullet);
     void DoDead(ZVBtObjectShp* object, ZVTankShp* killer, Table_Weapon* weapon);
     void OnBaseUnderAttack(int team);
-    void DoSluice(int missionId);
     void CreateGroundFlameByTankBody(int x, int y, int w, int h, int ownerId, int damage, bool checker,
                                      int minSeconds, int maxSeconds);
     void TouchChaObjEvent(int x, int y);
@@ -361,10 +350,74 @@ public:
     // The first house (class 1) at state 0 or below leaves the pool at
     // once, without a record; at most one per call.
     void CheckRemoveHouse();
-    // Filled in by their own topics (ZVBattleMap_pending2.cpp): the flood
-    // and drain of a changed building, and a power-line cast from a post.
+    // The flood (row 411) and drain (row 412) of the map-info ranges whose
+    // id is the building's data1 (event kinds 13 and 12); other rows nothing.
     void OnBuildingChangeEvent(ZVBtObjectShp* b);
+    // Once after the map set-up, with a battlefield: house draws of maps of
+    // type 3, strike towers, transporter routes, producer timers and the
+    // row-52 income of each team (ZVBattleMap_building_setup.cpp).
+    void InitBuildings();
+    // Action 9 kind 11, then back to the pool; nothing for an object that is
+    // not in the map's list (ZVBattleMap_mission_bases.cpp).
+    void RemoveEventObject(ZVEventObjectShp* e);
+
+    // Terrain passes (ZVBattleMap_terrain.cpp); neither sends anything, the
+    // clients get the finished layers with the map.
+    // Buildings and event objects from tiles (none when again is set),
+    // collision layers 3 and 4, emitter lines and the 2 x 2 widening.
+    // Nothing without a map-info row or a battlefield.
+    void UpdateMapTerrain(bool again);
+    // The hazard scatter of hell difficulty and the hazard events of tile 84.
+    void UpdateMapTerrain2();
+    // The line of a gate emitter 78..81 (left, right, up, down): upper line
+    // tiles 83 or 82 up to the first cell that blocks a move or the map edge.
+    void CheckGrdGateButton(int type, int x, int y);
+
+    // Transporters (ZVBattleMap_transport.cpp): one step of a building of
+    // kind 4 along its route; its announcements are sent at once.
+    void ProcessTransport(ZVBtObjectShp* building);
+
+    // Power lines (ZVBattleMap_powerline.cpp). Events: 1 cast, 2 withdraw,
+    // 3 query (found is set when a source is reached). Walks end at the
+    // first cell off the map and walk each line cell once, so no ring of
+    // line tiles can keep them going. path is accepted and never used.
+    void DoBtCastPowerLine(int event);
     void StartCastPowerLine(ZVBtObjectShp* b, int event, int* found, int* path);
+    // One line entered at (x, y) moving in direction dir; visited holds
+    // kMaxCells bytes, zeroed by the caller for a new walk.
+    void CastPowerLine(int x, int y, int dir, int event, uint8_t* visited, int* found, int* path);
+
+    // The map's script (ZVBattleMap_script.cpp, ZVBattleMap_gates.cpp).
+    // The active index advances (8-bit wrap), objects of the new stage
+    // wake up, action 26. Nothing without a battlefield.
+    void DoNextActiveIdxToAllObject(int steps);
+    void ProcessEventsByActiveUnlockReady();
+    // Touch kind 1..3 (tiles 107..109) by the map row's unlock slot; action 27.
+    void SetActiveIdxToAllObject(int touchKind, ZVTankShp* toucher, int x, int y);
+    // A tank with a tank row entered or left a cell; nothing without a
+    // battlefield.
+    void CheckTrrigleTouch(int x, int y, ZVTankShp* tank);
+    void CheckTrrigleRelease(int x, int y, ZVTankShp* tank);
+    // Plates of row 88 only: pressed (data2 1) or released (data2 0).
+    void TrrigleTouch(ZVBtObjectShp* building);
+    void TriggleRelease(ZVBtObjectShp* building);
+    // The gates linked to a button (event objects whose value1 is 0 or the
+    // button's data1); its next unlock step fires once.
+    void ProcessRedButton(ZVBtObjectShp* button);
+    void ProcessGreenButton(ZVBtObjectShp* button, bool on);
+    // After a push of a line tile: plates turn 88 <-> 179 as power reaches them.
+    void ProcessTriggleMovePush();
+    // One gate cell becomes newType; its runs inside the gate area turn a
+    // into b or b into a, up to a kind-0 event object or the area's end.
+    void DoSluiceGateWork(int newType, int x, int y, int a, int b);
+    // The sluices of a mission open (158 -> 157), the others close; the
+    // close turns both groups back.
+    void DoSluice(int missionId);
+    void DoSluiceClose(int missionId);
+
+    // Touch items (ZVBattleMap_items.cpp): every item under the cell is
+    // offered to a tank that may take items; a taken item leaves at once.
+    void CheckItemTouch(int x, int y, ZVTankShp* tank);
 
 private:
     // The byte of the collision array and the bit mask of a cell and layer,

@@ -1,7 +1,9 @@
 #include "sim/world/ZVBattleMap.h"
 
 #include "data/BuildingTableManager.h"
+#include "data/MapInfoTableManager.h"
 #include "data/TankDataTableManager.h"
+#include "data/zv_ground_rules.h"
 #include "foundation/zv_random.h"
 #include "sim/host/ZVActionCodes.h"
 #include "sim/host/ZVBattleFeildShp.h"
@@ -11,13 +13,21 @@
 #include <algorithm>
 #include <iterator>
 
-// Buildings made and turned into other rows during a battle, dead houses
-// leaving the pool, the turrets of bases and the alarm of a base
-// under attack.
+// Buildings made and turned into other rows during a battle, the flood and
+// drain of a changed waterworks, dead houses leaving the pool, the turrets
+// of bases and the alarm of a base under attack.
 
 namespace {
 
 constexpr uint8_t kBuildingFloor = 183;
+// The waterworks and the tiles their flood and drain change.
+constexpr int kFloodRow = 411;
+constexpr int kDrainRow = 412;
+constexpr uint8_t kFloodWater = 71;
+constexpr uint8_t kDrainedGround = 150;
+constexpr uint8_t kLineV = 82, kLineH = 83;
+constexpr uint8_t kGateOpen = 76, kGateShut = 77;
+constexpr uint8_t kWetGateOpen = 163, kWetGateShut = 164;
 constexpr int kClassHouse = 1;
 constexpr int kSolidKind = 1;
 constexpr int kFootprintKinds[2] = {3, 4}; // clear their own tile, mark the building layer
@@ -104,6 +114,55 @@ void ZVBattleMap::DoBuildingChange(ZVBtObjectShp* b, int buildingId)
                                                            b->m_nState, buildingId, b->m_nTeam);
         AppendAction(battle_bullet_collision_event, &hp, int(sizeof hp));
     }
+}
+
+void ZVBattleMap::OnBuildingChangeEvent(ZVBtObjectShp* b)
+{
+    if (!b || !b->m_pBuilding || !m_pBattleFeild || !m_pMapInfo)
+        return;
+    const int id = b->m_pBuilding->m_nId;
+    if (id != kFloodRow && id != kDrainRow)
+        return;
+    PlRangeList* ranges[Table_MapInfo::kLookupLimit] = {};
+    const int n = m_pMapInfo->GetRangesById(b->data1, ranges);
+    for (int r = 0; r < n; ++r) {
+        const PlRangeList& range = *ranges[r];
+        for (int cy = range.y; cy < range.y + range.height; ++cy) {
+            for (int cx = range.x; cx < range.x + range.width; ++cx) {
+                // A range may reach past the map; its cells there are not ours.
+                if (CheckGrdAmbit(cx, cy))
+                    continue;
+                const uint8_t ground = GetMapTileId(cx, cy);
+                const uint8_t upper = GetMapTileId2(cx, cy);
+                const bool floor = ground == kBuildingFloor || zv_grd_is_separate(ground);
+                if (id == kFloodRow) {
+                    if (!floor)
+                        continue;
+                    if (upper == 0)
+                        SetMapTileId2(cx, cy, kFloodWater);
+                    else if (upper == kLineV || upper == kLineH)
+                        SetMapTileId(cx, cy, kFloodWater);
+                    else if (upper == kGateOpen)
+                        SetMapTileId2(cx, cy, kWetGateOpen);
+                    else if (upper == kGateShut)
+                        SetMapTileId2(cx, cy, kWetGateShut);
+                } else if (floor || ground == 0) {
+                    if (upper == kFloodWater)
+                        SetMapTileId2(cx, cy, 0);
+                    else if (upper == kWetGateOpen)
+                        SetMapTileId2(cx, cy, kGateOpen);
+                    else if (upper == kWetGateShut)
+                        SetMapTileId2(cx, cy, kGateShut);
+                } else if (zv_grd_is_water(ground)) {
+                    SetMapTileId(cx, cy, kDrainedGround);
+                }
+            }
+        }
+    }
+    // The clients make the same change from the event.
+    const ZVCollisionEventPk record = ZVMakeCollisionEvent(
+        GetMapId(), id == kFloodRow ? bce_waterworks_off : bce_waterworks_on, b->m_nClientObjId, b->data1, b->data2);
+    AppendAction(battle_bullet_collision_event, &record, int(sizeof record));
 }
 
 void ZVBattleMap::CheckRemoveHouse()

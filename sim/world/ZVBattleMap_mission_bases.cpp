@@ -1,11 +1,12 @@
-// Bases that only stand for a mission, and the removal of a building from the
-// map.
+// Bases that only stand for a mission, and the removal of a building or an
+// event object from the map.
 #include "sim/world/ZVBattleMap.h"
 
 #include "data/BuildingTableManager.h"
 #include "data/MapInfoTableManager.h"
 #include "sim/host/ZVActionCodes.h"
 #include "sim/host/ZVUserTankShp.h"
+#include "sim/world/ZVCollisionEventPk.h"
 #include "sim/world/ZVMapRecords.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr int kItemKind = 2;        // building row column 10: an item object
 constexpr int kMissionGateData2 = 1;
 constexpr uint8_t kBaseGroundTile = 183;
+constexpr int kTransporterKind = 4;
 
 bool IsMissionGatedRow(int id)
 {
@@ -39,6 +41,9 @@ void ZVBattleMap::UpdateBuildingByPlayerMission(ZVUserTankShp* player)
             !IsMissionGatedRow(b->m_pBuilding->m_nId))
             continue;
         DoFreeBtObject(b);
+        // A guard it held dies, which may end the battle.
+        if (IsFree())
+            return;
     }
 }
 
@@ -64,8 +69,38 @@ void ZVBattleMap::RemoveBtObject(ZVBtObjectShp* b, bool notify)
             }
         }
     }
-    if (ZVTankShp* carried = b->m_pCarryTank)
-        carried->DoFree();
+    // A rider of a transporter stays in the game. An AI tank that the
+    // building made or holds dies as it would by a shot (still bound, so a
+    // producer's product dies as one), and the clients see it go.
+    if (ZVTankShp* carried = b->m_pCarryTank) {
+        const bool transporter = b->m_pBuilding && b->m_pBuilding->m_nKind == kTransporterKind;
+        if (!transporter && carried->IsAI() && carried->IsLive() && m_pBattleFeild) {
+            const int clientId = b->m_nClientObjId;
+            DoDead(carried, nullptr, bt_infantry_death_none, nullptr);
+            // The death may have ended the battle and freed the map with
+            // this building.
+            if (IsFree() || b->m_nClientObjId != clientId)
+                return;
+        }
+        // Also a tank that lived on through its respawn roll.
+        if (b->m_pCarryTank == carried && carried->GetBindBuilding() == b)
+            carried->SetBindBuilding(nullptr);
+    }
     // Cleared in place: the next walk over the pool disposes of it.
     *b = ZVBtObjectShp();
+}
+
+// Action 9 kind 11 {map id; 11; x; y; event kind}
+void ZVBattleMap::RemoveEventObject(ZVEventObjectShp* e)
+{
+    if (!e)
+        return;
+    for (ZVEventObjectShp* listed : m_EventObjs) {
+        if (listed != e)
+            continue;
+        const ZVCollisionEventPk record = ZVMakeCollisionEvent(GetMapId(), bce_event_removed, e->x, e->y, e->kind);
+        AppendAction(battle_bullet_collision_event, &record, int(sizeof record));
+        m_EventObjs.remove_obj(e);
+        return;
+    }
 }

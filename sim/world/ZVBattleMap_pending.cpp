@@ -1,30 +1,7 @@
 #include "sim/world/ZVBattleMap.h"
 
-// The map's terrain passes, script, combat, spawning and per-tick step. Their
-// rules belong to their own topics; until those are in, these forms change
-// nothing, so a map can be built, walked and told to the clients.
-
-void ZVBattleMap::UpdateMapTerrain(bool) {}
-
-void ZVBattleMap::UpdateMapTerrain2() {}
-
-void ZVBattleMap::DoBtCastPowerLine(int) {}
-
-void ZVBattleMap::TrrigleTouch(ZVBtObjectShp*) {}
-
-void ZVBattleMap::TriggleRelease(ZVBtObjectShp*) {}
-
-void ZVBattleMap::CheckTrrigleTouch(int, int, ZVTankShp*) {}
-
-void ZVBattleMap::CheckTrrigleRelease(int, int, ZVTankShp*) {}
-
-void ZVBattleMap::CheckItemTouch(int, int, ZVTankShp*) {}
-
-void ZVBattleMap::ProcessTriggleMovePush() {}
-
-void ZVBattleMap::ProcessTransport(ZVBtObjectShp*) {}
-
-void ZVBattleMap::DoNextActiveIdxToAllObject(int) {}
+// AI spawning. Its rules belong to their own topic; until it is in, no tank
+// is spawned and no spawn point is found.
 
 ZVAITankShp* ZVBattleMap::SpawnAITank(int, int, int, int, ZVAITankShp::AI_Mode, tank_spwan_type)
 {

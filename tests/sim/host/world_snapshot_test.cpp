@@ -193,7 +193,7 @@ TEST_F(WorldSnapshotTest, SnapshotCarriesTheWorldOfTheMap)
     EXPECT_EQ(s.width, kSmallW);
     EXPECT_EQ(s.height, kSmallH);
     EXPECT_EQ(s.ground[3 * kSmallW + 4], GroundAt(4, 3));
-    EXPECT_EQ(s.upper[kSmallW + 2], 5);
+    EXPECT_EQ(s.upper[kSmallW + 2], btgrd_change_by_nightmare(5)) << "the nightmare variant of the stored tile";
     EXPECT_EQ(s.levelHard, bt_map_levelhard_nightmare);
     EXPECT_EQ(s.teamLevel, 5);
     ASSERT_EQ(s.buildings.size(), 2u);

@@ -97,14 +97,36 @@ inline void LoadBattleTables()
     }));
 }
 
+// Tile ids that the terrain passes turn into objects or marks: building rows
+// of the fixtures, gates, emitters, hazard, touch, reset and widening tiles.
+inline bool IsTerrainPassTile(int t)
+{
+    static constexpr int kRanges[][2] = {
+        {51, 58},   {76, 81},   {84, 85},   {87, 88},   {91, 91},   {93, 95},   {98, 98},   {107, 109},
+        {116, 116}, {138, 141}, {157, 164}, {179, 179}, {201, 201}, {209, 211}, {227, 231}, {240, 243},
+        {250, 250},
+    };
+    for (const auto& [first, last] : kRanges)
+        if (t >= first && t <= last)
+            return true;
+    return false;
+}
+
 // Tile id of a cell in the fixture maps: ground = x + 10 * y + 1 (low byte),
-// upper = 0 except cell (2, 1), which holds 5.
+// or 0 where that id would make the terrain passes build something; upper =
+// 0 except cell (2, 1), which holds 5.
+inline uint8_t GroundAt(int x, int y)
+{
+    const uint8_t t = uint8_t(x + 10 * y + 1);
+    return IsTerrainPassTile(t) ? 0 : t;
+}
+
 inline std::vector<uint32_t> GroundIds(int w, int h)
 {
     std::vector<uint32_t> ids;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            ids.push_back(uint32_t(x + 10 * y + 1));
+            ids.push_back(GroundAt(x, y));
     return ids;
 }
 
@@ -114,11 +136,6 @@ inline std::vector<uint32_t> UpperIds(int w, int h)
     if (w > 2 && h > 1)
         ids[size_t(w) + 2] = 5;
     return ids;
-}
-
-inline uint8_t GroundAt(int x, int y)
-{
-    return uint8_t(x + 10 * y + 1);
 }
 
 // A map file written as readable XML, packed by the project's packer and
