@@ -1,8 +1,8 @@
 #include "sim/world/ZVBattleMap.h"
 
-// The map's terrain passes, script, combat, spawning and per-tick step. Their
-// rules belong to their own topics; until those are in, these forms change
-// nothing, so a map can be built, walked and told to the clients.
+// The map's terrain passes, script and transporters. Their rules belong to
+// their own topics; until those are in, these forms change nothing, so a map
+// can be built, walked and told to the clients.
 
 void ZVBattleMap::UpdateMapTerrain(bool) {}
 
@@ -26,12 +26,4 @@ void ZVBattleMap::ProcessTransport(ZVBtObjectShp*) {}
 
 void ZVBattleMap::DoNextActiveIdxToAllObject(int) {}
 
-ZVAITankShp* ZVBattleMap::SpawnAITank(int, int, int, int, ZVAITankShp::AI_Mode, tank_spwan_type)
-{
-    return nullptr;
-}
-
-ZVBtObjectShp* ZVBattleMap::GetSpwanPointForAI(int, ZVAITankShp::AI_Mode)
-{
-    return nullptr;
-}
+void ZVBattleMap::InitBuildings() {}
