@@ -46,12 +46,6 @@ bool IsTeam(int team)
 
 } // namespace
 
-bool ZVBattleMap::FitsOnMap(int x, int y, int width, int height) const
-{
-    return width >= 1 && height >= 1 && x >= 0 && y >= 0 && int64_t(x) + width <= m_nWidth &&
-        int64_t(y) + height <= m_nHeight;
-}
-
 int ZVBattleMap::GetSpwanTrans(int team, ZVBtObjectShp** out)
 {
     int n = 0;

@@ -82,6 +82,18 @@ TEST_F(MapSetupTest, AFileWithoutObjectsOrTileSizeSetsNothingUp)
     }
 }
 
+// The file of another map is refused when it is stored, so the battle
+// cannot start there, as on a map without a file.
+TEST_F(MapSetupTest, AMapFileNamedForAnotherMapMakesNoBattle)
+{
+    zvbattletest::StoreMapFile(m_Dir, kMap,
+                               zvtest::TmxMapFor(kBoostMap, kSide, kSide, Ground(),
+                                                 std::vector<uint32_t>(Ground().size(), 0), {Build(kTower, 4, 4, 1)}));
+    EXPECT_EQ(ZVTiledMapManagerShp::GetInstance()->GetMapInfoById(kMap), nullptr);
+    EXPECT_FALSE(m_Field.InitGame(BATTLEFEILD_TYPE_BATTLE, kMap, 1, bt_map_levelhard_normal));
+    EXPECT_EQ(m_Field.FindMap(kMap), nullptr);
+}
+
 TEST_F(MapSetupTest, UnnamedTeamOneMainBasesAreNumberedInFileOrder)
 {
     ZVBattleMap* map = Start({
