@@ -24,7 +24,6 @@ public:
     void Set(std::string key, std::string value);
     // The text of the key, or null when it is absent.
     const char* Get(std::string_view key) const;
-    size_t size() const { return m_Values.size(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_Values;
