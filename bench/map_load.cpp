@@ -55,7 +55,7 @@ std::vector<uint8_t> MakeMapFile()
         if (std::rand() % 8 == 0)
             std::swap(ground[cell], upper[cell]);
     }
-    return zvpack::Pack(zvtest::TmxMap(kSide, kSide, ground, upper));
+    return zvpack::Pack(zvtest::TmxMapFor(kMapId, kSide, kSide, ground, upper));
 }
 
 void BM_LoadMapFile64x64(benchmark::State& state)

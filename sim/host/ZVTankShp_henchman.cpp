@@ -71,16 +71,9 @@ ZVAITankShp* ZVTankShp::CreateHenchman(int type, int ox, int oy, bt_direction_ty
     Table_TankData* row = TankDataTableManager::GetInstance()->GetDataById(type);
     if (!row)
         return nullptr;
-    ZVAITankShp* henchman = map->GetAITanks().create_obj();
-    if (!henchman)
-        return nullptr;
 
     ZVTankGameBase state {};
-    state.nBattleId = feild->CreateClientObjIdx();
     state.pTankData = row;
-    henchman->m_nHenchOffsetX = int8_t(ox);
-    henchman->m_nHenchOffsetY = int8_t(oy);
-    henchman->m_nLockActiveIdx = uint8_t(GetLockActiveIdx());
     state.nBodyDirect = m_GameBase.nBodyDirect;
     int rx = ox;
     int ry = oy;
@@ -90,8 +83,20 @@ ZVAITankShp* ZVTankShp::CreateHenchman(int type, int ox, int oy, bt_direction_ty
         RotTransOffset(rx, ry, dir, state.GetWidth(), state.GetHeight());
         state.nWeaponDirect = dir;
     }
-    state.x = int16_t(m_GameBase.x + rx);
-    state.y = int16_t(m_GameBase.y + ry);
+    // An escort stands whole on the map or is not made.
+    const int x = m_GameBase.x + rx;
+    const int y = m_GameBase.y + ry;
+    if (!map->FitsOnMap(x, y, state.GetWidth(), state.GetHeight()))
+        return nullptr;
+    ZVAITankShp* henchman = map->GetAITanks().create_obj();
+    if (!henchman)
+        return nullptr;
+    state.nBattleId = feild->CreateClientObjIdx();
+    state.x = int16_t(x);
+    state.y = int16_t(y);
+    henchman->m_nHenchOffsetX = int8_t(ox);
+    henchman->m_nHenchOffsetY = int8_t(oy);
+    henchman->m_nLockActiveIdx = uint8_t(GetLockActiveIdx());
 
     m_pHenchmen[slot] = henchman;
     m_nHenchmanIds[slot] = state.nBattleId;

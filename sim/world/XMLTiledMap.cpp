@@ -22,6 +22,42 @@ bool IsNamed(const tinyxml2::XMLElement& element, const char* name)
     return own && std::strcmp(own, name) == 0;
 }
 
+bool IsNamed(const tinyxml2::XMLElement* element, const char* name)
+{
+    return element && IsNamed(*element, name);
+}
+
+const tinyxml2::XMLElement* ParentElement(const tinyxml2::XMLElement& element)
+{
+    const tinyxml2::XMLNode* parent = element.Parent();
+    return parent ? parent->ToElement() : nullptr;
+}
+
+// "x,y x,y ...": pixel offsets, fractions truncated. A malformed pair
+// leaves the line without points, so it is no path at all.
+std::vector<ZVPoint> ReadPolylinePoints(const char* text)
+{
+    std::vector<ZVPoint> points;
+    std::string all = text ? text : "";
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t start = all.find_first_not_of(" \t\r\n", at);
+        if (start == std::string::npos)
+            break;
+        size_t end = all.find_first_of(" \t\r\n", start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string pair = all.substr(start, end - start);
+        const size_t comma = pair.find(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == pair.size())
+            return {};
+        points.push_back({zv_coord_to_cell(zv_text_to_coord(pair.substr(0, comma).c_str())),
+                          zv_coord_to_cell(zv_text_to_coord(pair.c_str() + comma + 1))});
+        at = end;
+    }
+    return points;
+}
+
 } // namespace
 
 XMLTiledMap::XMLTiledMap()
@@ -33,6 +69,9 @@ void XMLTiledMap::Reset()
 {
     m_strText.clear();
     std::memset(&m_MapData, 0, sizeof(m_MapData));
+    m_ObjectLayer = ZVTiledObjectLayer();
+    m_pGroup = nullptr;
+    m_pObjectElement = nullptr;
     m_bGroundLayer = 0;
     m_bUpperLayer = 0;
     m_bFailed = false;
@@ -71,6 +110,9 @@ bool XMLTiledMap::LoadFileByBuff(const char* text, int length)
         return false;
     document.Accept(this);
     m_strText.clear();
+    // The document goes with this call; nothing may keep pointing into it.
+    m_pGroup = nullptr;
+    m_pObjectElement = nullptr;
     m_bLoaded = !m_bFailed;
     return m_bLoaded;
 }
@@ -85,9 +127,16 @@ bool XMLTiledMap::VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2
         m_strText.clear();
         return true;
     }
-    if (!IsNamed(element, "layer"))
+    if (!IsNamed(element, "layer")) {
+        EnterObjectLayerElement(element);
         return true;
+    }
+    EnterLayer(firstAttribute);
+    return true;
+}
 
+void XMLTiledMap::EnterLayer(const tinyxml2::XMLAttribute* firstAttribute)
+{
     m_strText.clear();
     m_bGroundLayer = 0;
     m_bUpperLayer = 0;
@@ -107,7 +156,45 @@ bool XMLTiledMap::VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2
                 m_MapData.nHeight = attribute->IntValue();
         }
     }
-    return true;
+}
+
+void XMLTiledMap::EnterObjectLayerElement(const tinyxml2::XMLElement& element)
+{
+    const tinyxml2::XMLElement* parent = ParentElement(element);
+    if (IsNamed(element, "map") && !parent) {
+        m_ObjectLayer.nTileWidth = element.IntAttribute("tilewidth");
+        m_ObjectLayer.nTileHeight = element.IntAttribute("tileheight");
+    } else if (IsNamed(element, "objectgroup") && IsNamed(parent, "map") && !ParentElement(*parent)) {
+        // Only the map's own groups: tiles of a tileset carry object groups
+        // of their own (collision shapes).
+        const char* name = element.Attribute("name");
+        m_pGroup = &m_ObjectLayer.groups[name ? name : ""];
+        m_pObjectElement = nullptr;
+    } else if (IsNamed(element, "object") && m_pGroup && IsNamed(parent, "objectgroup")) {
+        ZVTiledObject& object = m_pGroup->emplace_back();
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next())
+            object.values.Set(a->Name(), a->Value());
+        m_pObjectElement = &element;
+    } else if (IsNamed(element, "property") && IsNamed(parent, "properties")) {
+        // A property belongs to the map itself or to the object being read;
+        // those of layers, tilesets and tiles are not used.
+        const tinyxml2::XMLElement* owner = ParentElement(*parent);
+        ZVTiledValues* target = nullptr;
+        if (IsNamed(owner, "map") && !ParentElement(*owner))
+            target = &m_ObjectLayer.properties;
+        else if (owner && owner == m_pObjectElement)
+            target = &m_pGroup->back().values;
+        const char* name = element.Attribute("name");
+        if (target && name) {
+            // Tiled writes a text of several lines as the element's text.
+            const char* value = element.Attribute("value");
+            if (!value)
+                value = element.GetText();
+            target->Set(name, value ? value : "");
+        }
+    } else if (IsNamed(element, "polyline") && parent && parent == m_pObjectElement) {
+        m_pGroup->back().polylinePoints = ReadPolylinePoints(element.Attribute("points"));
+    }
 }
 
 bool XMLTiledMap::VisitExit(const tinyxml2::XMLElement& element)
@@ -120,6 +207,10 @@ bool XMLTiledMap::VisitExit(const tinyxml2::XMLElement& element)
         m_bFailed = true;
         return false;
     }
+    if (&element == m_pObjectElement)
+        m_pObjectElement = nullptr;
+    else if (IsNamed(element, "objectgroup") && IsNamed(ParentElement(element), "map"))
+        m_pGroup = nullptr;
     return true;
 }
 

@@ -90,6 +90,12 @@ void ZVBattleMap::DoFree()
     m_nSpawnTimer = 0;
 }
 
+bool ZVBattleMap::FitsOnMap(int x, int y, int width, int height) const
+{
+    return width >= 1 && height >= 1 && x >= 0 && y >= 0 && int64_t(x) + width <= m_nWidth &&
+        int64_t(y) + height <= m_nHeight;
+}
+
 int ZVBattleMap::GetMapId() const
 {
     return m_pMapInfo ? m_pMapInfo->m_nId : 0;

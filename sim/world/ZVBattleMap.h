@@ -18,6 +18,7 @@ class ZVUserTankShp;
 class ZuvaPacket;
 struct Table_Building;
 struct Table_MapInfo;
+struct Table_SpwanAIRule;
 struct Table_Weapon;
 struct ZVBuildingPk;
 
@@ -41,6 +42,11 @@ public:
     static constexpr int kMaxFollowers = 3;
     static constexpr int kMaxSnapshotEvents = 20;
     static constexpr int kReportNameSize = 33;
+    static constexpr int kMaxSpawnPoints = 30;
+    // Per-team AI spawning counts, m_nSpawnCount[team - 1][...].
+    static constexpr int kSpawnCursor = 0;    // the next spawn transporter
+    static constexpr int kSpawnLiving = 1;    // living counted AI tanks
+    static constexpr int kSpawnWaveBonus = 2; // extra tanks per wave (base upgrades)
 
     ZVBattleMap();
     ~ZVBattleMap();
@@ -66,6 +72,8 @@ public:
     ZVTankShp* GetGodObj(int team);
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
+    // True when the whole width x height footprint at (x, y) lies on the map.
+    bool FitsOnMap(int x, int y, int width, int height) const;
 
     // Grid (ZVBattleMap_grid.cpp).
     int GetMapTilePos(int x, int y) const { return y * m_nWidth + x; }
@@ -191,11 +199,6 @@ public:
     ZVBulletBase* CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, bool attachment, int x, int y,
                                bt_direction_type direction, bool diagonal, int targetDistance, int extraDelayMs,
                                uint8_t trailCode, uint8_t inherited);
-    ZVAITankShp* SpawnAITank(int x, int y, int team, int tankDataId, ZVAITankShp::AI_Mode mode,
-                             tank_spwan_type spawn);
-    // The next spawn transporter of a team 1 or 2, taken in turn; null when
-    // none. The mode is not used.
-    ZVBtObjectShp* GetSpwanPointForAI(int team, ZVAITankShp::AI_Mode mode);
     void Process();
     // The AI tanks' part of Process (ZVBattleMap_ai.cpp): every AI tank's
     // Process in list order; the dead are freed and parked. Process runs it
@@ -210,10 +213,35 @@ public:
     void ProcessEventsPer0p5s();
     void ProcessEventsPer3s();
     void ProcessEventsPer30s();
-    // Also once a second for every map (ZVBattleMap_pending_steps.cpp until
-    // their topics fill them): the ring auras of the map's alive player
-    // tanks, and the timed AI waves.
+    // Also once a second for every map: the ring auras of the map's alive
+    // player tanks (ZVBattleMap_flames.cpp).
     void ProcessRingEffect(ZVTankShp** players, int count);
+
+    // AI spawning (ZVBattleMap_spawn.cpp). A spawned tank is placed whole on
+    // the map or not at all; its set-up is the battlefield's SetupAITank.
+    // Team 1 faces right on a map wider than high, else up; team 2 left or
+    // down. Null without a battlefield, for a team other than 1 and 2,
+    // without the tank row, or when the battlefield refuses the set-up.
+    // The spawn transporters (row 54) of the team that are within their
+    // stage window, in list order, at most kMaxSpawnPoints; returns the count.
+    int GetSpwanTrans(int team, ZVBtObjectShp** out);
+    // The next spawn transporter of a team 1 or 2, taken in turn; null when
+    // none, or once when the list shrank below the turn. The mode is not used.
+    ZVBtObjectShp* GetSpwanPointForAI(int team, ZVAITankShp::AI_Mode mode);
+    // A tank that the set-up picks: by the spawn rule of a transporter host
+    // (its data3), else from the map's list. Counted: AI level + 1 up to the
+    // row's cap, and one more living tank of the team.
+    ZVAITankShp* SpawnAITankByRandomId(int x, int y, int team, ZVAITankShp::AI_Mode mode, ZVObjShp* host,
+                                       tank_spwan_type spawn);
+    // A tank of the given row; counted unless the row is a summoned unit.
+    ZVAITankShp* SpawnAITank(int x, int y, int team, int tankDataId, ZVAITankShp::AI_Mode mode,
+                             tank_spwan_type spawn);
+    // A copy of an AI tank on another row at its cell, with its team, mode
+    // and AI behaviour but without its attributes; never counted.
+    ZVAITankShp* SpawnCopyTank(ZVAITankShp* source, int tankDataId);
+    // The timed waves, once a second: when the spawn timer is due it
+    // re-arms to the row's interval, and each team below its limit gets up
+    // to a wave of tanks, one per spawn transporter in turn.
     void ProcessSpwanAITankByMissionMap();
     // Clears value1 and value2 of every event object with id 88.
     void UpdateMapEvents();
@@ -427,6 +455,11 @@ private:
     void DisposeRowlessAITank(ZVAITankShp* tank);
     // Appends an int8 code and a whole record to the battlefield's batch.
     void AppendAction(int code, const void* record, int size);
+    // Spawning helpers (ZVBattleMap_spawn.cpp).
+    ZVAITankShp* PlaceSpawnedTank(int x, int y, int team, ZVTankGameBase& game, Table_SpwanAIRule* rule,
+                                  ZVAITankShp::AI_Mode mode, tank_spwan_type spawn);
+    void CountSpawn(ZVAITankShp& tank, int team);
+    void GiveUpgradeBuffs(ZVAITankShp& tank, const ZVBtObjectShp& point);
 
     // Bullet and combat helpers (ZVBattleMap_bullets*.cpp, _range.cpp,
     // _damage.cpp, _attack.cpp, _death.cpp).
@@ -482,7 +515,7 @@ public:
     int32_t m_nAILevel = 0;       // strength level of spawned AI tanks
     int32_t m_nHardValue = 0;     // difficulty value; AI hit points, speeds and cooldowns scale with it
     uint8_t m_nActiveIdx = 0;     // current stage index
-    int32_t m_nSpawnCount[2][3] = {}; // per team; AI spawning counts in [team - 1][1]
+    int32_t m_nSpawnCount[2][3] = {}; // per team: kSpawnCursor, kSpawnLiving, kSpawnWaveBonus
     uint8_t m_bTouchFlags[3] = {};    // touch tiles 107, 108, 109 fired once per map life
     uint64_t m_nSpawnTimer = 0;       // ms deadline of the next timed AI spawn; 0 = not armed
 };

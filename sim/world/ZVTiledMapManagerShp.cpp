@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 static_assert(std::is_same_v<decltype(&ZVStoreMapFile), ZVMapFileLoadHook>, "ZVStoreMapFile is the map-file hook");
 
@@ -61,6 +62,12 @@ const ZVMapDataInfo* ZVTiledMapManagerShp::GetMapInfoById(int id) const
     return it == m_mapData.end() ? nullptr : it->second.get();
 }
 
+const ZVTiledObjectLayer* ZVTiledMapManagerShp::GetObjectLayerById(int id) const
+{
+    auto it = m_objectLayers.find(id);
+    return it == m_objectLayers.end() ? nullptr : it->second.get();
+}
+
 const ZVMapDataInfo* ZVTiledMapManagerShp::CreateMapData(int id) const
 {
     return GetMapInfoById(id);
@@ -69,11 +76,19 @@ const ZVMapDataInfo* ZVTiledMapManagerShp::CreateMapData(int id) const
 bool ZVTiledMapManagerShp::LoadOneTiledMap(int id, const XMLTiledMap* reader)
 {
     m_mapData.erase(id);
+    m_objectLayers.erase(id);
     if (!reader || !reader->IsLoaded())
         return false;
     const ZVMapDataInfo& image = reader->GetMapData();
     if (!zv_map_size_is_valid(image.nWidth, image.nHeight))
         return false;
+    // A misnamed file is refused like a missing one: a map set up from
+    // another map's objects would be a different battle.
+    const char* name = reader->GetObjectLayer().properties.Get("name");
+    if (!name || name != "map" + std::to_string(id)) {
+        std::fprintf(stderr, "error! map file of map %d is named \"%.32s\"\n", id, name ? name : "");
+        return false;
+    }
 
     auto record = std::make_unique<ZVMapDataInfo>(image);
     // A later layer "1" may have shrunk the map after another layer was
@@ -85,6 +100,7 @@ bool ZVTiledMapManagerShp::LoadOneTiledMap(int id, const XMLTiledMap* reader)
     }
     MoveTilesToTheirLayers(*record);
     m_mapData[id] = std::move(record);
+    m_objectLayers[id] = std::make_unique<ZVTiledObjectLayer>(reader->GetObjectLayer());
     return true;
 }
 

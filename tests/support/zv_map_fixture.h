@@ -17,7 +17,7 @@ namespace zvtest {
 inline bool StoreTmxMap(int id, int width, int height, const std::vector<uint32_t>& ground,
                         const std::vector<uint32_t>& upper)
 {
-    const std::vector<uint8_t> file = zvpack::Pack(TmxMap(width, height, ground, upper));
+    const std::vector<uint8_t> file = zvpack::Pack(TmxMapFor(id, width, height, ground, upper));
     XMLTiledMap reader;
     return reader.InitByBuff(reinterpret_cast<const char*>(file.data()), int(file.size()), true) &&
         ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(id, &reader);

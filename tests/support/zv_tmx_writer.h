@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvtest {
@@ -97,10 +98,60 @@ inline std::string TmxLayer(
         TmxCompressionName(kind) + "\">\n   " + text + "\n  </data>\n </layer>\n";
 }
 
+// "map<id>": the map property "name" the map store wants in the file of map id.
+inline std::string TmxMapName(int id)
+{
+    return "map" + std::to_string(id);
+}
+
+// One object of an object group as the map editor writes it: the type and
+// name attributes, a pixel position, custom properties in the order given
+// and, when points is not empty, a polyline ("x,y x,y ...").
+struct TmxObject {
+    std::string type;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::string points;
+    int x = 0;
+    int y = 0;
+};
+
+inline std::string TmxObjectXml(const TmxObject& o, int id)
+{
+    std::string xml = "  <object id=\"" + std::to_string(id) + "\"";
+    if (!o.name.empty())
+        xml += " name=\"" + o.name + "\"";
+    if (!o.type.empty())
+        xml += " type=\"" + o.type + "\"";
+    xml += " x=\"" + std::to_string(o.x) + "\" y=\"" + std::to_string(o.y) + "\">\n";
+    if (!o.properties.empty()) {
+        xml += "   <properties>\n";
+        for (const auto& [key, value] : o.properties)
+            xml += "    <property name=\"" + key + "\" value=\"" + value + "\"/>\n";
+        xml += "   </properties>\n";
+    }
+    if (!o.points.empty())
+        xml += "   <polyline points=\"" + o.points + "\"/>\n";
+    return xml + "  </object>\n";
+}
+
+// An object group holding the objects in order.
+inline std::string TmxObjectGroup(const std::vector<TmxObject>& objects, const std::string& name = "obj")
+{
+    if (objects.empty())
+        return " <objectgroup name=\"" + name + "\"/>\n";
+    std::string xml = " <objectgroup name=\"" + name + "\">\n";
+    int id = 1;
+    for (const TmxObject& o : objects)
+        xml += TmxObjectXml(o, id++);
+    return xml + " </objectgroup>\n";
+}
+
 // A whole map file: the map element with its size and "name" property, a
-// tileset whose gids are the tile types, the given layers and an empty
-// object group "obj".
-inline std::string TmxMapWithLayers(int width, int height, const std::string& layers, const std::string& name = "map1")
+// tileset whose gids are the tile types, the given layers and the object
+// groups (an empty group "obj" unless given).
+inline std::string TmxMapWithLayers(int width, int height, const std::string& layers, const std::string& name = "map1",
+    const std::string& objectGroups = TmxObjectGroup({}))
 {
     std::string w = std::to_string(width);
     std::string h = std::to_string(height);
@@ -113,7 +164,7 @@ inline std::string TmxMapWithLayers(int width, int height, const std::string& la
         "\"/>\n </properties>\n"
         " <tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"24\" tileheight=\"24\" tilecount=\"255\" "
         "columns=\"16\"/>\n" +
-        layers + " <objectgroup name=\"obj\"/>\n</map>\n";
+        layers + objectGroups + "</map>\n";
 }
 
 // The size attributes of a layer element: width="w" height="h".
@@ -125,13 +176,23 @@ inline std::string TmxSizeAttributes(int width, int height)
 // Layers "1" and "2" of a width x height map, in that order.
 inline std::string TmxMap(int width, int height, const std::vector<uint32_t>& ground,
     const std::vector<uint32_t>& upper, TmxCompression groundKind = TmxCompression::zlib,
-    TmxCompression upperKind = TmxCompression::zlib, const std::string& name = "map1")
+    TmxCompression upperKind = TmxCompression::zlib, const std::string& name = "map1",
+    const std::string& objectGroups = TmxObjectGroup({}))
 {
     const std::string size = TmxSizeAttributes(width, height);
     return TmxMapWithLayers(width, height,
         TmxLayer("name=\"1\" " + size, TmxLayerText(ground, groundKind), groundKind) +
             TmxLayer("name=\"2\" " + size, TmxLayerText(upper, upperKind), upperKind),
-        name);
+        name, objectGroups);
+}
+
+// The file of map id (named "map<id>") with zlib layers and the objects of
+// group "obj".
+inline std::string TmxMapFor(int id, int width, int height, const std::vector<uint32_t>& ground,
+    const std::vector<uint32_t>& upper, const std::vector<TmxObject>& objects = {})
+{
+    return TmxMap(width, height, ground, upper, TmxCompression::zlib, TmxCompression::zlib, TmxMapName(id),
+        TmxObjectGroup(objects));
 }
 
 } // namespace zvtest

@@ -4,10 +4,13 @@
 // Runs a battle headless on the battle host: loads the packed content the way
 // start-up does, gives the player data store a new player's record and starts
 // the battle on the map as the game does (map 1000 on a harder difficulty is
-// map 1002). A new player's tank is linked but not placed on the first city;
-// its base storage holds the first-visit tank. Then one host step runs per
-// frame on a driven clock. Prints the cost of each step and the size of the
-// action batch the local player received (every n-th step, then a summary).
+// map 1002): the map is set up from its map file (bases, doors, spawn
+// transporters, AI tanks with escorts) and its AI waves spawn. A new player's
+// tank is linked but not placed on the first city (its base storage holds the
+// first-visit tank); on map 501 the start places it. Then one host step runs
+// per frame on a driven clock. Prints the cost of each step, the size of the
+// action batch the local player received and the live AI tanks (every n-th
+// step, then a summary).
 //
 // For a fight (all choices drawn from srand(seed)):
 //   --ai n    n AI tanks of team 2 on free cells once the battle has started,
@@ -40,6 +43,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -111,6 +115,15 @@ int LiveAITanks(ZVBattleMap& map)
     return live;
 }
 
+// Remembers every AI tank that was ever live on the map.
+void NoteAITanks(ZVBattleMap& map, std::unordered_set<int>& seen)
+{
+    for (ZVAITankShp* tank : map.GetAITanks()) {
+        if (tank->IsLive())
+            seen.insert(tank->GetBattleId());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +178,13 @@ int main(int argc, char** argv)
                 tank->m_StorageList.count(), o.ticks, o.frameMs);
     std::printf("battlerun: start sent %d messages, %zu batch bytes\n", sink.m_nMessages,
                 size_t(field.GetActionPacket().get_msg_len()));
+    std::printf("battlerun: the map file set up %d buildings, %d event objects and %d AI tanks\n",
+                map->GetBuildingCount(), map->GetEventObjects().count(), LiveAITanks(*map));
+    if (tank->IsLive())
+        sink.AddPlayerId(tank->GetBattleId());
+    std::unordered_set<int> seenAI;
+    NoteAITanks(*map, seenAI);
+    const size_t aiAtStart = seenAI.size();
 
     // A lost battle releases its maps, and a link may lose its tank: both
     // are looked up again at every step.
@@ -187,8 +207,11 @@ int main(int argc, char** argv)
         std::printf("battlerun: player tank %d placed at %d, %d (hp %d)\n", tank->GetBattleId(), tank->m_GameBase.x,
                     tank->m_GameBase.y, tank->m_GameBase.nHp);
     const int aiPlaced = o.ai > 0 ? zvbattlerun::PlaceAITanks(*server, *map, o.ai, rule) : 0;
-    if (o.ai > 0)
+    if (o.ai > 0) {
         std::printf("battlerun: %d of %d AI tanks of team %d placed\n", aiPlaced, o.ai, zvbattlerun::kEnemyTeam);
+        NoteAITanks(*map, seenAI);
+    }
+    const size_t aiBeforeFight = seenAI.size();
     if (o.ai > 0 || o.place)
         std::printf("battlerun: the set-up sent %d messages, %zu batch bytes, %zu batch bytes wait for the first "
                     "tick\n",
@@ -210,6 +233,8 @@ int main(int argc, char** argv)
             requests += zvbattlerun::DrivePlayer(*server, *tank, t, o.drive);
         ZVPumpBattleHost(*server, float(o.frameMs) / 1000.f);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (ZVBattleMap* m = liveMap())
+            NoteAITanks(*m, seenAI);
         times.Add(us);
         totalBytes += sink.m_nBatchBytes;
         maxBytes = std::max(maxBytes, sink.m_nBatchBytes);
@@ -222,7 +247,7 @@ int main(int argc, char** argv)
             tank = local.GetControlTank();
             if (tank && tank->IsLive())
                 std::printf("; player at %d, %d, hp %d", tank->m_GameBase.x, tank->m_GameBase.y, tank->m_GameBase.nHp);
-            if (ZVBattleMap* m = o.ai > 0 ? liveMap() : nullptr)
+            if (ZVBattleMap* m = liveMap())
                 std::printf("; %d AI tanks live", LiveAITanks(*m));
             std::printf("\n");
         }
@@ -237,11 +262,13 @@ int main(int argc, char** argv)
                 map ? "" : "; the battle is over");
     if (o.ai > 0 || o.place || o.drive > 0) {
         zvbattlerun::PrintRecordCounts(stdout, sink);
-        std::printf("battlerun: AI tanks live %d of %d placed; kill records %ld (player deaths %d, player kills %d); "
-                    "bullets %ld (player %ld); player placed %d times, %ld requests\n",
-                    map ? LiveAITanks(*map) : 0, aiPlaced, sink.m_nByCode[battle_kill_tank],
-                    tank ? tank->m_Stats.nDeaths : 0, tank ? tank->m_Stats.nKills : 0, sink.BulletCount(),
-                    sink.PlayerBulletCount(), placements, requests);
+        std::printf("battlerun: AI tanks: %zu from the map file, %d placed by the tool, %zu entered during the fight, "
+                    "%d live at the end; kill records %ld (player deaths %d, player kills %d); bullets %ld (player "
+                    "%ld); player placed %d times by the tool, %ld requests\n",
+                    aiAtStart, aiPlaced, seenAI.size() - aiBeforeFight, map ? LiveAITanks(*map) : 0,
+                    sink.m_nByCode[battle_kill_tank], tank ? tank->m_Stats.nDeaths : 0,
+                    tank ? tank->m_Stats.nKills : 0, sink.BulletCount(), sink.PlayerBulletCount(), placements,
+                    requests);
     }
     if (sink.m_nBadBatches != 0) {
         std::fprintf(stderr, "battlerun: %ld batches did not decode\n", sink.m_nBadBatches);

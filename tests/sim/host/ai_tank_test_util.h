@@ -170,8 +170,8 @@ protected:
     void StoreLongMap()
     {
         const std::vector<uint32_t> empty(kLongW * kLongH, 0);
-        const std::string path = m_Dir.file("map/map2.tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMap(kLongW, kLongH, empty, empty));
+        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(kLongMapId) + ".tmx");
+        zvtest::WritePackedFile(path, zvtest::TmxMapFor(kLongMapId, kLongW, kLongH, empty, empty));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
         XMLTiledMap reader;

@@ -33,8 +33,8 @@ protected:
             buildings.push_back(Row(id, 16, {{3, "1"}, {4, "1"}, {6, "10"}, {9, "3"}, {10, "1"}}));
         ASSERT_TRUE(Load<BuildingTableManager>(buildings));
         for (int id : {kMapNewPlayer, kMapOther})
-            StoreMapFile(m_Dir, id, zvtest::TmxMap(kSmallW, kSmallH, GroundIds(kSmallW, kSmallH),
-                                                   UpperIds(kSmallW, kSmallH)));
+            StoreMapFile(m_Dir, id, zvtest::TmxMapFor(id, kSmallW, kSmallH, GroundIds(kSmallW, kSmallH),
+                                                      UpperIds(kSmallW, kSmallH)));
     }
     void TearDown() override
     {

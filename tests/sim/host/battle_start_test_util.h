@@ -109,7 +109,7 @@ inline void StoreStartMaps(const zvtest::TempDir& dir)
     for (int id : {kFirstCity, kFirstCityHard, kNewPlayerMap, kCity, kMissionMap, kTrainingMap, kReturnMap,
                    kKind1Map, kNoRowMap})
         StoreMapFile(dir, id,
-                     zvtest::TmxMap(kSmallW, kSmallH, GroundIds(kSmallW, kSmallH), UpperIds(kSmallW, kSmallH)));
+                     zvtest::TmxMapFor(id, kSmallW, kSmallH, GroundIds(kSmallW, kSmallH), UpperIds(kSmallW, kSmallH)));
 }
 
 // Spawn and start positions of a map row, as its map file would give them.

@@ -179,8 +179,8 @@ protected:
     void StoreOpenMap()
     {
         const std::vector<uint32_t> empty(kMapSize * kMapSize, 0);
-        const std::string path = m_Dir.file("map/map1.tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMap(kMapSize, kMapSize, empty, empty));
+        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(kMapId) + ".tmx");
+        zvtest::WritePackedFile(path, zvtest::TmxMapFor(kMapId, kMapSize, kMapSize, empty, empty));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
         XMLTiledMap reader;

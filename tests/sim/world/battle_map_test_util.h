@@ -155,12 +155,13 @@ inline void StoreMapFile(const zvtest::TempDir& dir, int id, const std::string& 
 inline void StoreFixtureMaps(const zvtest::TempDir& dir)
 {
     StoreMapFile(dir, kMapSmall,
-                 zvtest::TmxMap(kSmallW, kSmallH, GroundIds(kSmallW, kSmallH), UpperIds(kSmallW, kSmallH)));
+                 zvtest::TmxMapFor(kMapSmall, kSmallW, kSmallH, GroundIds(kSmallW, kSmallH), UpperIds(kSmallW, kSmallH)));
     StoreMapFile(dir, kMapFull, zvtest::TmxMap(64, 64, GroundIds(64, 64), UpperIds(64, 64),
-                                               zvtest::TmxCompression::gzip, zvtest::TmxCompression::zlib));
-    StoreMapFile(dir, kMapNoRow, zvtest::TmxMap(4, 4, GroundIds(4, 4), UpperIds(4, 4)));
+                                               zvtest::TmxCompression::gzip, zvtest::TmxCompression::zlib,
+                                               zvtest::TmxMapName(kMapFull)));
+    StoreMapFile(dir, kMapNoRow, zvtest::TmxMapFor(kMapNoRow, 4, 4, GroundIds(4, 4), UpperIds(4, 4)));
     // Unpacked text is no data file: it does not decrypt, so nothing is stored.
-    StoreMapFile(dir, kMapBadFile, zvtest::TmxMap(4, 4, GroundIds(4, 4), UpperIds(4, 4)), false);
+    StoreMapFile(dir, kMapBadFile, zvtest::TmxMapFor(kMapBadFile, 4, 4, GroundIds(4, 4), UpperIds(4, 4)), false);
 }
 
 // A battlefield that keeps every batch it sends, as the players would get it.

@@ -206,8 +206,8 @@ protected:
             Row(kProducer, 16, {{3, "3"}, {4, "3"}, {6, "20"}, {9, "3"}}),
         }));
         const std::vector<uint32_t> empty(kSide * kSide, 0);
-        StoreMapFile(m_Dir, kMapCombat, zvtest::TmxMap(kSide, kSide, empty, empty));
-        StoreMapFile(m_Dir, kMapCombat2, zvtest::TmxMap(kSide, kSide, empty, empty));
+        StoreMapFile(m_Dir, kMapCombat, zvtest::TmxMapFor(kMapCombat, kSide, kSide, empty, empty));
+        StoreMapFile(m_Dir, kMapCombat2, zvtest::TmxMapFor(kMapCombat2, kSide, kSide, empty, empty));
         m_Field.SetType(BATTLEFEILD_TYPE_BATTLE);
         m_pMap = m_Field.CreateMap(kMapCombat, -1);
         ASSERT_NE(m_pMap, nullptr);

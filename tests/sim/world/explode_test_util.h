@@ -82,7 +82,7 @@ protected:
                                                                    {14, mapRow14}, {15, std::to_string(kDropItem)},
                                                                    {24, "m"}})}));
         const std::vector<uint32_t> empty(kSide * kSide, 0);
-        StoreMapFile(m_Dir, kMapDrops, zvtest::TmxMap(kSide, kSide, empty, empty));
+        StoreMapFile(m_Dir, kMapDrops, zvtest::TmxMapFor(kMapDrops, kSide, kSide, empty, empty));
         ASSERT_TRUE(Load<WeaponTableManager>(ExplodeWeaponRows()));
         ASSERT_TRUE(Load<TerrainTableManager>({
             TerrainRow(kHotMetal, 1, {{3, "1"}, {6, "1"}, {7, std::to_string(kMelted)}, {12, "1"}, {17, "1"}}),

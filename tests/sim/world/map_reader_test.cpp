@@ -11,6 +11,8 @@ using zvtest::TmxCompression;
 using zvtest::TmxLayer;
 using zvtest::TmxLayerText;
 using zvtest::TmxMap;
+using zvtest::TmxMapFor;
+using zvtest::TmxMapName;
 using zvtest::TmxMapWithLayers;
 using zvtest::TmxSizeAttributes;
 
@@ -76,7 +78,7 @@ TEST_F(MapStoreTest, TileIdsKeepTheirLowByteWithEitherCompression)
     const int width = int(ids.size());
     for (TmxCompression kind : { TmxCompression::zlib, TmxCompression::gzip }) {
         SCOPED_TRACE(zvtest::TmxCompressionName(kind));
-        ASSERT_TRUE(StoreXml(1, TmxMap(width, 1, ids, Fill(ids.size(), 0), kind, kind)));
+        ASSERT_TRUE(StoreXml(1, TmxMap(width, 1, ids, Fill(ids.size(), 0), kind, kind, TmxMapName(1))));
         EXPECT_EQ(Bytes(Map(1)->btGround, ids.size()), want);
     }
 }
@@ -109,7 +111,7 @@ TEST_F(MapStoreTest, EveryUsableShapeStoresItsExactTiles)
             }
             TmxCompression groundKind = gzipUpper ? TmxCompression::zlib : TmxCompression::gzip;
             TmxCompression upperKind = gzipUpper ? TmxCompression::gzip : TmxCompression::zlib;
-            ASSERT_TRUE(StoreXml(id, TmxMap(shape.width, shape.height, ground, upper, groundKind, upperKind)));
+            ASSERT_TRUE(StoreXml(id, TmxMap(shape.width, shape.height, ground, upper, groundKind, upperKind, TmxMapName(id))));
             const ZVMapDataInfo* map = Map(id);
             ASSERT_NE(map, nullptr);
             EXPECT_EQ(map->nWidth, shape.width);
@@ -146,7 +148,7 @@ TEST_F(MapStoreTest, TilesMoveToTheLayerOfTheirGroundTypeAtStoreTime)
         ground.push_back(c.ground);
         upper.push_back(c.upper);
     }
-    ASSERT_TRUE(StoreXml(3, TmxMap(int(ground.size()), 1, ground, upper)));
+    ASSERT_TRUE(StoreXml(3, TmxMapFor(3, int(ground.size()), 1, ground, upper)));
     const ZVMapDataInfo* map = Map(3);
     ASSERT_NE(map, nullptr);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -167,7 +169,7 @@ TEST_F(MapStoreTest, TextOfOtherElementsNeverLeaksIntoLayerData)
         TmxLayer("name=\"3\" " + size, "////AAAA////") + TmxLayer("name=\"1\" " + size, TmxLayerText(ground)) +
         " <layer name=\"2\" " + size + ">QUJD\n  <data encoding=\"base64\" compression=\"zlib\">" +
         TmxLayerText(upper) + "</data>QUJD</layer>\n";
-    ASSERT_TRUE(StoreXml(4, TmxMapWithLayers(2, 2, layers)));
+    ASSERT_TRUE(StoreXml(4, TmxMapWithLayers(2, 2, layers, TmxMapName(4))));
     EXPECT_EQ(Bytes(Map(4)->btGround, 4), (std::vector<uint8_t> { kGrass, kDirt, kWater, kGrass }));
     EXPECT_EQ(Bytes(Map(4)->btUpper, 4), (std::vector<uint8_t> { kBrick, 0, 0, kBush }));
 }
@@ -180,7 +182,7 @@ TEST_F(MapStoreTest, SizeComesOnlyFromAttributesAfterTheGroundLayerName)
     std::string layers =
         TmxLayer("id=\"9\" name=\"1\" " + TmxSizeAttributes(40, 30) + " opacity=\"1\"", TmxLayerText(ids)) +
         TmxLayer("name=\"2\" " + TmxSizeAttributes(64, 64), TmxLayerText(Fill(40 * 30, kBrick)));
-    ASSERT_TRUE(StoreXml(5, TmxMapWithLayers(40, 30, layers)));
+    ASSERT_TRUE(StoreXml(5, TmxMapWithLayers(40, 30, layers, TmxMapName(5))));
     EXPECT_EQ(Map(5)->nWidth, 40);
     EXPECT_EQ(Map(5)->nHeight, 30);
     EXPECT_EQ(Map(5)->btUpper[40 * 30 - 1], kBrick);
@@ -188,9 +190,9 @@ TEST_F(MapStoreTest, SizeComesOnlyFromAttributesAfterTheGroundLayerName)
 
 TEST_F(MapStoreTest, StoreKeepsOneCopiedRecordPerId)
 {
-    ASSERT_TRUE(StoreXml(11, TmxMap(2, 1, { kGrass, kGrass }, { 0, 0 })));
-    ASSERT_TRUE(StoreXml(12, TmxMap(3, 1, { kDirt, kDirt, kDirt }, { 0, 0, 0 })));
-    ASSERT_TRUE(StoreXml(11, TmxMap(1, 2, { kWater, kWater }, { kBrick, 0 })));
+    ASSERT_TRUE(StoreXml(11, TmxMapFor(11, 2, 1, { kGrass, kGrass }, { 0, 0 })));
+    ASSERT_TRUE(StoreXml(12, TmxMapFor(12, 3, 1, { kDirt, kDirt, kDirt }, { 0, 0, 0 })));
+    ASSERT_TRUE(StoreXml(11, TmxMapFor(11, 1, 2, { kWater, kWater }, { kBrick, 0 })));
     EXPECT_EQ(Store()->GetMapCount(), 2);
     const ZVMapDataInfo* map = Map(11);
     ASSERT_NE(map, nullptr);
@@ -221,7 +223,7 @@ TEST_F(MapStoreTest, PlainXmlIsReadOnlyWhenTheCallerSaysItIsPlain)
 
 TEST_F(MapStoreTest, MapFileHookStoresAnEncryptedFile)
 {
-    std::vector<uint8_t> packed = zvpack::Pack(TmxMap(2, 2, { kGrass, kDirt, kDirt, kGrass }, { 0, kTree, 0, 0 }));
+    std::vector<uint8_t> packed = zvpack::Pack(TmxMapFor(21, 2, 2, { kGrass, kDirt, kDirt, kGrass }, { 0, kTree, 0, 0 }));
     ZVStoreMapFile(21, packed.data(), packed.size());
     const ZVMapDataInfo* map = Map(21);
     ASSERT_NE(map, nullptr);

@@ -19,6 +19,16 @@ using zvtest::TmxMapWithLayers;
 
 namespace {
 
+// Every file of these tests is stored as this map and named for it, so each
+// refusal comes from its own fault.
+constexpr int kMapId = 9;
+
+// A map file of map kMapId with the given layers.
+std::string NamedMap(int width, int height, const std::string& layers)
+{
+    return TmxMapWithLayers(width, height, layers, zvtest::TmxMapName(kMapId));
+}
+
 std::string Layer(
     const char* name, int width, int height, const std::string& text, TmxCompression kind = TmxCompression::zlib)
 {
@@ -28,12 +38,12 @@ std::string Layer(
 // A map whose layer "1" declares width x height and carries the given ids.
 std::string GroundOnly(int width, int height, const std::vector<uint32_t>& ids)
 {
-    return TmxMapWithLayers(width, height, Layer("1", width, height, TmxLayerText(ids)));
+    return NamedMap(width, height, Layer("1", width, height, TmxLayerText(ids)));
 }
 
 std::string GoodMap()
 {
-    return TmxMap(16, 16, Fill(256, kGrass), Fill(256, kBrick));
+    return zvtest::TmxMapFor(kMapId, 16, 16, Fill(256, kGrass), Fill(256, kBrick));
 }
 
 std::vector<uint8_t> Packed(const std::string& xml)
@@ -90,48 +100,61 @@ const std::vector<Refusal>& Refusals()
             [] { return Packed(GroundOnly(65536, 65536, Fill(16, kGrass))); } },
         { "size attributes before name=\"1\"",
             [] {
-                return Packed(TmxMapWithLayers(16, 16,
+                return Packed(NamedMap(16, 16,
                     zvtest::TmxLayer("width=\"16\" height=\"16\" name=\"1\"", TmxLayerText(Fill(256, kGrass)))));
             } },
         { "upper layer before the ground layer",
             [] {
-                return Packed(TmxMapWithLayers(16, 16,
+                return Packed(NamedMap(16, 16,
                     Layer("2", 16, 16, TmxLayerText(Fill(256, kBrick))) +
                         Layer("1", 16, 16, TmxLayerText(Fill(256, kGrass)))));
             } },
-        { "no tile layer at all", [] { return Packed(TmxMapWithLayers(16, 16, "")); } },
+        { "no tile layer at all", [] { return Packed(NamedMap(16, 16, "")); } },
         // Layer data.
         { "base64 ending in a lone character",
-            [] { return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, "eNpjQ==="))); } },
-        { "no base64 characters", [] { return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, "!!!! ...."))); } },
-        { "empty data", [] { return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, ""))); } },
+            [] { return Packed(NamedMap(16, 16, Layer("1", 16, 16, "eNpjQ==="))); } },
+        { "no base64 characters", [] { return Packed(NamedMap(16, 16, Layer("1", 16, 16, "!!!! ...."))); } },
+        { "empty data", [] { return Packed(NamedMap(16, 16, Layer("1", 16, 16, ""))); } },
         { "damaged zlib stream",
             [] {
-                return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, DamagedLayerText(TmxCompression::zlib))));
+                return Packed(NamedMap(16, 16, Layer("1", 16, 16, DamagedLayerText(TmxCompression::zlib))));
             } },
         { "damaged gzip stream",
             [] {
-                return Packed(TmxMapWithLayers(
+                return Packed(NamedMap(
                     16, 16, Layer("1", 16, 16, DamagedLayerText(TmxCompression::gzip), TmxCompression::gzip)));
             } },
         { "truncated zlib stream",
-            [] { return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, TruncatedLayerText()))); } },
+            [] { return Packed(NamedMap(16, 16, Layer("1", 16, 16, TruncatedLayerText()))); } },
         { "ids not compressed",
             [] {
-                return Packed(TmxMapWithLayers(4, 4, Layer("1", 4, 4, Base64Encode(TileIdBytes(Fill(16, kGrass))))));
+                return Packed(NamedMap(4, 4, Layer("1", 4, 4, Base64Encode(TileIdBytes(Fill(16, kGrass))))));
             } },
         { "one id more than the map declares", [] { return Packed(GroundOnly(16, 16, Fill(257, kGrass))); } },
         { "one id fewer than the map declares", [] { return Packed(GroundOnly(16, 16, Fill(255, kGrass))); } },
         { "upper layer larger than the map",
             [] {
-                return Packed(TmxMapWithLayers(16, 16,
+                return Packed(NamedMap(16, 16,
                     Layer("1", 16, 16, TmxLayerText(Fill(256, kGrass))) +
                         Layer("2", 16, 16, TmxLayerText(Fill(512, kBrick)))));
             } },
         { "compressed layer larger than its 4,096-byte buffer",
             [] {
                 std::string text = Base64Encode(Compress(TileIdBytes(Fill(4096, kGrass)), TmxCompression::zlib, 0));
-                return Packed(TmxMapWithLayers(64, 64, Layer("1", 64, 64, text)));
+                return Packed(NamedMap(64, 64, Layer("1", 64, 64, text)));
+            } },
+        // The map's name.
+        { "named for another map",
+            [] { return Packed(zvtest::TmxMapFor(kMapId + 1, 16, 16, Fill(256, kGrass), Fill(256, kBrick))); } },
+        { "named \"map09\"",
+            [] {
+                return Packed(TmxMapWithLayers(16, 16, Layer("1", 16, 16, TmxLayerText(Fill(256, kGrass))), "map09"));
+            } },
+        { "no name property",
+            [] {
+                std::string xml = GoodMap();
+                const size_t at = xml.find(" <properties>");
+                return Packed(xml.erase(at, xml.find("</properties>") + 14 - at));
             } },
         // The container.
         { "wrong key", [] { return Encrypted(OneCharChanged(ZV_FILE_KEY), ZV_FILE_MARKER, GoodMap()); } },
@@ -155,17 +178,15 @@ const std::vector<Refusal>& Refusals()
     return cases;
 }
 
-constexpr int kMapId = 9;
-
 } // namespace
 
 // The builders above make loadable files when nothing is wrong, so each
 // refusal below comes from its one fault.
 TEST_F(MapStoreTest, UndamagedFilesOfTheRefusalBuildersLoad)
 {
-    EXPECT_TRUE(StoreFileBytes(1, Encrypted(ZV_FILE_KEY, ZV_FILE_MARKER, GoodMap())));
-    EXPECT_TRUE(StoreFileBytes(2, Packed(GroundOnly(64, 64, Fill(4096, kGrass)))));
-    EXPECT_TRUE(StoreFileBytes(3, Packed(GroundOnly(4096, 1, Fill(4096, kGrass)))));
+    EXPECT_TRUE(StoreFileBytes(kMapId, Encrypted(ZV_FILE_KEY, ZV_FILE_MARKER, GoodMap())));
+    EXPECT_TRUE(StoreFileBytes(kMapId, Packed(GroundOnly(64, 64, Fill(4096, kGrass)))));
+    EXPECT_TRUE(StoreFileBytes(kMapId, Packed(GroundOnly(4096, 1, Fill(4096, kGrass)))));
 }
 
 // A refused file stores nothing, and an earlier record of the id is gone, so
@@ -184,13 +205,15 @@ TEST_F(MapStoreTest, EveryRefusedMapFileLeavesNoRecord)
 
 TEST_F(MapStoreTest, MapFileHookRefusesTheSameFiles)
 {
-    int id = 1000;
     for (const Refusal& refusal : Refusals()) {
         SCOPED_TRACE(refusal.what);
+        std::vector<uint8_t> good = Packed(GoodMap());
+        ZVStoreMapFile(kMapId, good.data(), good.size());
+        ASSERT_NE(Map(kMapId), nullptr);
         std::vector<uint8_t> bytes = refusal.file();
-        ZVStoreMapFile(id, bytes.data(), bytes.size());
-        EXPECT_EQ(Map(id), nullptr);
-        ++id;
+        ZVStoreMapFile(kMapId, bytes.data(), bytes.size());
+        EXPECT_EQ(Map(kMapId), nullptr);
+        EXPECT_EQ(Store()->GetObjectLayerById(kMapId), nullptr);
     }
     EXPECT_EQ(Store()->GetMapCount(), 0);
 }

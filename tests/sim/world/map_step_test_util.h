@@ -147,7 +147,7 @@ inline void StoreDrawnMap(const zvtest::TempDir& dir, int id, int width, int hei
     for (int y = 0; y < height && y < int(picture.size()); ++y)
         for (int x = 0; x < width && x < int(picture[size_t(y)].size()); ++x)
             DrawCell(picture[size_t(y)][size_t(x)], ground[size_t(y * width + x)], upper[size_t(y * width + x)]);
-    StoreMapFile(dir, id, zvtest::TmxMap(width, height, ground, upper));
+    StoreMapFile(dir, id, zvtest::TmxMapFor(id, width, height, ground, upper));
 }
 
 // A linked player of one team as the battle simulation sees it, owning no
