@@ -336,6 +336,8 @@ public:
     void DoDead(ZVBtObjectShp* object, ZVTankShp* killer, Table_Weapon* weapon);
     void OnBaseUnderAttack(int team);
     void DoSluice(int missionId);
+    // Turns the sluices of a mission back.
+    void DoSluiceClose(int missionId);
     void CreateGroundFlameByTankBody(int x, int y, int w, int h, int ownerId, int damage, bool checker,
                                      int minSeconds, int maxSeconds);
     void TouchChaObjEvent(int x, int y);

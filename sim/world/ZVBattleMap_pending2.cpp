@@ -20,6 +20,8 @@ void ZVBattleMap::DoBulletRunEvent(ZVBulletBase*) {}
 
 void ZVBattleMap::DoSluice(int) {}
 
+void ZVBattleMap::DoSluiceClose(int) {}
+
 void ZVBattleMap::OnBuildingChangeEvent(ZVBtObjectShp*) {}
 
 void ZVBattleMap::StartCastPowerLine(ZVBtObjectShp*, int, int*, int*) {}
