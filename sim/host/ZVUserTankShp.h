@@ -230,7 +230,8 @@ public:
     // Clears the battle state; a tank in play starts again from level 0
     // (action 18).
     void ClearGameInfo();
-    // Puts a dead tank of a linked player back on its map; true when it did.
+    // Puts a dead tank of a linked player back on its map; true when it did
+    // (ZVUserTankShp_pending.cpp).
     bool ReviveTank(bool force);
 
     // Battle start (ZVUserTankShp_start.cpp, ZVUserTankShp_missions.cpp,

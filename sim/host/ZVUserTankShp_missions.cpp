@@ -166,7 +166,7 @@ void ZVUserTankShp::StartMission()
     zvhostmsg::SendInts(m_pUser, zvhostmsg::kStartMission, {GetMissionTime()});
 }
 
-// Message 42 {int32 mission time}
+// Messages 39 and 42 {int32 mission time}
 void ZVUserTankShp::StartXunLianeMission()
 {
     if (!m_pBattleMap)

@@ -71,11 +71,7 @@ class PlayerTankTest : public TankMapTest {
 protected:
     void SetUp() override
     {
-        ZVClock::Drive(kNow);
-        std::srand(7);
-        zvgametest::ReleaseAllTables();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        LoadPacked<TerrainTableManager>(m_Dir, "terrain.txt", TerrainRows());
+        BeginWorld();
         LoadPacked<TankDataTableManager>(m_Dir, "tank.txt", TankTable());
         LoadPacked<UserTankDataTableManager>(m_Dir, "user_tank.txt",
             {Row(kFirst, 12, {{12, "1_5_10"}}), Row(kSecond, 12, {{12, "1_5_10"}}), Row(kBest, 12, {{12, "1_5_10"}})});
@@ -105,18 +101,15 @@ protected:
         LoadPacked<MapInfoTableManager>(m_Dir, "map_info.txt",
             {Row(kMapId, 25, {{4, "3"}, {5, "100"}, {6, "150"}, {7, "200"}, {10, "1"}, {16, "101_102_0_104"},
                               {17, "15_30"}, {18, "15_30"}, {19, "15_30"}})});
-        StoreOpenMap();
-        m_Feild.SetType(BATTLEFEILD_TYPE_BATTLE);
-        m_pMap = m_Feild.CreateMap(kMapId, -1);
-        ASSERT_NE(m_pMap, nullptr);
+        OpenBattle();
+        if (HasFatalFailure())
+            return;
         m_User.m_nLevel = 1;
         m_User.m_nTiLi = 100;
         m_pTank = m_Feild.CreateTankLink();
         m_pTank->Link(m_pMap, &m_User, 1, false);
         ClearBatch();
     }
-
-    static constexpr uint64_t kNow = 1'000'000;
 
     virtual std::vector<std::string> TankTable() { return PlayerTankRows(); }
 

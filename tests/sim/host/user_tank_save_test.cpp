@@ -286,6 +286,18 @@ protected:
         EXPECT_EQ(sent.size(), 1u);
         return sent.empty() ? std::vector<uint8_t> {} : sent[0].body;
     }
+    // The main mission's rewards of one more end of a won mission.
+    std::vector<ZV_RewardBase> MainRewardsOfAWin()
+    {
+        m_pTank->m_Missions[0].nState = BtMissionSlot::State_Done;
+        m_User.m_nTiLi = 100;
+        m_User.m_Messages.clear();
+        EXPECT_TRUE(m_pTank->NoticeBattleEnd(1));
+        const std::vector<uint8_t> body = EndBody();
+        BodyReader r(body);
+        SkipToRewards(r);
+        return Rewards(r);
+    }
     // Past the ten ints, the counters and the tank records.
     static void SkipToRewards(BodyReader& r)
     {
@@ -373,14 +385,7 @@ TEST_F(BattleEndTest, RepeatedClearsGiveLess)
         std::memset(m_User.m_Mission, 0, sizeof m_User.m_Mission);
         if (c.done)
             m_pTank->SetMissionDone(kKillMission, 0, c.hard);
-        m_pTank->m_Missions[0].nState = BtMissionSlot::State_Done;
-        m_User.m_nTiLi = 100;
-        m_User.m_Messages.clear();
-        ASSERT_TRUE(m_pTank->NoticeBattleEnd(1));
-        const std::vector<uint8_t> body = EndBody();
-        BodyReader r(body);
-        SkipToRewards(r);
-        const std::vector<ZV_RewardBase> got = Rewards(r);
+        const std::vector<ZV_RewardBase> got = MainRewardsOfAWin();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].type, c.rewardKind);
         if (c.rewardValue >= 0) {
@@ -394,14 +399,7 @@ TEST_F(BattleEndTest, RepeatedClearsGiveLess)
     main->m_vRewardValue = {5001};
     for (unsigned seed = 1; seed <= 20; ++seed) {
         std::srand(seed);
-        m_pTank->m_Missions[0].nState = BtMissionSlot::State_Done;
-        m_User.m_nTiLi = 100;
-        m_User.m_Messages.clear();
-        ASSERT_TRUE(m_pTank->NoticeBattleEnd(1));
-        const std::vector<uint8_t> body = EndBody();
-        BodyReader r(body);
-        SkipToRewards(r);
-        for (const ZV_RewardBase& reward : Rewards(r)) {
+        for (const ZV_RewardBase& reward : MainRewardsOfAWin()) {
             EXPECT_NE(Pair(reward), std::make_pair(1, 5001));
             EXPECT_NE(reward.type, reward_random);
         }

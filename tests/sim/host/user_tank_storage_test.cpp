@@ -1,5 +1,6 @@
 #include "sim/host/player_tank_test_util.h"
 
+#include "player/ZV_DB_GameSaveTemp.h"
 #include "sim/host/zv_host_msg.h"
 
 #include <functional>
@@ -114,6 +115,16 @@ TEST_F(UserTankStorageTest, TheStorageHoldsWhatTheBattleSaveKeeps)
     EXPECT_EQ(m_pTank->GetStorageObjCount(), ZVUserTankShp::kMaxStorage);
     EXPECT_TRUE(m_User.m_Messages.empty());
 
+    // A saved battle keeps every entry.
+    m_pTank->SaveGameTempToClient();
+    const auto saved = m_User.MessagesOf(30);
+    ASSERT_EQ(saved.size(), 1u);
+    ZV_DB_GameSaveTemp save {};
+    ASSERT_EQ(saved[0].body.size(), sizeof save);
+    std::memcpy(&save, saved[0].body.data(), sizeof save);
+    for (const ZV_DB_GameSaveTankEntry& entry : save.tanks)
+        EXPECT_FALSE(entry.IsEmpty());
+
     // A picked-up attachment that needs a storage place stays on the map,
     // and the mounted one stays on the tank.
     Put(kFirst, 4, 4, kSingle);
@@ -130,6 +141,42 @@ TEST_F(UserTankStorageTest, TheStorageHoldsWhatTheBattleSaveKeeps)
     box->data2 = kGrade1;
     EXPECT_TRUE(m_pTank->ItemTouch(box)) << "with a place free the swap goes ahead";
     EXPECT_EQ(m_pTank->m_GameBase.attachment.pRow->m_nId, kGrade1);
+}
+
+TEST_F(UserTankStorageTest, AStoredTankGoesIntoPlayWithItsAttachment)
+{
+    ZVTankGameBase* stored = Store(Entry(kBest, kGrade2));
+    stored->nHp = 700;
+    stored->nExp = 40;
+    stored->buffs[tank_buff_22] = 3;
+    stored->buffs[tank_buff_23] = 2;
+    stored->buffs[tank_buff_3] = 1;
+    stored->x = 7;
+    stored->y = 3;
+    ZVTankGameBase state = *stored;
+    m_pTank->RemoveStorageTank(state.nBattleId);
+    m_pTank->SetAIFollowControlType(1);
+    m_User.m_Messages.clear();
+    m_pTank->InitTankTake(m_pMap, state, 1, true, tank_spwan_none);
+
+    const ZVTankGameBase& game = m_pTank->m_GameBase;
+    ASSERT_TRUE(m_pTank->IsLive());
+    EXPECT_EQ(game.pTankData->m_nId, kBest);
+    EXPECT_EQ(game.attachment.pRow->m_nId, kGrade2);
+    EXPECT_EQ(game.nHp, 700);
+    EXPECT_EQ(game.nExp, 40);
+    EXPECT_EQ(game.nAttachmentHp, 400);
+    EXPECT_EQ(game.buffs[tank_buff_22], 0) << "the attachment's charges start empty";
+    EXPECT_EQ(game.buffs[tank_buff_23], 0);
+    EXPECT_EQ(game.buffs[tank_buff_3], 1);
+    EXPECT_EQ(m_pTank->GetAIFollowControlType(), 0);
+    for (const ZVUserTankShp::TrailCell& cell : m_pTank->m_Trail)
+        EXPECT_TRUE(cell.x == 7 && cell.y == 3);
+    EXPECT_EQ(m_pTank->GetStorageObjCount(), 0);
+    const auto created = ActionsOf(battle_tank_create);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].data[0], 1) << "announced as a player's tank";
+    EXPECT_EQ(m_User.Types(), std::vector<int16_t> {zvhostmsg::kGoBaseResetCD});
 }
 
 class SelectTankTest : public PlayerTankTest {
