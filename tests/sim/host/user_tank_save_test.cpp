@@ -361,6 +361,26 @@ TEST_F(BattleEndTest, AWinnersReportDecodesItemByItem)
     EXPECT_TRUE(r.AtEnd());
 }
 
+TEST_F(BattleEndTest, TheScoreOfARestoredSaveStaysInRange)
+{
+    struct Case {
+        int32_t hostages, kills, deaths, best, score;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0, INT32_MAX, INT32_MIN, INT32_MIN},
+        {0, 9, 7, 0, 60 + 1800},
+    };
+    for (const Case& c : cases) {
+        m_pTank->m_Stats.nHostages = c.hostages;
+        m_pTank->m_Stats.nKills = c.kills;
+        m_pTank->m_Stats.nDeaths = c.deaths;
+        m_pTank->m_Stats.nBestTankId = c.best;
+        MainRewardsOfAWin();
+        EXPECT_EQ(m_pTank->m_Stats.nScore, c.score) << c.kills;
+    }
+}
+
 TEST_F(BattleEndTest, RepeatedClearsGiveLess)
 {
     Table_BtMission* main = BtMissionTableManager::GetInstance()->GetDataById(kKillMission);
