@@ -1,33 +1,11 @@
 #include "player/ZV_DB_PlayerBasePk.h"
 
-#include "data/UserAttachmentTableManager.h"
-#include "data/UserTankDataTableManager.h"
-#include "foundation/zv_random.h"
-
-#include <algorithm>
-#include <vector>
+#include "player/zv_mission_reward.h"
 
 namespace {
 
 constexpr int kPackUnit = 1000;
 constexpr int kAttachmentUnit = 1000000;
-constexpr int kMaxCandidates = 100;
-constexpr int kNoFragmentJunka = 1880;
-
-// The first `limit` records of a manager's record list whose fragment count
-// has not passed their last threshold.
-template <class Manager, class StepOf>
-void CollectCandidates(const Manager* table, int limit, int unit, StepOf stepOf, std::vector<int>& out)
-{
-    const int n = std::min(limit, table->GetRecordListCount());
-    for (int pos = 0; pos < n && int(out.size()) < kMaxCandidates; ++pos) {
-        const auto* row = table->GetRecordListData(pos);
-        if (!row || row->m_vGenerationThresholds.empty())
-            continue;
-        if (stepOf(row->m_nId) <= row->m_vGenerationThresholds.back())
-            out.push_back(row->m_nId * unit);
-    }
-}
 
 } // namespace
 
@@ -64,17 +42,5 @@ bool ZV_DB_PlayerBasePk::AddReward(const ZV_RewardBase& reward, int* out)
 
 void ZV_DB_PlayerBasePk::GetRandomTankStepReward(ZV_RewardBase& reward) const
 {
-    const int n = GetSumTankStep() / 6;
-    std::vector<int> candidates;
-    CollectCandidates(UserTankDataTableManager::GetInstance(), n + 4, 1,
-                      [this](int id) { return __GetTankStep(id); }, candidates);
-    CollectCandidates(UserAttachmentTableManager::GetInstance(), n + 1, kPackUnit,
-                      [this](int id) { return __GetAttachmentStep(id); }, candidates);
-    if (candidates.empty()) {
-        reward.type = reward_junka;
-        reward.value = kNoFragmentJunka;
-        return;
-    }
-    reward.type = reward_suipian;
-    reward.value = candidates[size_t(GetRandom(0, int(candidates.size()) - 1))] * kPackUnit + 1;
+    zvrules::RollFragmentReward(*this, reward);
 }

@@ -2,13 +2,51 @@
 
 #include "data/BtMissionTableManager.h"
 #include "data/MapInfoTableManager.h"
+#include "data/UserAttachmentTableManager.h"
+#include "data/UserTankDataTableManager.h"
 #include "foundation/zv_random.h"
 #include "player/ZV_DB_PlayerBasePk.h"
 #include "player/zv_reward.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zvrules {
 
 namespace {
+
+constexpr int kPackUnit = 1000;
+constexpr int kMaxCandidates = 100;
+constexpr int kNoFragmentJunka = 1880;
+// A random kind that keeps rolling "random" settles for junka.
+constexpr int kRandomKindRolls = 8;
+
+class RecordPlayer final : public RewardPlayer {
+public:
+    explicit RecordPlayer(const ZV_DB_PlayerBasePk& rec) : m_Rec(rec) {}
+    bt_map_levelhard LevelHard() const override { return bt_map_levelhard(m_Rec.nLevelHard); }
+    int SumTankStep() const override { return m_Rec.GetSumTankStep(); }
+    int TankStep(int id) const override { return m_Rec.__GetTankStep(id); }
+    int AttachmentStep(int id) const override { return m_Rec.__GetAttachmentStep(id); }
+
+private:
+    const ZV_DB_PlayerBasePk& m_Rec;
+};
+
+// The first `limit` records of a manager's record list whose fragment count
+// has not passed their last threshold.
+template <class Manager, class StepOf>
+void CollectCandidates(const Manager* table, int limit, int unit, StepOf stepOf, std::vector<int>& out)
+{
+    const int n = std::min(limit, table->GetRecordListCount());
+    for (int pos = 0; pos < n && int(out.size()) < kMaxCandidates; ++pos) {
+        const auto* row = table->GetRecordListData(pos);
+        if (!row || row->m_vGenerationThresholds.empty())
+            continue;
+        if (stepOf(row->m_nId) <= row->m_vGenerationThresholds.back())
+            out.push_back(row->m_nId * unit);
+    }
+}
 
 // The drop level range of the map at a difficulty: one value is both ends.
 void DropRange(const std::vector<int>& range, int& lo, int& hi)
@@ -26,17 +64,17 @@ int GiftLevel(const std::vector<int>& range)
     return 1;
 }
 
-bool Roll(const ZV_DB_PlayerBasePk& rec, ZV_RewardBase& reward, int type, const Table_BtMission* mission,
+bool Roll(const RewardPlayer& player, ZV_RewardBase& reward, int type, const Table_BtMission* mission,
           const Table_MapInfo* map, int value, bool halving)
 {
-    const bt_map_levelhard h = bt_map_levelhard(rec.nLevelHard);
+    const bt_map_levelhard h = player.LevelHard();
     const int half = halving ? value / 2 : value;
     switch (type) {
     case reward_suipian:
         if (value > 0)
             reward = {reward_suipian, value};
         else
-            rec.GetRandomTankStepReward(reward);
+            RollFragmentReward(player, reward);
         return true;
     case reward_equip: {
         int q = GetMissionRewardPinzRand(mission);
@@ -82,21 +120,49 @@ int GetMissionRewardPinzRand(const Table_BtMission* mission)
     return zv_weighted_pick(mission->m_vPinziWeight) + 1;
 }
 
-void DoReward2Item(const ZV_DB_PlayerBasePk& rec, ZV_RewardBase* list, int& count, int type,
+void RollFragmentReward(const RewardPlayer& player, ZV_RewardBase& reward)
+{
+    const int n = player.SumTankStep() / 6;
+    std::vector<int> candidates;
+    CollectCandidates(UserTankDataTableManager::GetInstance(), n + 4, 1,
+                      [&player](int id) { return player.TankStep(id); }, candidates);
+    CollectCandidates(UserAttachmentTableManager::GetInstance(), std::max(0, n + 1), kPackUnit,
+                      [&player](int id) { return player.AttachmentStep(id); }, candidates);
+    if (candidates.empty()) {
+        reward = {reward_junka, kNoFragmentJunka};
+        return;
+    }
+    reward = {reward_suipian, candidates[size_t(GetRandom(0, int(candidates.size()) - 1))] * kPackUnit + 1};
+}
+
+void RollFragmentReward(const ZV_DB_PlayerBasePk& rec, ZV_RewardBase& reward)
+{
+    RollFragmentReward(RecordPlayer(rec), reward);
+}
+
+void DoReward2Item(const RewardPlayer& player, ZV_RewardBase* list, int& count, int type,
                    const Table_BtMission* mission, const Table_MapInfo* map, int value, bool halving)
 {
     if (!list || !mission || !map || count < 0 || count >= kMaxRewardList)
         return;
     if (type == reward_random) {
-        // The drop kinds are rows 301..305, so the second roll is never random.
-        const int rolled = zvGetRand300ItemRewardType(rec.GetSumTankStep(), halving);
-        if (rolled != reward_random)
-            DoReward2Item(rec, list, count, rolled, mission, map, -1, false);
-        return;
+        // A random reward is stored as the kind it rolled, never as "random".
+        int rolled = reward_random;
+        for (int i = 0; i < kRandomKindRolls && rolled == reward_random; ++i)
+            rolled = zvGetRand300ItemRewardType(player.SumTankStep(), halving);
+        type = rolled == reward_random ? int(reward_junka) : rolled;
+        value = -1;
+        halving = false;
     }
-    ZV_RewardBase reward{};
-    if (Roll(rec, reward, type, mission, map, value, halving))
+    ZV_RewardBase reward {};
+    if (Roll(player, reward, type, mission, map, value, halving))
         list[count++] = reward;
+}
+
+void DoReward2Item(const ZV_DB_PlayerBasePk& rec, ZV_RewardBase* list, int& count, int type,
+                   const Table_BtMission* mission, const Table_MapInfo* map, int value, bool halving)
+{
+    DoReward2Item(RecordPlayer(rec), list, count, type, mission, map, value, halving);
 }
 
 } // namespace zvrules

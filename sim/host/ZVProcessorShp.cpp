@@ -11,8 +11,8 @@ namespace {
 using P = ZVProcessorShp;
 
 // The battle requests of the in-battle commands. Slots whose work comes with
-// the base storage, missions, revives, tank choice and followers are listed
-// by name and stay ignored until that work is built.
+// the base storage requests and base upgrades are listed by name and stay
+// ignored until that work is built.
 constexpr P::Slot kBattleRequests[] = {
     {4, "ProcessTankMove", &P::ProcessTankMove, P::Gate_LiveTank},
     {5, "ProcessTankBull", &P::ProcessTankBull, P::Gate_LiveTank},
@@ -28,13 +28,13 @@ constexpr P::Slot kBattleRequests[] = {
     {22, "ProcessDisassembleStorageObj", &P::ProcessIgnored, P::Gate_TankOnMap},
     {24, "ProcessAskGameTime", &P::ProcessAskGameTime, P::Gate_TankOnMap},
     {35, "ProcessClickPrompt", &P::ProcessIgnored, P::Gate_TankOnMap},
-    {38, "ProcessAcceptMission", &P::ProcessIgnored, P::Gate_TankOnMap},
-    {40, "ProcessGiveUpMission", &P::ProcessIgnored, P::Gate_Tank},
-    {46, "ProcessRevive", &P::ProcessIgnored, P::Gate_Tank},
-    {48, "ProcessUseBestTank", &P::ProcessIgnored, P::Gate_Tank},
-    {51, "ProcessLeaveAITankFollow", &P::ProcessIgnored, P::Gate_TankOnMap},
-    {53, "ProcessAITankFollowControl", &P::ProcessIgnored, P::Gate_Tank},
-    {54, "ProcessAITankFollowMoveOut", &P::ProcessIgnored, P::Gate_TankOnMap},
+    {38, "ProcessAcceptMission", &P::ProcessAcceptMission, P::Gate_TankOnMap},
+    {40, "ProcessGiveUpMission", &P::ProcessGiveUpMission, P::Gate_Tank},
+    {46, "ProcessRevive", &P::ProcessRevive, P::Gate_Tank},
+    {48, "ProcessUseBestTank", &P::ProcessUseBestTank, P::Gate_Tank},
+    {51, "ProcessLeaveAITankFollow", &P::ProcessLeaveAITankFollow, P::Gate_TankOnMap},
+    {53, "ProcessAITankFollowControl", &P::ProcessAITankFollowControl, P::Gate_Tank},
+    {54, "ProcessAITankFollowMoveOut", &P::ProcessAITankFollowMoveOut, P::Gate_TankOnMap},
     {55, "ProcessAutoAtk", &P::ProcessAutoAtk, P::Gate_Tank},
     {57, "ProcessAutoAtkCancel", &P::ProcessAutoAtkCancel, P::Gate_Tank},
     {59, "ProcessGetTeamInfo", &P::ProcessGetTeamInfo, P::Gate_TankOnMap},

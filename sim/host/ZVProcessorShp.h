@@ -46,6 +46,13 @@ public:
     static void ProcessTankFire(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessLockAttachment(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessAskGameTime(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessAcceptMission(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessGiveUpMission(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessRevive(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessUseBestTank(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessLeaveAITankFollow(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessAITankFollowControl(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessAITankFollowMoveOut(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessAutoAtk(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessAutoAtkCancel(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessGetTeamInfo(ZVUserShp* user, ZuvaPacket* pk);

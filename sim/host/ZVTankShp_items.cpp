@@ -75,13 +75,15 @@ bool ClearAttachmentCounters(ZVTankGameBase& game)
     return changed;
 }
 
-void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
+// False when the box stays on the map: the player's base storage has no
+// room for what the pick-up would put there.
+bool TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
 {
     Table_TankAttachment* picked = item.data1 == 0 && item.data2 > 0
         ? TankAttachmentTableManager::GetInstance()->GetDataById(item.data2)
         : nullptr;
     if (!picked)
-        return;
+        return true;
     const int level = item.data3;
     AttachMentBase& mounted = tank.m_GameBase.attachment;
     const bool player = !tank.IsAI();
@@ -103,7 +105,7 @@ void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
             tank.m_GameBase.SetupAttribute(owner, false);
         tank.InitAttachMent();
         announce();
-        return;
+        return true;
     }
     if (!player) {
         mounted.pRow = picked;
@@ -112,7 +114,7 @@ void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
         if (ClearAttachmentCounters(tank.m_GameBase))
             tank.UpdateBuffToClient();
         announce();
-        return;
+        return true;
     }
     if (!hasAttachment) {
         mounted.pRow = picked;
@@ -120,9 +122,11 @@ void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
         tank.m_GameBase.SetupAttribute(owner, false);
         tank.InitAttachMent();
         announce();
-        return;
+        return true;
     }
 
+    if (self->IsStorageFull())
+        return false;
     ZVTankGameBase stored {};
     stored.nBattleId = tank.GetBattleFeild()->CreateClientObjIdx();
     // Locked, or the family's top level already mounted: the pick-up goes
@@ -132,7 +136,7 @@ void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
         stored.attachment.nLevel = level;
         stored.SetupAttribute(owner, true);
         self->AddStorageTankAttachment(stored, true);
-        return;
+        return true;
     }
     stored.attachment = mounted;
     mounted.pRow = picked;
@@ -142,6 +146,7 @@ void TouchAttachmentItem(ZVTankShp& tank, ZVBtObjectShp& item)
     ClearAttachmentCounters(tank.m_GameBase);
     announce();
     self->AddStorageTankAttachment(stored, true);
+    return true;
 }
 
 // A pick-up's effect; false when it did not help, so that the item is
@@ -224,10 +229,8 @@ bool ZVTankShp::ItemTouch(ZVBtObjectShp* item)
         return false;
     const Table_Building* row = item->m_pBuilding;
     const int kind = row ? row->m_nPicture : 0;
-    if (kind == kItemAttachment) {
-        TouchAttachmentItem(*this, *item);
-        return true;
-    }
+    if (kind == kItemAttachment)
+        return TouchAttachmentItem(*this, *item);
     for (const auto& rule : kItemEffects) {
         if (rule.kind != kind)
             continue;

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 
+class ZVAITankShp;
 class ZVUserShp;
 class ZuvaPacket;
+struct Table_BtMission;
 struct Table_MapInfo;
 struct ZV_DB_GameSaveTemp;
+struct ZV_RewardBase;
 
 // What the automatic attack picked: a tank and the direction it lies in.
 struct ZVAutoAtkTargetInfoRet {
@@ -129,26 +132,107 @@ public:
     bt_direction_type WreckBuilding();
     ZVBtObjectShp* CheckEnemyBuilding(bt_direction_type& dir, int range);
 
-    // Storage, missions, rewards and battle end; their rules come with their
-    // own topics (ZVUserTankShp_pending.cpp).
-    void RepairStorageTank();
-    void AddStorageTank(ZVTankGameBase& state, bool notify);
-    // A bare attachment entry (ZVUserTankShp_attach.cpp); only while linked.
-    void AddStorageTankAttachment(ZVTankGameBase& state, bool notify);
+    // Base storage (ZVUserTankShp_storage.cpp). Entries are tanks or bare
+    // attachments, each with its own storage id; the storage holds at most
+    // what the battle save can keep.
+    static constexpr int kMaxStorage = 28;
+    ZVTankGameBase* GetStorageTank(int storageId);
+    int GetStorageObjCount() const { return m_StorageList.count(); }
+    // Entries with a tank.
     int GetStorageTankCount() const;
+    bool IsStorageFull() const { return GetStorageObjCount() >= kMaxStorage; }
+    // A copy of a state with a tank row (the burning is put out); with
+    // notify, message 10. False when nothing was added: no tank row, no
+    // linked player, a full storage.
+    bool AddStorageTank(ZVTankGameBase& state, bool notify);
+    // A bare attachment entry; with notify, message 10 with the storage id
+    // and the attachment only. False without a linked player or with a full
+    // storage.
+    bool AddStorageTankAttachment(ZVTankGameBase& state, bool notify);
+    // Message 10 with the entry.
+    void UpdateStorageTank(ZVTankGameBase& entry);
+    // Message 12 {int32 storage id}, also when no entry has the id.
+    void RemoveStorageTank(int storageId);
+    // One pass of the base's repair (once a second); message 11 per entry
+    // that was repaired.
+    void RepairStorageTank();
+    // The record of an entry as the storage messages carry it (no buffs).
+    static ZVStorageTankPk StorageRecord(const ZVTankGameBase& entry);
+
+    // Tank choice (ZVUserTankShp_select.cpp).
+    // Replaces the tank in play by the tank and attachment asked for, paid
+    // from the battle money during a mission and from the level's budget
+    // otherwise; the ids are changed to what was chosen. False, with nothing
+    // changed, when the choice is refused.
     bool SelectTank(int& tankId, int& attachmentId);
+    // The battle price of the player's favourite tank and attachment.
+    int GetMyCost();
+
+    // Followers (ZVUserTankShp_follow.cpp).
+    // Hands an item the tank could not use to the first follower that needs it.
+    void PassOnItemToFollow(ZVBtObjectShp* item) override;
+    // The followers that waited through a map change join the player again;
+    // message 50 for each.
+    void SendAllTempFollowAiTanks();
+    // The AI tank follows this tank from now on (mode 8, follower mark).
+    void AdoptFollower(ZVAITankShp& tank);
+    // A follower of this tank goes its own way (mode 1, mark removed).
+    void DismissFollower(ZVAITankShp& tank);
+    // Message 52 {int32 battle id}: a follower left the player.
+    void SendLeavelAIFollow(int battleId);
+    void SetAIFollowControlType(uint8_t type) { m_nFollowControlType = type; }
+    int GetAIFollowControlType() const { return m_nFollowControlType; }
+
+    // Missions (ZVUserTankShp_missions.cpp).
+    // Applies a mission kind's rule to every slot of that kind; with notify
+    // and a change, message 23 with flag 1.
     void UpdateMission(bt_mission_type kind, int value, bool notify);
+    // The state of every slot whose mission is of the kind.
+    void setMissionState(bt_mission_type kind, int state);
+    // The first slot's of the kind; 0 when none.
+    uint8_t getMissionState(bt_mission_type kind);
+    Table_BtMission* getMissionInfoByType(bt_mission_type kind);
+    // Message 23 {64-byte mission record; int32 flag}.
     void UpdateMissionDataToClient(uint8_t flag);
     BtMissionSlot* getMissionById(int missionId);
     // Accumulated mission time plus the time since the mission clock started.
     int GetMissionTime() const;
-    bool NoticeBattleEnd(int result);
-    void ClearGameInfo();
+    // The training ground's mission; messages 23, 39 and 42.
+    void StartXunLianeMission();
+    // Closes the mission doors and sluices and clears the battle state.
+    void GiveUpMission();
+    // The player's done flag of a mission part at a difficulty; mission ids
+    // below 100 have none.
+    void SetMissionDone(int missionId, int sub, bt_map_levelhard levelHard);
+    void SetMapUnlock(int mapId, bt_map_levelhard levelHard, bool unlock);
+
+    // Rewards (ZVUserTankShp_reward.cpp).
+    static constexpr int kMaxRewards = 30;
+    // Appends at most one reward of the kind to a list of kMaxRewards.
+    void DoReward2Item(ZV_RewardBase* list, int& count, int kind, const Table_BtMission* mission,
+                       const Table_MapInfo* mapInfo, int value);
+    int GetMissionRewardPinzRand(const Table_BtMission* mission);
+    // Keeps a discovery in the first free slot; message 27. A full list
+    // drops it.
+    void AddDescoverReward(int kind);
+    // Slots up to the last filled one.
+    int GetDescoverRewardCount() const;
+    // Pays the hostages the tank brought back as experience; report 343.
+    void DoRenZhiPrize();
+
+    // Battle save and battle end (ZVUserTankShp_save.cpp,
+    // ZVUserTankShp_battle_end.cpp).
+    // Message 30 with the battle save; nothing off the field.
     void SaveGameTempToClient();
-    // Puts a dead tank of a linked player back on its map; true when it did.
+    // Settles the end of the player's mission; false (nothing sent) when it
+    // cannot.
+    bool NoticeBattleEnd(int winner);
+    // Clears the battle state; a tank in play starts again from level 0
+    // (action 18).
+    void ClearGameInfo();
+    // Puts a dead tank of a linked player back on its map; true when it did
+    // (ZVUserTankShp_pending.cpp).
     bool ReviveTank(bool force);
-    // Message 52 {int32 battle id}: a follower left the player.
-    void SendLeavelAIFollow(int battleId);
 
     // Battle start (ZVUserTankShp_start.cpp, ZVUserTankShp_missions.cpp,
     // ZVUserTankShp_save.cpp).
@@ -162,9 +246,6 @@ public:
     void SetupMission(Table_MapInfo* mapInfo);
     // Restarts the mission clock of a running mission; message 42.
     void StartMission();
-    // The training mission that a map's touch event starts for a player
-    // without a mission (ZVUserTankShp_pending.cpp until missions are in).
-    void StartXunLianeMission();
     // Money, statistics, storage, missions, discoveries and mission time of
     // a saved battle; nothing without a linked player.
     void LoadGameTempInitData(const ZV_DB_GameSaveTemp& save);

@@ -202,9 +202,7 @@ void ZVUserTankShp::SendAllBattleFieldInfoToClient()
     map->GetEventObjsBase(pk);
     pk.set_int(int32_t(parts.storageIn));
     for (size_t i = 0; i < parts.storageIn; ++i) {
-        ZVStorageTankPk record {};
-        parts.storage[i]->get(record);
-        std::memset(record.buffs, 0, sizeof record.buffs); // the snapshot sends no buffs
+        const ZVStorageTankPk record = StorageRecord(*parts.storage[i]);
         pk.set(&record, int(sizeof record));
     }
     pk.set_int8(int8_t(m_bLockAttachment));
@@ -241,12 +239,6 @@ void ZVUserTankShp::SendAllBattleFieldInfoToClient()
         out.set_int8(int8_t(tank_spwan_none));
     }
     batch.Flush();
-    for (size_t i = parts.storageIn; i < parts.storage.size(); ++i) {
-        ZVStorageTankPk record {};
-        parts.storage[i]->get(record);
-        ZuvaPacket store;
-        store.set_msg_type(zvhostmsg::kStoreTank);
-        store.set(&record, int(sizeof record));
-        user->SendMsgToClient(&store);
-    }
+    for (size_t i = parts.storageIn; i < parts.storage.size(); ++i)
+        UpdateStorageTank(*parts.storage[i]);
 }

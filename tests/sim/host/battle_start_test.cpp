@@ -205,8 +205,8 @@ TEST_F(BattleStartTest, ASavedBattleResumesFromTheSave)
     save.tanks[0].nExp = 55;
     save.tanks[0].nGeneration = 1;
     save.tanks[0].buffs[3] = 2;
-    save.tanks[1].nTankAttachmentId = kAttachmentLevel1; // an attachment alone does not come back
-    save.tanks[2].nTankId = 99;                           // nor a tank without a row
+    save.tanks[1].nTankAttachmentId = kAttachmentLevel1; // an attachment alone comes back alone
+    save.tanks[2].nTankId = 99;                           // a tank without a row does not
     BtMissionSlot saved[kZVMissionSlots] = {{kMission, 0, {}, 2, 0}, {3002, 1, {}, 5, 0}, {}, {}};
     std::memcpy(reinterpret_cast<uint8_t*>(&save) + 1384, saved, sizeof(saved));
     const int32_t discovery = 4;
@@ -231,8 +231,12 @@ TEST_F(BattleStartTest, ASavedBattleResumesFromTheSave)
     EXPECT_EQ(tank->m_Missions[1].nState, 1);
     EXPECT_EQ(tank->m_nDescovers[0], 4);
     EXPECT_EQ(tank->GetMissionTime(), 12345);
-    ASSERT_EQ(tank->m_StorageList.count(), 1);
+    ASSERT_EQ(tank->m_StorageList.count(), 2);
     const ZVTankGameBase* entry = *tank->m_StorageList.begin();
+    const ZVTankGameBase* bare = *std::next(tank->m_StorageList.begin());
+    EXPECT_EQ(bare->pTankData, nullptr);
+    ASSERT_NE(bare->attachment.pRow, nullptr);
+    EXPECT_EQ(bare->attachment.pRow->m_nId, kAttachmentLevel1);
     EXPECT_EQ(entry->pTankData->m_nId, kSecondTank);
     EXPECT_EQ(entry->nLevel, 3);
     EXPECT_EQ(entry->nExp, 55);

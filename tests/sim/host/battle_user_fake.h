@@ -7,11 +7,13 @@
 // gives it.
 
 #include "foundation/ZuvaPacket.h"
+#include "player/ZV_DB_PlayerBasePk.h"
 #include "player/ZV_OBJ_ATTR.h"
 #include "sim/host/ZVUserShp.h"
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace zvbattleusertest {
@@ -63,18 +65,53 @@ public:
     }
     uint16_t* GetTankStep() override { return m_TankStep; }
     uint16_t* GetAttachmentStep() override { return m_AttachStep; }
-    int GetGeneration(int) override { return m_nGeneration; }
-    int GetAttachmentGeneration(int) override { return m_nAttachmentGeneration; }
+    int GetGeneration(int index) override { return Of(m_Generations, index + 1, m_nGeneration); }
+    int GetAttachmentGeneration(int index) override
+    {
+        return Of(m_AttachmentGenerations, index + 1, m_nAttachmentGeneration);
+    }
     void SetMission(const uint8_t* bits) override
     {
         if (bits)
             std::memcpy(m_Mission, bits, sizeof m_Mission);
     }
     uint8_t* GetMission() override { return m_Mission; }
+    void SetMissionDone(int bit, bool done) override
+    {
+        if (bit < 0 || bit >= kMissionBits)
+            return;
+        const uint8_t mask = uint8_t(1u << (bit % 8));
+        m_Mission[bit / 8] = uint8_t(done ? m_Mission[bit / 8] | mask : m_Mission[bit / 8] & ~mask);
+    }
+    bool IsMissionDone(int bit) override
+    {
+        return bit >= 0 && bit < kMissionBits && ((m_Mission[bit / 8] >> (bit % 8)) & 1u) != 0;
+    }
+    bool IsMissionDone(int missionId, int sub, bt_map_levelhard levelHard) override
+    {
+        return IsMissionDone(ZV_DB_PlayerBasePk::GetMissionBit(missionId, sub, levelHard));
+    }
+    void SetMapUnlock(int mapId, bt_map_levelhard levelHard, bool unlock) override
+    {
+        SetMissionDone(ZV_DB_PlayerBasePk::GetMapUnlockBit(mapId, levelHard), unlock);
+    }
+    int GetSumTankStep() override
+    {
+        int sum = 0;
+        for (int i = 0; i < kKinds; ++i)
+            sum += m_TankStep[i] + m_AttachStep[i];
+        return sum;
+    }
     int GetTiLi() override { return m_nTiLi; }
     void SetTiLi(int value) override { m_nTiLi = value < 0 ? 0 : value; }
     void SetLevel(int level) override { m_nLevel = level; }
     int GetLevel() override { return m_nLevel; }
+    int GetDearTank() override { return m_nDearTank; }
+    int GetDearTankAttachment() override { return m_nDearAttachment; }
+    void SetTankId(int tankId) override { m_nDearTank = tankId; }
+    void SetTankAttachmentId(int tankAttachmentId) override { m_nDearAttachment = tankAttachmentId; }
+    int GetTankPrice(int tankId) override { return Of(m_TankPrices, tankId, 0); }
+    int GetTankAttachmentPrice(int tankAttachmentId) override { return Of(m_AttachmentPrices, tankAttachmentId, 0); }
 
     std::vector<Message> MessagesOf(int16_t type) const
     {
@@ -92,15 +129,29 @@ public:
         return out;
     }
 
+    static int Of(const std::map<int, int>& values, int id, int otherwise)
+    {
+        auto it = values.find(id);
+        return it == values.end() ? otherwise : it->second;
+    }
+
     ZVUserTankShp* m_pTank = nullptr;
     int m_nTeam;
     uint64_t m_nGuid;
     int m_nRoom = 0;
     int m_nTiLi = 0;
     int m_nLevel = 0;
-    // What every tank (attachment) answers; -1 plays a player who owns none.
+    // What every tank (attachment) answers unless its id is listed; -1 plays
+    // a player who owns none.
     int m_nGeneration = 0;
     int m_nAttachmentGeneration = 0;
+    std::map<int, int> m_Generations;           // by tank id
+    std::map<int, int> m_AttachmentGenerations; // by user attachment id
+    // Battle prices by tank id and tank attachment id; 0 when not listed.
+    std::map<int, int> m_TankPrices;
+    std::map<int, int> m_AttachmentPrices;
+    int m_nDearTank = 0;
+    int m_nDearAttachment = 0;
     ZV_OBJ_ATTR m_TankAttr[kKinds] = {};
     ZV_OBJ_ATTR m_AttachAttr[kKinds] = {};
     uint16_t m_TankStep[kKinds] = {};

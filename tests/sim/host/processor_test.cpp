@@ -1,6 +1,12 @@
 #include "sim/host/ghost_test_util.h"
 
+#include "data/BtMissionTableManager.h"
+#include "data/LevelUpTableManager.h"
+#include "data/UserTankDataTableManager.h"
+#include "sim/host/zv_host_msg.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -39,12 +45,45 @@ protected:
         const ZVTankGameBase& g = m_pTank->m_GameBase;
         return {g.x, g.y, int(g.nWeaponDirect), int(g.nBodyDirect), g.nHp};
     }
+    static std::string Ints(std::initializer_list<int32_t> values)
+    {
+        std::string body;
+        for (int32_t v : values)
+            Put(body, v);
+        return body;
+    }
+    // The player owns tank 1 at level 1 (budget 500), and the map offers
+    // mission 101 (kills, goal 5).
+    void OfferTanksAndMissions()
+    {
+        ASSERT_TRUE(Load<UserTankDataTableManager>({Row(kTank, 12, {{10, "100"}, {12, "1_5_10"}})}));
+        ASSERT_TRUE(Load<LevelUpTableManager>({Row(1, 3, {{1, "100"}, {2, "500"}, {3, "3"}})}));
+        ASSERT_TRUE(Load<BtMissionTableManager>({Row(101, 13, {{4, "3"}, {5, "5"}})}));
+        uint16_t steps[ZVUserShp::kKinds] = {};
+        steps[kTank - 1] = 1;
+        Local().SetTankStep(steps);
+        Local().SetLevel(1);
+        m_pTank->m_pBattleMap->GetMapInfo()->m_vMissions = {101};
+    }
+    // An AI tank beside the player, following it or not.
+    ZVAITankShp* AITank(bool follows)
+    {
+        ZVTankGameBase state = zvbattletest::TankState(kPlainTank, 6, 6);
+        ZVAITankShp* ai = m_pTank->m_pBattleMap->CreateTank(
+            state, "ai", "", 1, follows ? ZVAITankShp::AI_Mode_Follow : ZVAITankShp::AI_Mode_Free,
+            ZVAITankShp::AIDirect_Mode_Random, follows ? m_pTank : nullptr, tank_spwan_none);
+        EXPECT_NE(ai, nullptr);
+        if (ai && follows)
+            m_pTank->AdoptFollower(*ai);
+        Flush();
+        return ai;
+    }
 };
 
 TEST_F(ProcessorTest, IdsWithoutWorkDoNothing)
 {
     const TankView before = View();
-    const int16_t ids[] = {0, 65, -1, 2, 8, 62, 82, 85, 9, 14, 38, 46, 48, 64, 200};
+    const int16_t ids[] = {0, 65, -1, 2, 8, 62, 82, 85, 9, 14, 64, 200};
     for (int16_t id : ids) {
         Request(id, MoveBody(3, 2) + std::string(16, '\1'));
         EXPECT_TRUE(m_Sink.m_Msgs.empty()) << id;
@@ -114,6 +153,89 @@ TEST_F(ProcessorTest, RequestsGiveTheirMessages)
     ZVClock::Advance(5000);
     Request(7, fire);
     EXPECT_TRUE(m_Sink.OfType(56).empty()) << "with the automatic attack off";
+}
+
+TEST_F(ProcessorTest, MissionsAreAcceptedAndGivenUp)
+{
+    OfferTanksAndMissions();
+    Request(38);
+    EXPECT_EQ(MsgTypes(), (std::vector<int16_t> {zvhostmsg::kUpdateMyData, zvhostmsg::kStoreTankList,
+                                                  zvhostmsg::kUpdateBattleMission, zvhostmsg::kAcceptMission}));
+    EXPECT_EQ(m_pTank->m_Missions[0].nMissionId, 101);
+    Flush();
+
+    // Giving up clears the battle and goes on with the tank in play.
+    m_pTank->m_Stats.nKills = 3;
+    const int before = m_pTank->GetBattleId();
+    Request(40);
+    EXPECT_EQ(m_pTank->m_Missions[0].nMissionId, 0);
+    EXPECT_EQ(m_pTank->m_Stats.nKills, 0);
+    ASSERT_EQ(m_Sink.OfType(zvhostmsg::kBestTankUse).size(), 1u);
+    EXPECT_EQ((BodyAs<std::array<int32_t, 2>>(*m_Sink.OfType(zvhostmsg::kBestTankUse)[0])),
+              (std::array<int32_t, 2> {kTank, 0}));
+    EXPECT_NE(m_pTank->GetBattleId(), before) << "the tank was placed anew";
+    EXPECT_EQ(Local().GetDearTank(), kTank);
+}
+
+TEST_F(ProcessorTest, TheBestTankIsChosenOrTheDeadTankRevived)
+{
+    OfferTanksAndMissions();
+    const int before = m_pTank->GetBattleId();
+    for (const std::string& body : {Ints({51, 0}), Ints({-1, 0}), Ints({kTank, 51}), Ints({kTank}), Ints({0, 0})}) {
+        Request(48, body);
+        EXPECT_TRUE(m_Sink.m_Msgs.empty());
+        EXPECT_EQ(m_pTank->GetBattleId(), before);
+    }
+    Request(48, Ints({kTank, 0}));
+    ASSERT_EQ(m_Sink.OfType(zvhostmsg::kBestTankUse).size(), 1u);
+    EXPECT_EQ((BodyAs<std::array<int32_t, 2>>(*m_Sink.OfType(zvhostmsg::kBestTankUse)[0])),
+              (std::array<int32_t, 2> {kTank, 0}));
+    EXPECT_NE(m_pTank->GetBattleId(), before);
+    Flush();
+
+    m_pTank->m_GameBase.nHp = 0;
+    Request(48, Ints({kTank, 0}));
+    EXPECT_TRUE(m_Sink.OfType(zvhostmsg::kBestTankUse).empty()) << "a dead tank is revived instead";
+}
+
+TEST_F(ProcessorTest, FollowersAreDismissedSentOutAndControlled)
+{
+    ZVAITankShp* follower = AITank(true);
+    ZVAITankShp* stranger = AITank(false);
+    ASSERT_TRUE(follower && stranger);
+
+    // 54: the follower moves out; a tank that does not follow is left alone.
+    Request(54, Ints({stranger->GetBattleId()}));
+    EXPECT_EQ(stranger->GetAIMode(), ZVAITankShp::AI_Mode_Free);
+    Request(54, Ints({follower->GetBattleId()}));
+    EXPECT_EQ(follower->GetAIMode(), ZVAITankShp::AI_Mode_Escort);
+    EXPECT_TRUE(m_Sink.m_Msgs.empty());
+
+    // 53: the follow control type, reports 311 and 312.
+    Request(53, Ints({1}));
+    EXPECT_EQ(m_pTank->GetAIFollowControlType(), 1);
+    Request(53, Ints({0}));
+    EXPECT_EQ(m_pTank->GetAIFollowControlType(), 0);
+    Request(53, std::string(3, '\1'));
+    ASSERT_EQ(m_Sink.OfType(zvhostmsg::kSingleReport).size(), 2u);
+    EXPECT_EQ(BodyAs<int32_t>(*m_Sink.OfType(zvhostmsg::kSingleReport)[0]), 311);
+    EXPECT_EQ(BodyAs<int32_t>(*m_Sink.OfType(zvhostmsg::kSingleReport)[1]), 312);
+    Flush();
+
+    // 51: a stranger, an unknown id and a short body change nothing.
+    Request(51, Ints({stranger->GetBattleId()}));
+    Request(51, Ints({9999}));
+    Request(51, std::string(2, '\0'));
+    EXPECT_TRUE(m_Sink.m_Msgs.empty());
+    EXPECT_EQ(follower->GetHost(), m_pTank);
+    Request(51, Ints({follower->GetBattleId()}));
+    EXPECT_EQ(follower->GetHost(), nullptr);
+    EXPECT_EQ(follower->GetAIMode(), ZVAITankShp::AI_Mode_Free);
+    EXPECT_FALSE(follower->m_GameBase.isHaveBuff(tank_buff_12));
+    EXPECT_EQ(BatchCodes(), std::vector<int> {battle_tank_buff});
+    ASSERT_EQ(MsgTypes(), (std::vector<int16_t> {52, zvhostmsg::kSingleReport}));
+    EXPECT_EQ(BodyAs<int32_t>(m_Sink.m_Msgs[0]), follower->GetBattleId());
+    EXPECT_EQ(BodyAs<int32_t>(m_Sink.m_Msgs[1]), 310);
 }
 
 TEST_F(ProcessorTest, PushRamsTheEnemyInFront)

@@ -221,11 +221,7 @@ class TankCombatTest : public TankMapTest {
 protected:
     void SetUp() override
     {
-        ZVClock::Drive(kNow);
-        std::srand(7);
-        zvgametest::ReleaseAllTables();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        LoadPacked<TerrainTableManager>(m_Dir, "terrain.txt", TerrainRows());
+        BeginWorld();
         LoadPacked<WeaponTableManager>(m_Dir, "weapon.txt", WeaponRows());
         LoadPacked<WeaponMutationTableManager>(m_Dir, "weapon_mutation.txt",
                                                {Row(1, 2, {{1, Ids({kGun})}, {2, Ids({kMutated})}})});
@@ -240,14 +236,8 @@ protected:
         ASSERT_TRUE(WeaponCollectTableManager::GetInstance()->CreateData());
         LoadPacked<BuildingTableManager>(m_Dir, "building.txt", ItemRows());
         LoadPacked<MapInfoTableManager>(m_Dir, "map_info.txt", {Row(kMapId, 25, {{5, "100"}, {6, "100"}, {7, "100"}})});
-        StoreOpenMap();
-        m_Feild.SetType(BATTLEFEILD_TYPE_BATTLE);
-        m_pMap = m_Feild.CreateMap(kMapId, -1);
-        ASSERT_NE(m_pMap, nullptr);
-        ClearBatch();
+        OpenBattle();
     }
-
-    static constexpr uint64_t kNow = 1'000'000;
 
     static Table_Weapon* Weapon(int id) { return WeaponTableManager::GetInstance()->GetDataById(id); }
     static Table_TankAttachment* Attachment(int id)

@@ -146,11 +146,7 @@ class TankMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ZVClock::Drive(1'000'000);
-        std::srand(7);
-        zvgametest::ReleaseAllTables();
-        ZVTiledMapManagerShp::ReleaseInstance();
-        LoadPacked<TerrainTableManager>(m_Dir, "terrain.txt", TerrainRows());
+        BeginWorld();
         LoadPacked<TankDataTableManager>(m_Dir, "tank.txt", TankRows());
         LoadPacked<UserAttachmentTableManager>(m_Dir, "user_attach.txt", {Row(1, 12, {{3, "101"}, {12, "1_2_3"}})});
         LoadPacked<TankAttachmentTableManager>(m_Dir, "tank_attach.txt",
@@ -159,11 +155,7 @@ protected:
             {Row(kPad, 16, {{3, "1"}, {4, "1"}, {10, "4"}}), Row(kStagePlate, 16, {{3, "1"}, {4, "1"}, {10, "4"}}),
              Row(kHouse, 16, {{3, "2"}, {4, "2"}, {10, "1"}})});
         LoadPacked<MapInfoTableManager>(m_Dir, "map_info.txt", {Row(kMapId, 25, {{5, "100"}, {6, "100"}, {7, "100"}})});
-        StoreOpenMap();
-        m_Feild.SetType(BATTLEFEILD_TYPE_BATTLE);
-        m_pMap = m_Feild.CreateMap(kMapId, -1);
-        ASSERT_NE(m_pMap, nullptr);
-        ClearBatch();
+        OpenBattle();
     }
     void TearDown() override
     {
@@ -173,6 +165,28 @@ protected:
         ZVTiledMapManagerShp::ReleaseInstance();
         zvgametest::ReleaseAllTables();
         ZVClock::Release();
+    }
+
+    static constexpr uint64_t kNow = 1'000'000;
+
+    // The driven clock, the seeded generator, no tables but the fixture's
+    // terrain, an empty map store.
+    void BeginWorld()
+    {
+        ZVClock::Drive(kNow);
+        std::srand(7);
+        zvgametest::ReleaseAllTables();
+        ZVTiledMapManagerShp::ReleaseInstance();
+        LoadPacked<TerrainTableManager>(m_Dir, "terrain.txt", TerrainRows());
+    }
+    // The open map as the first map of a battle, the batch empty.
+    void OpenBattle()
+    {
+        StoreOpenMap();
+        m_Feild.SetType(BATTLEFEILD_TYPE_BATTLE);
+        m_pMap = m_Feild.CreateMap(kMapId, -1);
+        ASSERT_NE(m_pMap, nullptr);
+        ClearBatch();
     }
 
     // An all-empty map file, through the packer, the reader and the store.
