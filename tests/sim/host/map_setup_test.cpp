@@ -263,12 +263,13 @@ TEST_F(MapSetupTest, AProducerSetsItsTankModesDelayAndDirectionDigit)
     ASSERT_NE(producer, nullptr);
     EXPECT_EQ(producer->data3, 5006);
     EXPECT_EQ(producer->data2, 307);
-    EXPECT_GE(producer->m_nTimer, now + 5000);
-    EXPECT_LE(producer->m_nTimer, now + 7500);
+    // The set-up's delay is overwritten by the building preparation that
+    // follows it: every producer is due at the next half-second step.
+    EXPECT_EQ(producer->m_nTimer, now);
 
     ZVBtObjectShp* waiting = map->GetBuildingByPosition(8, 4);
     ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(waiting->m_nTimer, 0u) << "its stage starts it";
+    EXPECT_EQ(waiting->m_nTimer, now) << "its stage window still gates it";
     EXPECT_EQ(waiting->data2, 106) << "mode 6 and direction 1 by default";
     EXPECT_EQ(waiting->data3, 4005) << "mode 6 looks around (direction mode 5)";
 }

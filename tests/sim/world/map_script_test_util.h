@@ -168,7 +168,7 @@ protected:
                 upper[size_t(y * width + x)] = it->second.upper;
             }
         }
-        StoreMapFile(m_Dir, id, zvtest::TmxMap(width, height, ground, upper));
+        StoreMapFile(m_Dir, id, zvtest::TmxMapFor(id, width, height, ground, upper));
         ZVBattleMap* map = m_Field.CreateMap(id, -1);
         EXPECT_NE(map, nullptr);
         return map;
