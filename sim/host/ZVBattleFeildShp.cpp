@@ -32,6 +32,7 @@ void ZVBattleFeildShp::ResetTeamInfos()
         std::memset(static_cast<void*>(&info), 0, sizeof(info));
         info.clearAllForSession();
     }
+    std::memset(m_nWorkerCharge, 0, sizeof(m_nWorkerCharge));
 }
 
 void ZVBattleFeildShp::ClearUp()
@@ -127,4 +128,11 @@ void ZVBattleFeildShp::RemoveLinkTank(ZVUserTankShp* tank)
 ZVTeamInfo* ZVBattleFeildShp::GetTeamInfo(int team)
 {
     return team == 1 || team == 2 ? &m_TeamInfo[team - 1] : nullptr;
+}
+
+int32_t* ZVBattleFeildShp::GetWorkerCharge(int team, int slot)
+{
+    if ((team != 1 && team != 2) || slot < 0 || slot >= ZVTeamInfo::kWorkers)
+        return nullptr;
+    return &m_nWorkerCharge[team - 1][slot];
 }

@@ -87,6 +87,11 @@ public:
     // arrays hold kMaxPlayersOut entries.
     static constexpr int kMaxPlayersOut = 20;
     ZVBattleMap* FindMainMap();
+    // The first map in id order that has spawn transporters of the team
+    // (ZVBattleMap::GetSpwanTrans fills out, which holds
+    // ZVBattleMap::kMaxSpawnPoints); count is their number. Null, count 0,
+    // when no map of the battle has one.
+    ZVBattleMap* FindSpwanTransMap(int team, ZVBtObjectShp** out, int& count);
     int GetPlayerTankCount(ZVBattleMap* map);
     int GetClientCountByTeam(ZVBattleMap* map, int team);
     // First player tank of the team (no alive test), on the map or anywhere.
@@ -148,6 +153,10 @@ public:
     void SetLevelHard(bt_map_levelhard levelHard) { m_nLevelHard = levelHard; }
     // Team 1 or 2; null for any other.
     ZVTeamInfo* GetTeamInfo(int team);
+    // What starting the job in a worker slot of team 1 or 2 charged, so a
+    // cancel refunds exactly that; null for another team or slot. Kept
+    // beside the team record, which goes to the clients as it is.
+    int32_t* GetWorkerCharge(int team, int slot);
     ZVMap<int, ZVBattleMap>& GetMaps() { return m_Maps; }
     ZVList<ZVUserTankShp>& GetPlayerTanks() { return m_PlayerTanks; }
     int GetPlayerCount() const { return m_PlayerTanks.count(); }
@@ -187,6 +196,7 @@ protected:
     uint64_t m_nNextTime5s = 0;
     uint64_t m_nNextTime30s = 0;
     ZVTeamInfo m_TeamInfo[2] = {};
+    int32_t m_nWorkerCharge[2][ZVTeamInfo::kWorkers] = {};
     bt_map_levelhard m_nLevelHard = bt_map_levelhard_normal;
 
 private:

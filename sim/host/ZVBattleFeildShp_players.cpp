@@ -80,6 +80,22 @@ ZVBattleMap* ZVBattleFeildShp::FindMainMap()
     return nullptr;
 }
 
+ZVBattleMap* ZVBattleFeildShp::FindSpwanTransMap(int team, ZVBtObjectShp** out, int& count)
+{
+    count = 0;
+    for (const auto& entry : m_Maps) {
+        ZVBattleMap* map = entry.second;
+        if (!map || map->IsFree())
+            continue;
+        const int n = map->GetSpwanTrans(team, out);
+        if (n > 0) {
+            count = n;
+            return map;
+        }
+    }
+    return nullptr;
+}
+
 int ZVBattleFeildShp::GetPlayerTankCount(ZVBattleMap* map)
 {
     int n = 0;

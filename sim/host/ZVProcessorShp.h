@@ -56,6 +56,18 @@ public:
     static void ProcessAutoAtk(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessAutoAtkCancel(ZVUserShp* user, ZuvaPacket* pk);
     static void ProcessGetTeamInfo(ZVUserShp* user, ZuvaPacket* pk);
+    // Base storage and deployment (ZVProcessorShp_storage.cpp).
+    static void ProcessBuyTank(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessTakeTank(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessFlyBackBase(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessAIControlTank(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessAssemble(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessSellStorageObj(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessDisassembleStorageObj(ZVUserShp* user, ZuvaPacket* pk);
+    // Prompts, followers and base upgrades (ZVProcessorShp_base.cpp).
+    static void ProcessClickPrompt(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessBaseUpgradeBuilding(ZVUserShp* user, ZuvaPacket* pk);
+    static void ProcessBaseUpgradeBuildingCancel(ZVUserShp* user, ZuvaPacket* pk);
 
 protected:
     void SetSlot(const Slot& slot);

@@ -10,24 +10,19 @@
 #include "sim/host/ZVUserShp.h"
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/host/zv_host_msg.h"
+#include "sim/host/zv_request_body.h"
 #include "sim/world/ZVBattleMap.h"
 
 #include <cstdint>
 
 namespace {
 
+using zvrequest::ReadInt;
+
 constexpr int kFollowerLeftReport = 310;
 constexpr int kFollowersStayReport = 311;
 constexpr int kFollowersComeReport = 312;
 constexpr uint32_t kHighestChoice = 50; // tank and attachment ids of request 48
-
-bool ReadInt(ZuvaPacket& pk, int& value)
-{
-    if (pk.remaining() < sizeof(int32_t))
-        return false;
-    value = pk.get_int();
-    return true;
-}
 
 // The follower of the sender's tank with that battle id, on the tank's map.
 ZVAITankShp* FollowerOf(ZVUserTankShp& tank, int battleId)

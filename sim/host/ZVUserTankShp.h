@@ -15,6 +15,7 @@ class ZVUserShp;
 class ZuvaPacket;
 struct Table_BtMission;
 struct Table_MapInfo;
+struct Table_TankData;
 struct ZV_DB_GameSaveTemp;
 struct ZV_RewardBase;
 
@@ -83,6 +84,14 @@ public:
     void SetHp(int hp) override;
     // Action 0 kind 1; only while linked and on a map of a battlefield.
     void SendActionCreate(tank_spwan_type spawn) override;
+    // Pick-ups, doors and transporters (ZVUserTankShp_doors.cpp). Captured
+    // tanks go into the base storage, money and discoveries to the player;
+    // then the tank's own pick-up rules. Doors take the tank into the base
+    // or to another map; a door that would put the tank into a full base
+    // leaves it on the field.
+    bool ItemTouch(ZVBtObjectShp* item) override;
+    bool TransPortTouch(ZVBtObjectShp* building) override;
+    bool NextDoorTouch(ZVBtObjectShp* door) override;
 
     // Link and life cycle (ZVUserTankShp.cpp).
     // Binds the player; with a map that has a row, the player's control tank
@@ -230,9 +239,24 @@ public:
     // Clears the battle state; a tank in play starts again from level 0
     // (action 18).
     void ClearGameInfo();
-    // Puts a dead tank of a linked player back on its map; true when it did
-    // (ZVUserTankShp_pending.cpp).
+    // Revive, reset and the training ground (ZVUserTankShp_revive.cpp).
+    // Puts a dead tank of a linked player back on its main map: on map 501
+    // the newest stored tank at the map's start, elsewhere at the start
+    // building the newest stored tank during a mission, else the favourite
+    // tank. Without force it waits while a mission runs or while the base
+    // at an own base door holds tanks. True when the tank is back.
     bool ReviveTank(bool force);
+    // The tank in play becomes the favourite tank again at level 0; an
+    // attachment the player does not own leaves the mounted one as it was.
+    void RetsetTank();
+    // The base storage becomes the training set: every owned tank at level
+    // 3 and every owned attachment at its last grade, leaving one place for
+    // the tank the player brings in; no message.
+    void SetupXunLianChang();
+    // Stores the tank's own state (with notify, message 10), announces its
+    // leaving (action 1 of the kind), ends its bullets and takes it off the
+    // field; false, with nothing changed, when the base cannot take it.
+    bool LeaveFieldIntoStorage(bool notify, bt_tank_destroy_type kind);
 
     // Battle start (ZVUserTankShp_start.cpp, ZVUserTankShp_missions.cpp,
     // ZVUserTankShp_save.cpp).
@@ -293,4 +317,18 @@ private:
     // Fire or turn toward a found direction.
     void AttackOrTurn(bt_direction_type dir);
     bool CanAfford(int cost) const;
+    // A chosen tank and attachment as the player owns them: a new battle
+    // id, the player's attributes and generations, full hit points, weapon
+    // up; false without the tank row.
+    bool MakeChosenState(int tankId, int attachmentId, ZVTankGameBase& out);
+    // The newest stored tank, taken out of the base (message 12); false
+    // when the base holds none.
+    bool TakeLastStorageTank(ZVTankGameBase& out);
+    // A captured tank of the item goes into the base; false for a team
+    // without a base.
+    bool CaptureTank(Table_TankData& row, const ZVBtObjectShp& item);
+    void PassStageDoor(const ZVBtObjectShp& door);
+    void PassMapDoor(const ZVBtObjectShp& door);
+    void PassMapSelectionDoor();
+    void PassTrainingDoor();
 };

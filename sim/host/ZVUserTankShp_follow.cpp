@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t kMsgAcceptAIFollow = 50;
 constexpr int16_t kMsgLeaveAIFollow = 52;
 constexpr int kDismissWaitMs = 500;
 
@@ -100,7 +99,7 @@ void ZVUserTankShp::SendAllTempFollowAiTanks()
         AdoptFollower(*tank);
         // The view must know the tank before it hears that it follows.
         feild->ProcessActionMsgs();
-        zvhostmsg::SendInts(m_pUser, kMsgAcceptAIFollow, {tank->GetBattleId()});
+        zvhostmsg::SendInts(m_pUser, zvhostmsg::kAcceptAIFollow, {tank->GetBattleId()});
     }
     ClearTempFollowTanks();
 }

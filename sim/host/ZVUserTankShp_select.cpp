@@ -104,23 +104,9 @@ bool ZVUserTankShp::SelectTank(int& tankId, int& attachmentId)
     ClearTank();
 
     ZVTankGameBase state {};
-    state.nBattleId = feild->CreateClientObjIdx();
+    MakeChosenState(tank, attachment, state);
     state.x = int16_t(x);
     state.y = int16_t(y);
-    state.pTankData = row;
-    state.attachment.pRow = TankAttachmentTableManager::GetInstance()->GetDataById(attachment);
-    state.SetupAttribute(m_pUser, true);
-    state.nWeaponDirect = bt_direction_up;
-    const int generation = m_pUser->GetGeneration(tank - 1);
-    state.nGeneration = int16_t(generation == -1 ? 0 : generation);
-    if (!state.attachment.IsFree()) {
-        const int attachmentGeneration = m_pUser->GetAttachmentGeneration(state.attachment.GetUserAttachmentId() - 1);
-        if (attachmentGeneration != -1)
-            state.attachment.nLevel = attachmentGeneration;
-        state.SetupAttribute(m_pUser, true);
-    }
-    state.nHp = state.GetBaseHp();
-    state.nAttachmentHp = state.GetBaseAttchmentMaxHp();
     InitTankTake(map, state, GetTeamId(), true, tank_spwan_city);
     CancelAutoAtk();
     return true;

@@ -16,7 +16,6 @@ static_assert(ZVUserTankShp::kMaxStorage == ZV_DB_GameSaveTemp::kStoredTanks);
 namespace {
 
 constexpr int16_t kMsgStoreTankUpdateHp = 11;
-constexpr int16_t kMsgRemoveStoreTank = 12;
 
 // One fiftieth of the maximum per pass, at least 1; true when repaired.
 bool RepairPart(int32_t& hp, int maxHp)
@@ -108,7 +107,7 @@ void ZVUserTankShp::RemoveStorageTank(int storageId)
         if (entry->nBattleId == storageId)
             m_StorageList.remove_obj(entry);
     }
-    zvhostmsg::SendInts(m_pUser, kMsgRemoveStoreTank, {storageId});
+    zvhostmsg::SendInts(m_pUser, zvhostmsg::kRemoveStoreTank, {storageId});
 }
 
 void ZVUserTankShp::RepairStorageTank()

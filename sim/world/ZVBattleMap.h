@@ -268,6 +268,8 @@ public:
     void DoItemDrop(int kind, int x, int y, int width, int height, int count, int value, ZVUserTankShp* player);
     // True when a strike was launched.
     bool ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
+    // A squadron of planes strike bullets around a cell.
+    bool ProcessPlanesFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
     bool ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes,
                                   bool attachment);
 

@@ -267,11 +267,23 @@ bool ZVBattleMap::PlayerDied(ZVUserTankShp& player, bt_infantry_deathtype death)
     if (reserves > 0) {
         if (reserves == 1)
             player.SendReport(kLastReserveReport);
-        // Without the helicopter the player would move on to the team's
-        // spawn map; that look-up of the battlefield is not in yet, so the
-        // player stays here with the choice of a reserve tank.
-        if (m_pMapInfo->m_nConsole[Table_MapInfo::map_console_copter_back] != 0 && player.IsCanUseHolicapterGoBack())
-            zvhostmsg::SendInts(player.m_pUser, kHelicopterBackMsg, {player.m_GameBase.x, player.m_GameBase.y});
+        if (m_pMapInfo->m_nConsole[Table_MapInfo::map_console_copter_back] != 0 && player.IsCanUseHolicapterGoBack()) {
+            zvhostmsg::SendInts(player.m_pUser, kHelicopterBackMsg, {x, y});
+        } else if (!revived) {
+            // Without the helicopter the player goes on at the team's spawn
+            // map, when this map has no spawn transporter of the team. A
+            // revived tank stands on this map and stays.
+            const int team = player.GetTeamId();
+            ZVBtObjectShp* points[kMaxSpawnPoints] = {};
+            int found = 0;
+            if (GetSpwanTrans(team, points) < 1) {
+                if (ZVBattleMap* spawn = m_pBattleFeild->FindSpwanTransMap(team, points, found)) {
+                    m_pBattleFeild->ProcessActionMsgs();
+                    player.Init(spawn, team);
+                    zvhostmsg::SendInts(player.m_pUser, zvhostmsg::kSelectBattleMap, {0, 0});
+                }
+            }
+        }
     }
     return !IsFree();
 }

@@ -39,6 +39,9 @@ public:
     void SetBaseUpgrade(bt_BaseUpgradeInfo k, bool on) { SetOtherData(int(k) - 1, on); }
     // Bases 410 and 428 start with their fixed upgrades.
     void InitBaseUpgrade();
+    // The percentage that shortens the base's upgrade work and cooling
+    // times: column 11 of the base-upgrade rows 5, 12 and 20 the base has.
+    int GetBaseUpgradeProjValue() const;
     // Copies at most 32 characters and always terminates; null changes nothing.
     void SetName(const char* name);
     // Every turret tank of the building dies (no killer) and its slot is
