@@ -98,8 +98,8 @@ public:
                 m_objs.erase(cur);
             } else if (*cur == obj) {
                 zv_pool_detail::Destroy(obj);
-                m_objs.erase(cur);
-                Park(obj);
+                // The entry's list node moves along: no allocation here.
+                m_pool.splice(m_pool.end(), m_objs, cur);
                 --m_nCount;
             }
         }
@@ -146,15 +146,6 @@ public:
     T* front() const { return m_objs.empty() ? nullptr : m_objs.front(); }
 
 private:
-    void Park(T* block)
-    {
-        try {
-            m_pool.push_back(block);
-        } catch (const std::bad_alloc&) {
-            Blocks::Free(block);
-        }
-    }
-
     std::list<T*> m_objs;
     std::list<T*> m_pool;
     int32_t m_nCount = 0;
