@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -42,11 +44,30 @@ TEST(ZvThreadTest, StartsOnceAndRunsTheBodyOnce)
     }
 }
 
+// A body that is still sleeping when its object goes out of scope.
+class SlowThread : public ZvThread {
+public:
+    explicit SlowThread(std::atomic<int>& done) : m_Done(done) {}
+    ~SlowThread() override { Join(); }
+    void run() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++m_Done;
+    }
+
+private:
+    std::atomic<int>& m_Done;
+};
+
 TEST(ZvThreadTest, DestructorWaitsForTheBody)
 {
-    for (int i = 0; i < 20; ++i) {
-        CountingThread t;
-        t.start();
+    std::atomic<int> done{0};
+    for (int i = 0; i < 10; ++i) {
+        {
+            SlowThread t(done);
+            ASSERT_TRUE(t.start());
+        }
+        EXPECT_EQ(done, i + 1) << "the body ended before its object went";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace zvbattleusertest {
@@ -110,6 +111,7 @@ public:
     int GetDearTankAttachment() override { return m_nDearAttachment; }
     void SetTankId(int tankId) override { m_nDearTank = tankId; }
     void SetTankAttachmentId(int tankAttachmentId) override { m_nDearAttachment = tankAttachmentId; }
+    void Exit(const char* title, const char* text) override { m_Exits.push_back(std::string(title) + "|" + text); }
     int GetTankPrice(int tankId) override { return Of(m_TankPrices, tankId, 0); }
     int GetTankAttachmentPrice(int tankAttachmentId) override { return Of(m_AttachmentPrices, tankAttachmentId, 0); }
 
@@ -158,6 +160,7 @@ public:
     uint16_t m_AttachStep[kKinds] = {};
     uint8_t m_Mission[kMissionBytes] = {};
     std::vector<Message> m_Messages;
+    std::vector<std::string> m_Exits; // "title|text" of every Exit
 };
 
 // Reads little-endian values of a message body in order.

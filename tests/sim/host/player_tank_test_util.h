@@ -11,9 +11,14 @@
 // 101 -> 102 -> 103 (300, 400, 500 hp), user attachment 2 the single level
 // 3 (80 hp). Missions: 101 kills (goal 5, storage "30012_2", 500 junka),
 // 102 time limit (10 min), 103 death limit (3), 104 kills (goal 5), 105
-// a target, 106 hostages (goal 10), 107 kept bases (goal 2). The map row
+// a target, 106 hostages (goal 10), 107 kept bases (goal 2), 108 junka
+// (goal 1000), 109 discoveries (goal 20), 110 level-3 tanks (goal 5). The map row
 // lists "101_102_0_104" and is a main map. Level 1 has a budget of 500,
-// level 2 of 100, level 3 of 5. Building 52 is a base, 54 a mission door.
+// level 2 of 100, level 3 of 5. Building 52 is a base, 54 a mission door
+// (also the own base door and a spawn transporter), 85, 86, 418, 419 and
+// 429 are doors and arrival points. Besides map 1 the tables know map
+// 159 (a side map whose doors lead back), map 501 (the new player's first
+// battle) and map 500 (the training ground); OtherMap makes them.
 
 #include "data/BtMissionTableManager.h"
 #include "data/LevelUpTableManager.h"
@@ -21,6 +26,7 @@
 #include "sim/host/battle_user_fake.h"
 #include "tank_test_util.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,8 +43,11 @@ constexpr int kChainUser = 1, kSingleUser = 2;
 constexpr int kGrade1 = 101, kGrade2 = 102, kGrade3 = 103, kSingle = 3;
 constexpr int kKillMission = 101, kTimeMission = 102, kDeathMission = 103, kKillMission2 = 104;
 constexpr int kTargetMission = 105, kHostageMission = 106, kBaseMission = 107;
+constexpr int kJunkaMission = 108, kDiscoverMission = 109, kLevelMission = 110;
 constexpr int kKeptBase = 52;
 constexpr int kMissionDoor = 54;
+constexpr int kStageDoor = 85, kMapDoor = 86, kArrivalPoint = 418, kDoorArrival = 419, kTrainingDoor = 429;
+constexpr int kSideMap = 159, kFirstBattleMap = 501, kTrainingMap = 500;
 constexpr int kGuid = 77;
 
 // Item buildings 600..609 carry the item kinds 200..209 (column 2).
@@ -76,10 +85,8 @@ protected:
         LoadPacked<UserTankDataTableManager>(m_Dir, "user_tank.txt",
             {Row(kFirst, 12, {{12, "1_5_10"}}), Row(kSecond, 12, {{12, "1_5_10"}}), Row(kBest, 12, {{12, "1_5_10"}})});
         LoadPacked<UserAttachmentTableManager>(m_Dir, "user_attach.txt",
-            {Row(kChainUser, 12, {{3, "101"}, {12, "1_2_3"}}), Row(kSingleUser, 12, {{3, "3"}, {12, "1_2_3"}})});
-        LoadPacked<TankAttachmentTableManager>(m_Dir, "tank_attach.txt",
-            {Row(kGrade1, 13, {{3, "1"}, {5, "102"}, {8, "300"}}), Row(kGrade2, 13, {{3, "1"}, {5, "103"}, {8, "400"}}),
-             Row(kGrade3, 13, {{3, "1"}, {5, "103"}, {8, "500"}}), Row(kSingle, 13, {{3, "2"}, {5, "3"}, {8, "80"}})});
+            UserAttachmentTable());
+        LoadPacked<TankAttachmentTableManager>(m_Dir, "tank_attach.txt", TankAttachmentTable());
         LoadPacked<LevelUpTableManager>(m_Dir, "levelup.txt",
             {Row(1, 3, {{1, "100"}, {2, "500"}, {3, "3"}}), Row(2, 3, {{1, "200"}, {2, "100"}, {3, "3"}}),
              Row(3, 3, {{1, "300"}, {2, "5"}, {3, "3"}})});
@@ -92,15 +99,24 @@ protected:
             MissionRow(kTargetMission, bt_mission_target0, 1),
             MissionRow(kHostageMission, bt_mission_hostages, 10),
             MissionRow(kBaseMission, bt_mission_keep_bases, 2),
+            MissionRow(kJunkaMission, bt_mission_junka, 1000),
+            MissionRow(kDiscoverMission, bt_mission_discover, 20),
+            MissionRow(kLevelMission, bt_mission_tank_level3, 5),
         });
         std::vector<std::string> buildings = {Row(kKeptBase, 16, {{3, "1"}, {4, "1"}, {6, "50"}, {9, "2"}}),
                                               Row(kMissionDoor, 16, {{3, "1"}, {4, "1"}, {6, "10"}, {9, "3"}})};
         for (int kind = 200; kind <= 209; ++kind)
             buildings.push_back(Row(ItemBuilding(kind), 16, {{2, std::to_string(kind)}, {3, "1"}, {4, "1"}, {12, "30"}}));
+        for (int kind = 301; kind <= 306; ++kind)
+            buildings.push_back(Row(ItemBuilding(kind), 16, {{2, std::to_string(kind)}, {3, "1"}, {4, "1"}, {10, "2"}}));
+        for (int door : {kStageDoor, kMapDoor, kArrivalPoint, kDoorArrival, kTrainingDoor})
+            buildings.push_back(Row(door, 16, {{3, "1"}, {4, "1"}, {6, "10"}, {10, "3"}}));
         LoadPacked<BuildingTableManager>(m_Dir, "building.txt", buildings);
         LoadPacked<MapInfoTableManager>(m_Dir, "map_info.txt",
             {Row(kMapId, 25, {{4, "3"}, {5, "100"}, {6, "150"}, {7, "200"}, {10, "1"}, {16, "101_102_0_104"},
-                              {17, "15_30"}, {18, "15_30"}, {19, "15_30"}})});
+                              {17, "15_30"}, {18, "15_30"}, {19, "15_30"}}),
+             Row(kSideMap, 25, {{4, "5"}, {5, "100"}}), Row(kFirstBattleMap, 25, {{4, "2"}, {5, "100"}, {10, "1"}}),
+             Row(kTrainingMap, 25, {{4, "4"}, {5, "100"}})});
         OpenBattle();
         if (HasFatalFailure())
             return;
@@ -112,6 +128,15 @@ protected:
     }
 
     virtual std::vector<std::string> TankTable() { return PlayerTankRows(); }
+    virtual std::vector<std::string> UserAttachmentTable()
+    {
+        return {Row(kChainUser, 12, {{3, "101"}, {12, "1_2_3"}}), Row(kSingleUser, 12, {{3, "3"}, {12, "1_2_3"}})};
+    }
+    virtual std::vector<std::string> TankAttachmentTable()
+    {
+        return {Row(kGrade1, 13, {{3, "1"}, {5, "102"}, {8, "300"}}), Row(kGrade2, 13, {{3, "1"}, {5, "103"}, {8, "400"}}),
+                Row(kGrade3, 13, {{3, "1"}, {5, "103"}, {8, "500"}}), Row(kSingle, 13, {{3, "2"}, {5, "3"}, {8, "80"}})};
+    }
 
     // The player's tank in play at a cell.
     void Put(int tankId, int x = 4, int y = 4, int attachmentId = 0)
@@ -164,19 +189,29 @@ protected:
             std::memcpy(&value, m.body.data() + at, sizeof(T));
         return value;
     }
+    // The batch so far is sent first, so the player's messages start empty.
     void Forget()
     {
-        m_User.m_Messages.clear();
         ClearBatch();
+        m_User.m_Messages.clear();
     }
-    ZVBtObjectShp* Building(int buildingId, int team, int x, int y)
+    ZVBtObjectShp* Building(int buildingId, int team, int x, int y) { return BuildingOn(m_pMap, buildingId, team, x, y); }
+    // Another map of the battle, made from an empty map file; null when
+    // the battlefield refuses it.
+    ZVBattleMap* OtherMap(int mapId)
     {
-        ZVBtObjectShp* b = m_pMap->GetBuildings().create_obj();
+        StoreOpenMap(mapId);
+        return m_Feild.CreateMap(mapId, -1);
+    }
+    ZVBtObjectShp* BuildingOn(ZVBattleMap* map, int buildingId, int team, int x, int y, int data1 = 0)
+    {
+        ZVBtObjectShp* b = map->GetBuildings().create_obj();
         b->m_pBuilding = BuildingTableManager::GetInstance()->GetDataById(buildingId);
         b->m_nClientObjId = m_Feild.CreateClientObjIdx();
         b->m_nTeam = int8_t(team);
         b->x = x;
         b->y = y;
+        b->data1 = data1;
         return b;
     }
     ZVBtObjectShp* Item(int kind)

@@ -1,6 +1,7 @@
 #include "sim/host/ghost_test_util.h"
 
 #include "data/BtMissionTableManager.h"
+#include "data/BuildingTableManager.h"
 #include "data/LevelUpTableManager.h"
 #include "data/UserTankDataTableManager.h"
 #include "sim/host/zv_host_msg.h"
@@ -193,9 +194,22 @@ TEST_F(ProcessorTest, TheBestTankIsChosenOrTheDeadTankRevived)
     EXPECT_NE(m_pTank->GetBattleId(), before);
     Flush();
 
+    // A dead tank comes back as the favourite at the map's start building.
+    ASSERT_TRUE(Load<BuildingTableManager>({Row(418, 16, {{3, "1"}, {4, "1"}})}));
+    ZVBtObjectShp* start = m_pTank->m_pBattleMap->GetBuildings().create_obj();
+    start->m_pBuilding = BuildingTableManager::GetInstance()->GetDataById(418);
+    start->m_nClientObjId = Field().CreateClientObjIdx();
+    start->x = 5;
+    start->y = 4;
+    const int dead = m_pTank->GetBattleId();
+    m_pTank->ClearFromMap();
     m_pTank->m_GameBase.nHp = 0;
     Request(48, Ints({kTank, 0}));
     EXPECT_TRUE(m_Sink.OfType(zvhostmsg::kBestTankUse).empty()) << "a dead tank is revived instead";
+    EXPECT_TRUE(m_pTank->IsLive());
+    EXPECT_NE(m_pTank->GetBattleId(), dead);
+    EXPECT_EQ(m_pTank->m_GameBase.pTankData->m_nId, kTank);
+    EXPECT_EQ((std::array<int, 2> {m_pTank->m_GameBase.x, m_pTank->m_GameBase.y}), (std::array<int, 2> {5, 4}));
 }
 
 TEST_F(ProcessorTest, FollowersAreDismissedSentOutAndControlled)

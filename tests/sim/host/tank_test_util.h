@@ -190,16 +190,16 @@ protected:
     }
 
     // An all-empty map file, through the packer, the reader and the store.
-    void StoreOpenMap()
+    void StoreOpenMap(int mapId = kMapId)
     {
         const std::vector<uint32_t> empty(kMapSize * kMapSize, 0);
-        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(kMapId) + ".tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMapFor(kMapId, kMapSize, kMapSize, empty, empty));
+        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(mapId) + ".tmx");
+        zvtest::WritePackedFile(path, zvtest::TmxMapFor(mapId, kMapSize, kMapSize, empty, empty));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
         XMLTiledMap reader;
         reader.InitByBuff(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), true);
-        ASSERT_TRUE(ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kMapId, &reader));
+        ASSERT_TRUE(ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(mapId, &reader));
     }
 
     // A zeroed state of a tank row at a cell; body direction right and
