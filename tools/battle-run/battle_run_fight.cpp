@@ -1,5 +1,6 @@
 #include "tools/battle-run/battle_run_fight.h"
 
+#include "data/BuildingTableManager.h"
 #include "data/zv_ground_rules.h"
 #include "foundation/ZuvaPacket.h"
 #include "foundation/zv_random.h"
@@ -25,6 +26,8 @@ constexpr int kPlayerTeam = 1;
 constexpr int16_t kRequestMove = 4;
 constexpr int16_t kRequestDirect = 6;
 constexpr int16_t kRequestFire = 7;
+constexpr int16_t kRequestTake = 14;
+constexpr int kOwnBaseDoor = 54;
 constexpr CollisionTiledType kOccupied[] = {ctt_tank, ctt_copter, ctt_building, ctt_gate};
 
 bool IsOpenTile(uint8_t tile)
@@ -78,6 +81,12 @@ ZVPoint Step(bt_direction_type dir)
     }
 }
 
+bool IsTransporterCell(const ZVBattleMap& map, int x, int y)
+{
+    const ZVBtObjectShp* b = const_cast<ZVBattleMap&>(map).FindBuildingByCollisionGrid(ZVPoint {x, y});
+    return b && b->m_pBuilding && b->m_pBuilding->m_nId == kOwnBaseDoor;
+}
+
 // Every cell of the w x h area at (x, y) lies inside the edge cells, shows
 // no tile that blocks a move and holds no tank, copter, building or gate;
 // the cells of own's footprint may hold own.
@@ -92,8 +101,12 @@ bool IsOpenArea(const ZVBattleMap& map, int x, int y, int w, int h, const ZVTank
             const bool ownCell = own && cx >= own->x && cx < own->x + own->GetWidth() && cy >= own->y &&
                 cy < own->y + own->GetHeight();
             for (CollisionTiledType layer : kOccupied) {
-                if (map.GetCollisionTiled(layer, cx, cy) && !(ownCell && layer == ctt_tank))
-                    return false;
+                if (!map.GetCollisionTiled(layer, cx, cy) || (ownCell && layer == ctt_tank))
+                    continue;
+                // Tanks drive off the spawn transporter they were put on.
+                if (layer == ctt_building && own && IsTransporterCell(map, cx, cy))
+                    continue;
+                return false;
             }
         }
     }
@@ -193,6 +206,33 @@ bool PlacePlayerTank(GhostServer& server, ZVUserTankShp& tank, ZVBattleMap& map)
         tank.m_StorageList.remove_obj(stored);
     tank.InitTankTake(&map, state, kPlayerTeam, true, tank_spwan_none);
     return tank.IsLive();
+}
+
+bool DeployFromStorage(GhostServer& server, ZVUserTankShp& tank, ZVBattleMap& map)
+{
+    if (tank.IsLive() || map.IsFree())
+        return false;
+    const ZVTankGameBase* newest = nullptr;
+    for (const ZVTankGameBase* entry : tank.m_StorageList)
+        if (entry->pTankData)
+            newest = entry;
+    if (!newest)
+        return false;
+    int32_t body[4] = {newest->nBattleId, -1, 0, 0};
+    int size = 8;
+    if (const ZVBtObjectShp* door = map.GetBuildingByDataType(kOwnBaseDoor, 0, kPlayerTeam, -1)) {
+        body[1] = door->m_nClientObjId;
+    } else {
+        int x = 0;
+        int y = 0;
+        if (!FindFreeCell(map, newest->GetWidth(), newest->GetHeight(), x, y))
+            return false;
+        body[2] = x;
+        body[3] = y;
+        size = 16;
+    }
+    Send(server, kRequestTake, body, size);
+    return true;
 }
 
 int DrivePlayer(GhostServer& server, ZVUserTankShp& tank, int tick, int period)

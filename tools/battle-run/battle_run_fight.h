@@ -34,6 +34,11 @@ int PlaceAITanks(GhostServer& server, ZVBattleMap& map, int count, Table_SpwanAI
 // could be placed.
 bool PlacePlayerTank(GhostServer& server, ZVUserTankShp& tank, ZVBattleMap& map);
 
+// The player sends its newest stored tank onto the field as the view does
+// after a death (request 14): at its side's own base door, else dropped on
+// a free cell. True when a request was sent.
+bool DeployFromStorage(GhostServer& server, ZVUserTankShp& tank, ZVBattleMap& map);
+
 // The scripted player, once every period ticks while its tank is live: a
 // move request (4) to a cell near it, then toward the nearest live AI tank
 // a turn (6) and a shot of slot 0 (7), all sent as the view sends them

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zvbattlerun {
@@ -21,6 +22,15 @@ public:
     void OnRecvPkMsgProcess(ZuvaPacket* pk) override;
     // Starts the counts of one step; the totals run on.
     void BeginStep();
+    // With a stream, one line for every tank that enters and every kill,
+    // base fall and capture the player sees, and for the battle's end, each
+    // headed by the step it happened in.
+    void SetEventLog(std::FILE* out) { m_pLog = out; }
+    void SetStep(int step) { m_nStep = step; }
+    // A tank the player knew before the fight (the join snapshot).
+    void NoteTank(int battleId, int row, int team) { m_Tanks[battleId] = {row, team}; }
+    // A line of the event log.
+    void Line(const char* format, ...);
     // Bullets whose owner carries this battle id count as the player's.
     void AddPlayerId(int battleId) { m_PlayerIds.insert(battleId); }
     // Distinct bullets announced (action 8), and those of the player.
@@ -37,8 +47,27 @@ public:
     long m_nByCollisionKind[kCollisionKinds] = {};
     // Batches that did not decode to their end.
     long m_nBadBatches = 0;
+    // What happened, by side (index = team 0..2).
+    long m_nEntered[3] = {};
+    long m_nKilled[3] = {};
+    long m_nCaptured[3] = {};
+    long m_nBasesFallen = 0;
+    long m_nPlayerDeaths = 0;
+    // Message 43: the battle's result for the player, -1 while it runs; the
+    // step it came in.
+    int m_nResult = -1;
+    int m_nResultStep = -1;
 
 private:
+    struct SeenTank {
+        int row;
+        int team;
+    };
+    void Note(const ZVActionEntry& e);
+
+    std::FILE* m_pLog = nullptr;
+    int m_nStep = 0;
+    std::unordered_map<int, SeenTank> m_Tanks;
     std::unordered_set<int> m_PlayerIds;
     std::unordered_set<int> m_BulletIds;
     long m_nPlayerBullets = 0;

@@ -1,6 +1,7 @@
 // zvbattlerun <packed-content-dir> [--map id] [--hard 1..3] [--ticks n]
 //             [--tank id] [--frame-ms ms] [--every n]
-//             [--seed s] [--ai n] [--ai-rule id] [--place] [--drive k] [--trace]
+//             [--seed s] [--ai n] [--ai-rule id] [--place] [--drive k] [--deploy]
+//             [--log] [--until-end] [--trace]
 // Runs a battle headless on the battle host: loads the packed content the way
 // start-up does, gives the player data store a new player's record and starts
 // the battle on the map as the game does (map 1000 on a harder difficulty is
@@ -19,9 +20,15 @@
 //             the field (at the start and after each death);
 //   --drive k every k-th step the player moves, turns toward the nearest AI
 //             tank and fires, through the local player's battle requests;
+//   --deploy  whenever the player's tank is off the field and the base
+//             holds a tank, the newest one is sent out (request 14);
+//   --log     one line for every tank that enters, every kill, base fall
+//             and capture, and the battle's end;
+//   --until-end  the run stops at the battle's end (message 43);
 //   --trace   every record the player receives is printed, one line each.
 // The summary then also counts the records per action code, the AI tanks
-// still alive, kills, deaths and bullets. Exit code 0 when the battle ran.
+// still alive, kills, deaths and bullets, and tells how the battle ended.
+// Exit code 0 when the battle ran.
 #include "data/MapInfoTableManager.h"
 #include "data/SpwanAIRuleTableManager.h"
 #include "data/ZVGameDataLoader.h"
@@ -31,6 +38,7 @@
 #include "player/PlayerDataBase.h"
 #include "player/zv_player_rules.h"
 #include "sim/host/GhostServer.h"
+#include "data/TankDataTableManager.h"
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/host/zv_host_pump.h"
 #include "sim/world/ZVBattleMap.h"
@@ -70,6 +78,9 @@ struct Options {
     int aiRule = 0;
     bool place = false;
     bool trace = false;
+    bool deploy = false;
+    bool log = false;
+    bool untilEnd = false;
 };
 
 bool ParseInt(const char* text, int& out)
@@ -86,8 +97,14 @@ bool ParseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--place" || name == "--trace") {
-            (name == "--place" ? o.place : o.trace) = true;
+        bool* flag = name == "--place" ? &o.place
+                     : name == "--trace" ? &o.trace
+                     : name == "--deploy" ? &o.deploy
+                     : name == "--log" ? &o.log
+                     : name == "--until-end" ? &o.untilEnd
+                     : nullptr;
+        if (flag) {
+            *flag = true;
             continue;
         }
         int* target = name == "--map" ? &o.mapId
@@ -132,7 +149,7 @@ int main(int argc, char** argv)
     if (argc < 2 || !ParseOptions(argc, argv, o)) {
         std::fprintf(stderr, "usage: zvbattlerun <packed-content-dir> [--map id] [--hard 1..3] [--ticks n] "
                              "[--tank id] [--frame-ms ms] [--every n] [--seed s] [--ai n] [--ai-rule id] "
-                             "[--place] [--drive k] [--trace]\n");
+                             "[--place] [--drive k] [--deploy] [--log] [--until-end] [--trace]\n");
         return 2;
     }
     g_root = argv[1];
@@ -158,6 +175,8 @@ int main(int argc, char** argv)
 
     ZVSetActionDebugPrint(o.trace, stdout);
     zvbattlerun::CountingSink sink;
+    if (o.log)
+        sink.SetEventLog(stdout);
     auto server = std::make_unique<GhostServer>();
     server->SetLocalClientSink(&sink);
     if (!server->StartBattleFeild(o.mapId, bt_map_levelhard(o.hard))) {
@@ -184,6 +203,9 @@ int main(int argc, char** argv)
         sink.AddPlayerId(tank->GetBattleId());
     std::unordered_set<int> seenAI;
     NoteAITanks(*map, seenAI);
+    for (ZVAITankShp* ai : map->GetAITanks())
+        if (ai->IsLive())
+            sink.NoteTank(ai->GetBattleId(), ai->m_GameBase.pTankData->m_nId, ai->GetTeamId());
     const size_t aiAtStart = seenAI.size();
 
     // A lost battle releases its maps, and a link may lose its tank: both
@@ -222,17 +244,34 @@ int main(int argc, char** argv)
     size_t totalBytes = 0, maxBytes = 0, totalRecords = 0, maxRecords = 0;
     int batches = 0;
     long requests = 0;
+    int deployed = 0;
+    int ran = 0;
+    int playerKills = 0;
     for (int t = 0; t < o.ticks; ++t) {
+        if (o.untilEnd && sink.m_nResult >= 0)
+            break;
+        ++ran;
+        sink.SetStep(t);
         map = liveMap();
         tank = local.GetControlTank();
         if (o.place && map && tank && !tank->IsLive())
             place(*tank, *map);
         sink.BeginStep();
+        if (o.deploy && map && tank && zvbattlerun::DeployFromStorage(*server, *tank, *map)) {
+            ++deployed;
+            ++requests;
+            if (tank->IsLive())
+                sink.AddPlayerId(tank->GetBattleId());
+        }
         const auto start = Clock::now();
         if (map && tank)
             requests += zvbattlerun::DrivePlayer(*server, *tank, t, o.drive);
         ZVPumpBattleHost(*server, float(o.frameMs) / 1000.f);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (ZVUserTankShp* now = local.GetControlTank(); now && now->m_Stats.nKills > playerKills) {
+            playerKills = now->m_Stats.nKills;
+            sink.Line("the player has %d kills", playerKills);
+        }
         if (ZVBattleMap* m = liveMap())
             NoteAITanks(*m, seenAI);
         times.Add(us);
@@ -255,7 +294,7 @@ int main(int argc, char** argv)
     }
     std::printf("battlerun: %d ticks, mean %.1f us, max %.1f us; %d batches, %zu bytes (max %zu), %zu records "
                 "(max %zu)\n",
-                o.ticks, times.Mean(), times.Max(), batches, totalBytes, maxBytes, totalRecords, maxRecords);
+                ran, times.Mean(), times.Max(), batches, totalBytes, maxBytes, totalRecords, maxRecords);
     tank = local.GetControlTank();
     map = liveMap();
     std::printf("battlerun: players %d, tank %s%s\n", field.GetPlayerCount(), tank && tank->IsLive() ? "live" : "not live",
@@ -266,9 +305,22 @@ int main(int argc, char** argv)
                     "%d live at the end; kill records %ld (player deaths %d, player kills %d); bullets %ld (player "
                     "%ld); player placed %d times by the tool, %ld requests\n",
                     aiAtStart, aiPlaced, seenAI.size() - aiBeforeFight, map ? LiveAITanks(*map) : 0,
-                    sink.m_nByCode[battle_kill_tank], tank ? tank->m_Stats.nDeaths : 0,
-                    tank ? tank->m_Stats.nKills : 0, sink.BulletCount(), sink.PlayerBulletCount(), placements,
+                    sink.m_nByCode[battle_kill_tank], int(sink.m_nPlayerDeaths), playerKills, sink.BulletCount(),
+                    sink.PlayerBulletCount(), placements,
                     requests);
+    }
+    if (o.log || o.deploy || o.untilEnd) {
+        std::printf("battlerun: tanks entered: side 1 %ld, side 2 %ld, neutral %ld; killed: side 1 %ld, side 2 %ld, "
+                    "neutral %ld; captures: side 1 %ld, side 2 %ld; bases fallen %ld; the player killed %d and was "
+                    "sent out of the base %d times\n",
+                    sink.m_nEntered[1], sink.m_nEntered[2], sink.m_nEntered[0], sink.m_nKilled[1], sink.m_nKilled[2],
+                    sink.m_nKilled[0], sink.m_nCaptured[1], sink.m_nCaptured[2], sink.m_nBasesFallen, playerKills,
+                    deployed);
+        if (sink.m_nResult >= 0)
+            std::printf("battlerun: outcome: the battle ended at step %d, result %d (%s)\n", sink.m_nResultStep,
+                        sink.m_nResult, sink.m_nResult == 1 ? "won" : sink.m_nResult == 2 ? "lost" : "other");
+        else
+            std::printf("battlerun: outcome: the battle still runs after %d steps\n", ran);
     }
     if (sink.m_nBadBatches != 0) {
         std::fprintf(stderr, "battlerun: %ld batches did not decode\n", sink.m_nBadBatches);
