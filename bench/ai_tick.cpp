@@ -6,8 +6,13 @@
 // then the bullets) and the batch sent. BM_BattleTick: the battlefield's
 // whole tick (ZVBattleFeildShp::ProcessTick: the player tank, the maps, the
 // periodic steps, the batch); its label says whether the tick moved the AI
-// tanks at all. Tables and map come through the real path: packed files,
-// reader, map store, battlefield map creation.
+// tanks at all. BM_WholeTick: the same whole tick with 20, 100 or 200 AI
+// tanks and 50, 200 or 500 bullets kept in flight: turrets of the player's
+// side along the bottom row fire up the columns, and every bullet that ended
+// is fired again before the next tick; it reports the heap allocations per
+// tick once the pools are warm, and the program exits non-zero when a
+// steady whole tick allocates. Tables and map come through the real path:
+// packed files, reader, map store, battlefield map creation.
 #include "data/MapInfoTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/TerrainTableManager.h"
@@ -19,10 +24,12 @@
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/world/ZVBattleMap.h"
 
+#include "bench/zv_alloc_counter.h"
 #include "bench/zv_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -37,7 +44,11 @@ constexpr int kGun = 1;
 constexpr int kAITank = 1;     // 2 x 2, the gun, 350 ms a cell
 constexpr int kTurretTank = 2; // the same with a free-turning turret
 constexpr int kPlayerTank = 3;
+constexpr int kShooter = 4;    // 1 x 1, never dies
+constexpr int kShell = 2;      // one cell per 100 ms, reach 60
 constexpr int kGodRow = 1000;
+constexpr int kSpareBullets = 256;
+constexpr int kWholeWarmUpTicks = 400;
 constexpr uint8_t kBrick = 10;
 constexpr uint64_t kTickMs = 16;
 
@@ -51,14 +62,16 @@ bool LoadTables()
     // A gun of reach 6 and 800 ms that fires as an ordinary weapon.
     const std::string gun = Row(kGun, 33, {{3, "1"}, {4, "10"}, {5, "100"}, {7, "60"}, {8, "800"}, {10, "6"},
                                            {22, "1"}});
-    auto tank = [](int id, const char* turret) {
-        return Row(id, 26, {{2, "1"}, {3, turret}, {4, std::to_string(kGun)}, {6, "1000"}, {8, "350"}, {9, "200"},
-                            {18, "2"}, {19, "2"}, {22, "0"}});
+    const std::string shell = Row(kShell, 33, {{3, "1"}, {4, "10"}, {6, "1"}, {7, "100"}, {8, "500"}, {10, "60"},
+                                               {14, "1_1"}, {15, "0_0"}, {18, "1_0"}, {21, "1"}, {22, "1"}});
+    auto tank = [](int id, const char* turret, const char* hp = "1000", const char* size = "2") {
+        return Row(id, 26, {{2, "1"}, {3, turret}, {4, std::to_string(kGun)}, {6, hp}, {8, "350"}, {9, "200"},
+                            {18, size}, {19, size}, {22, "0"}});
     };
     const std::string tanks = tank(kAITank, "0") + tank(kTurretTank, "1") + tank(kPlayerTank, "1") +
-        Row(kGodRow, 26, {{2, "1"}, {6, "100"}, {18, "1"}, {19, "1"}, {22, "0"}});
+        tank(kShooter, "0", "2000000000", "1") + Row(kGodRow, 26, {{2, "1"}, {6, "100"}, {18, "1"}, {19, "1"}, {22, "0"}});
     const std::string mapInfo = Row(kMapId, 25, {{5, "100"}, {6, "100"}, {7, "100"}});
-    return LoadTable<TerrainTableManager>(brick) && LoadTable<WeaponTableManager>(gun) &&
+    return LoadTable<TerrainTableManager>(brick) && LoadTable<WeaponTableManager>(gun + shell) &&
         LoadTable<TankDataTableManager>(tanks) && WeaponCollectTableManager::GetInstance()->CreateData() &&
         LoadTable<MapInfoTableManager>(mapInfo);
 }
@@ -82,6 +95,8 @@ ZVTankGameBase State(ZVBattleFeildShp& feild, int tankId, int x, int y)
     state.nBattleId = feild.CreateClientObjIdx();
     state.x = int16_t(x);
     state.y = int16_t(y);
+    state.nBodyDirect = bt_direction_up;
+    state.nWeaponDirect = bt_direction_up;
     return state;
 }
 
@@ -89,6 +104,47 @@ struct Battle {
     ZVBattleFeildShp feild;
     ZVBattleMap* map = nullptr;
     ZVUserTankShp* player = nullptr;
+    std::vector<ZVAITankShp*> shooters;
+    size_t next = 0;
+
+    // Turrets of the player's side along the bottom row.
+    void AddShooters()
+    {
+        for (int x = 0; x < kSide; ++x) {
+            ZVTankGameBase s = State(feild, kShooter, x, kSide - 1);
+            if (ZVAITankShp* shooter = map->CreateTank(s, "", "", 1, ZVAITankShp::AI_Mode_Inert,
+                                                       ZVAITankShp::AIDirect_Mode_None, nullptr, tank_spwan_none))
+                shooters.push_back(shooter);
+        }
+        feild.ProcessActionMsgs();
+    }
+    // The shooters' bullets in flight come back up to the count.
+    void TopUp(int bullets)
+    {
+        Table_Weapon* weapon = WeaponTableManager::GetInstance()->GetDataById(kShell);
+        for (int tries = 0; map->GetBullets().count() < bullets && tries < bullets && !shooters.empty(); ++tries) {
+            ZVAITankShp* shooter = shooters[next];
+            next = (next + 1) % shooters.size();
+            if (shooter->IsLive())
+                map->CreateBullet(weapon, shooter, false, shooter->m_GameBase.x, kSide - 2, bt_direction_up, false, 0,
+                                  0, 0, 0);
+        }
+    }
+    // A pool that grows is not the steady state: it holds more blocks than
+    // the shooters and the AI tanks keep in the air at once.
+    void WarmBulletPool(int blocks)
+    {
+        ZVList<ZVBulletBase>& pool = map->GetBullets();
+        std::vector<ZVBulletBase*> spare;
+        while (pool.count() + pool.pool_count() < blocks) {
+            ZVBulletBase* bullet = pool.create_obj();
+            if (!bullet)
+                break;
+            spare.push_back(bullet);
+        }
+        for (ZVBulletBase* bullet : spare)
+            pool.remove_obj(bullet);
+    }
 
     bool Setup(int tanks)
     {
@@ -194,6 +250,56 @@ void BM_BattleTick(benchmark::State& state)
 }
 BENCHMARK(BM_BattleTick)->Arg(100)->Arg(200);
 
+void BM_WholeTick(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    const int tanks = int(state.range(0));
+    const int bullets = int(state.range(1));
+    auto battle = std::make_unique<Battle>();
+    if (!battle->Setup(tanks)) {
+        state.SkipWithError("the battle does not set up");
+        return;
+    }
+    battle->AddShooters();
+    auto tick = [&] {
+        battle->TopUp(bullets);
+        battle->feild.ProcessTick(unsigned(kTickMs));
+    };
+    for (int i = 0; i < kWholeWarmUpTicks; ++i) {
+        ZVClock::Advance(kTickMs);
+        tick();
+    }
+    battle->WarmBulletPool(bullets + kSpareBullets);
+
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        ZVClock::Advance(kTickMs);
+        AllocationScope scope;
+        tick();
+        allocations += scope.news() + scope.mallocs();
+    }
+    const double ticks = double(state.iterations() ? state.iterations() : 1);
+    state.counters["allocs_per_tick"] = benchmark::Counter(double(allocations) / ticks);
+    state.counters["bullets"] = double(battle->map->GetBullets().count());
+    state.counters["ai_tanks"] = double(battle->map->GetAITanks().count() - int(battle->shooters.size()));
+    if (allocations != 0) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "  %d AI tanks, %d bullets: %.2f allocations per tick\n", tanks, bullets,
+                      double(allocations) / ticks);
+        if (g_allocatingRuns.find(line) == std::string::npos)
+            g_allocatingRuns += line;
+    }
+}
+BENCHMARK(BM_WholeTick)->ArgsProduct({{20, 100, 200}, {50, 200, 500}})->ArgNames({"ai", "bullets"});
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Debug builds print a line for bullets that meet; the stream's buffer
+    // is the program's own, so the first such line allocates nothing.
+    static char out[1 << 16];
+    std::setvbuf(stdout, out, _IOFBF, sizeof out);
+    return RunAllocationFreeBenchmarks(argc, argv, "bench_ai_tick", "a steady whole battle tick allocates");
+}

@@ -64,6 +64,33 @@ uint64_t Shortened(uint64_t now, int ms, int percent)
     return now + uint64_t(std::max<int64_t>(left, 0));
 }
 
+// What requests 61 and 63 name and what both need: a control tank in a
+// battlefield, of side 1 or 2, and an upgrade the table knows.
+struct UpgradeRequest {
+    int building = 0;
+    int upgrade = 0;
+    ZVUserTankShp* tank = nullptr;
+    ZVBattleFeildShp* feild = nullptr;
+    const Table_BaseUpgrade* row = nullptr;
+    ZVTeamInfo* info = nullptr;
+    int team = 0;
+
+    bool Read(ZVUserShp* user, ZuvaPacket& pk)
+    {
+        int body[2] = {};
+        if (!ReadInts(pk, body))
+            return false;
+        building = body[0];
+        upgrade = body[1];
+        tank = user->GetControlTank();
+        feild = tank->GetBattleFeild();
+        row = BaseUpgradeTableManager::GetInstance()->GetDataById(upgrade);
+        team = tank->GetTeamId();
+        info = feild && IsTeam(team) ? feild->GetTeamInfo(team) : nullptr;
+        return row && info;
+    }
+};
+
 void Recruit(ZVUserShp* user, ZVUserTankShp& tank, int battleId)
 {
     ZVBattleMap& map = *tank.m_pBattleMap;
@@ -107,20 +134,20 @@ void ZVProcessorShp::ProcessClickPrompt(ZVUserShp* user, ZuvaPacket* pk)
 // kind 4 when the repair changed the base's hit points.
 void ZVProcessorShp::ProcessBaseUpgradeBuilding(ZVUserShp* user, ZuvaPacket* pk)
 {
-    int body[2] = {};
-    if (!ReadInts(*pk, body))
+    UpgradeRequest r;
+    if (!r.Read(user, *pk))
         return;
-    const int buildingId = body[0];
-    const int upgrade = body[1];
-    ZVUserTankShp* tank = user->GetControlTank();
-    ZVBattleFeildShp* feild = tank->GetBattleFeild();
-    const Table_BaseUpgrade* row = BaseUpgradeTableManager::GetInstance()->GetDataById(upgrade);
-    const int team = tank->GetTeamId();
+    const int buildingId = r.building;
+    const int upgrade = r.upgrade;
+    ZVUserTankShp* tank = r.tank;
+    ZVBattleFeildShp* feild = r.feild;
+    const Table_BaseUpgrade* row = r.row;
+    const int team = r.team;
     ZVBattleMap* map = tank->m_pBattleMap;
     ZVBtObjectShp* base = map->GetBuildingByClientId(buildingId);
-    if (!feild || !row || !IsTeam(team) || !base || !base->m_pBuilding)
+    if (!base || !base->m_pBuilding)
         return;
-    ZVTeamInfo& info = *feild->GetTeamInfo(team);
+    ZVTeamInfo& info = *r.info;
     if (info.getBastUpgradeWorker(buildingId, upgrade) || info.getBastUpgradeCoollingItem(buildingId, upgrade))
         return;
     // The slot is found before anything is charged: an upgrade that cannot
@@ -184,18 +211,15 @@ void ZVProcessorShp::ProcessBaseUpgradeBuilding(ZVUserShp* user, ZuvaPacket* pk)
 // {int32 building; int32 upgrade}
 void ZVProcessorShp::ProcessBaseUpgradeBuildingCancel(ZVUserShp* user, ZuvaPacket* pk)
 {
-    int body[2] = {};
-    if (!ReadInts(*pk, body))
+    UpgradeRequest r;
+    if (!r.Read(user, *pk) || r.row->m_nWorkTime <= 0)
         return;
-    const int buildingId = body[0];
-    const int upgrade = body[1];
-    ZVUserTankShp* tank = user->GetControlTank();
-    ZVBattleFeildShp* feild = tank->GetBattleFeild();
-    const Table_BaseUpgrade* row = BaseUpgradeTableManager::GetInstance()->GetDataById(upgrade);
-    const int team = tank->GetTeamId();
-    if (!feild || !row || row->m_nWorkTime <= 0 || !IsTeam(team))
-        return;
-    ZVTeamInfo& info = *feild->GetTeamInfo(team);
+    const int buildingId = r.building;
+    const int upgrade = r.upgrade;
+    ZVUserTankShp* tank = r.tank;
+    ZVBattleFeildShp* feild = r.feild;
+    const int team = r.team;
+    ZVTeamInfo& info = *r.info;
     // Only a job that is still running is refunded, once, by what it cost.
     BastUpgradeWorker* job = info.getBastUpgradeWorker(buildingId, upgrade);
     if (!job)

@@ -327,6 +327,10 @@ private:
     // A captured tank of the item goes into the base; false for a team
     // without a base.
     bool CaptureTank(Table_TankData& row, const ZVBtObjectShp& item);
+    // Into the base without notice (message 10), then bound to the other
+    // map once the batch with the leaving is sent; false when the base
+    // cannot take the tank.
+    bool LeaveForMap(ZVBattleMap* next);
     void PassStageDoor(const ZVBtObjectShp& door);
     void PassMapDoor(const ZVBtObjectShp& door);
     void PassMapSelectionDoor();

@@ -132,6 +132,17 @@ bool ZVUserTankShp::LeaveFieldIntoStorage(bool notify, bt_tank_destroy_type kind
     return true;
 }
 
+bool ZVUserTankShp::LeaveForMap(ZVBattleMap* next)
+{
+    const int team = GetTeamId();
+    if (!LeaveFieldIntoStorage(false, bt_tank_destroy_stopped))
+        return false;
+    // The clients see the tank go before they change maps.
+    GetBattleFeild()->ProcessActionMsgs();
+    Init(next, team);
+    return true;
+}
+
 bool ZVUserTankShp::NextDoorTouch(ZVBtObjectShp* door)
 {
     if (!door || !door->m_pBuilding || !m_pBattleMap || !GetBattleFeild() || !m_pUser)
@@ -215,11 +226,8 @@ void ZVUserTankShp::PassMapDoor(const ZVBtObjectShp& door)
     if (door.data2 == kFirstStageMap)
         zvhostmsg::SendInts(m_pUser, zvhostmsg::kNewStageDone, {kNewStageDone});
     const int oldId = GetBattleId();
-    const int team = GetTeamId();
-    if (!LeaveFieldIntoStorage(false, bt_tank_destroy_stopped))
+    if (!LeaveForMap(next))
         return;
-    feild->ProcessActionMsgs();
-    Init(next, team);
 
     const ZVBtObjectShp* arrival = nullptr;
     if (door.data3 >= 1) {
@@ -271,11 +279,8 @@ void ZVUserTankShp::PassTrainingDoor()
         return;
     SetupXunLianChang();
     const int oldId = GetBattleId();
-    const int team = GetTeamId();
-    if (!LeaveFieldIntoStorage(false, bt_tank_destroy_stopped))
+    if (!LeaveForMap(ground))
         return;
-    feild->ProcessActionMsgs();
-    Init(ground, team);
     if (const ZVBtObjectShp* arrival = ground->GetBuildingByDataType(kMapDoor, 1, -1, -1))
         zvhostmsg::SendInts(m_pUser, zvhostmsg::kSelectBattleMap, {arrival->m_nClientObjId, oldId});
 }

@@ -22,6 +22,7 @@
 
 #include "data/BtMissionTableManager.h"
 #include "data/LevelUpTableManager.h"
+#include "sim/host/ZVProcessorShp.h"
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/host/battle_user_fake.h"
 #include "tank_test_util.h"
@@ -222,8 +223,20 @@ protected:
         return item;
     }
 
+    // A battle request of int32 values from the player, through the
+    // command processor.
+    void Request(int16_t type, const std::vector<int32_t>& ints)
+    {
+        ZuvaPacket pk;
+        pk.set_msg_type(type);
+        for (int32_t v : ints)
+            pk.set_int(v);
+        m_Processor.ProcessNetMsg(&m_User, &pk);
+    }
+
     RecordingUser m_User {1, kGuid};
     ZVUserTankShp* m_pTank = nullptr;
+    ZVProcessorShp m_Processor;
 };
 
 } // namespace zvplayertanktest

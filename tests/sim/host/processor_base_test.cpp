@@ -4,7 +4,6 @@
 
 #include "data/BaseUpgradeTableManager.h"
 #include "data/WeaponTableManager.h"
-#include "sim/host/ZVProcessorShp.h"
 #include "sim/host/zv_host_msg.h"
 
 #include <functional>
@@ -35,14 +34,6 @@ protected:
         m_pTank->SetJunka(1000);
         Forget();
     }
-    void Request(int16_t type, const std::vector<int32_t>& ints)
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(type);
-        for (int32_t v : ints)
-            pk.set_int(v);
-        m_Processor.ProcessNetMsg(&m_User, &pk);
-    }
     // Message 62: building, upgrade, end time.
     struct Booked {
         int building, upgrade;
@@ -68,7 +59,6 @@ protected:
                                   nullptr, tank_spwan_none);
     }
 
-    ZVProcessorShp m_Processor;
     ZVBtObjectShp* m_pBase = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "sim/host/player_tank_test_util.h"
 
 #include "data/UserTankDataTableManager.h"
-#include "sim/host/ZVProcessorShp.h"
 #include "sim/host/zv_host_msg.h"
 
 #include <functional>
@@ -34,14 +33,6 @@ protected:
         return rows;
     }
 
-    void Request(int16_t type, const std::vector<int32_t>& ints)
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(type);
-        for (int32_t v : ints)
-            pk.set_int(v);
-        m_Processor.ProcessNetMsg(&m_User, &pk);
-    }
     // Ids and the messages about the storage, so that a refusal can be
     // seen to change nothing.
     std::vector<int> StorageIds() const
@@ -75,7 +66,6 @@ protected:
         return Store(e);
     }
 
-    ZVProcessorShp m_Processor;
 };
 
 TEST_F(ProcessorStorageTest, ATankIsBoughtAtTheSidesLevel)
