@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int16_t kMsgLeaveAIFollow = 52;
-constexpr int kDismissWaitMs = 500;
 
 // Items that restore hit points, and the buff each buff item gives.
 constexpr int kRepairKinds[] = {201, 202};
@@ -71,13 +70,7 @@ void ZVUserTankShp::AdoptFollower(ZVAITankShp& tank)
 
 void ZVUserTankShp::DismissFollower(ZVAITankShp& tank)
 {
-    tank.SetHost(nullptr);
-    tank.SetAIMode(ZVAITankShp::AI_Mode_Free);
-    tank.m_nDirectMode = ZVAITankShp::AIDirect_Mode_None;
-    tank.SetActionDelay(kDismissWaitMs);
-    tank.m_nAutoFireChance = 0;
-    if (tank.RemoveBuff(tank_buff_12))
-        tank.UpdateBuffToClient();
+    tank.ReleaseFollow();
 }
 
 // Message 50 {int32 battle id of the follower}

@@ -143,3 +143,90 @@ TEST_F(UserTankFollowTest, AdoptedAndDismissedFollowers)
 
 } // namespace
 } // namespace zvplayertanktest
+
+namespace zvplayertanktest {
+namespace {
+
+constexpr int16_t kMsgLeaveAIFollow = 52;
+
+// A follower heads for the cell the player stood on as many moves ago as
+// its place among the player's followers, one path step per call.
+class FollowPlayerTest : public UserTankFollowTest {
+protected:
+    void SetUp() override
+    {
+        UserTankFollowTest::SetUp();
+        Put(kFirst, 10, 10);
+        for (int i = 0; i < ZVUserTankShp::kTrailCells; ++i)
+            m_pTank->m_Trail[i] = {10, 10};
+        Forget();
+    }
+    ZVAITankShp* Adopted(int x, int y)
+    {
+        ZVAITankShp* tank = Follower(x, y);
+        if (tank)
+            m_pTank->AdoptFollower(*tank);
+        return tank;
+    }
+};
+
+TEST_F(FollowPlayerTest, AFollowerStepsTowardItsFollowCell)
+{
+    ZVAITankShp* first = Adopted(4, 10);
+    ZVAITankShp* second = Adopted(4, 14);
+    m_pTank->m_Trail[1] = {8, 10};
+    m_pTank->m_Trail[2] = {4, 14};
+    first->StartFollowPlayer();
+    EXPECT_EQ(first->m_nAIState, ZVAITankShp::zv_ai_state_move);
+    EXPECT_EQ(first->m_nAimX, 5);
+    EXPECT_EQ(first->m_nAimY, 10);
+    EXPECT_EQ(first->GetAIMode(), ZVAITankShp::AI_Mode_Follow);
+
+    // The second stands on its cell already: it waits and stays a follower.
+    const uint64_t now = ZVGetTimeTick();
+    second->StartFollowPlayer();
+    EXPECT_NE(second->m_nAIState, ZVAITankShp::zv_ai_state_move);
+    EXPECT_EQ(second->m_nActionTime, now + 500);
+    EXPECT_EQ(second->GetAIMode(), ZVAITankShp::AI_Mode_Follow);
+    EXPECT_EQ(second->GetHost(), m_pTank);
+}
+
+TEST_F(FollowPlayerTest, OnlySevenFollowersAreGuided)
+{
+    std::vector<ZVAITankShp*> followers;
+    for (int i = 0; i < 8; ++i)
+        followers.push_back(Adopted(2 + (i % 4) * 3, i < 4 ? 2 : 13));
+    for (int i = 1; i < ZVUserTankShp::kTrailCells; ++i)
+        m_pTank->m_Trail[i] = {10, 12};
+    for (ZVAITankShp* f : followers)
+        f->StartFollowPlayer();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(followers[size_t(i)]->m_nAIState, ZVAITankShp::zv_ai_state_move) << i;
+    EXPECT_NE(followers[7]->m_nAIState, ZVAITankShp::zv_ai_state_move);
+}
+
+TEST_F(FollowPlayerTest, AFollowerOfADeadPlayerIsReleasedAndThePlayerTold)
+{
+    ZVAITankShp* follower = Adopted(4, 10);
+    m_pTank->m_GameBase.nHp = 0;
+    Forget();
+    follower->StartFollowPlayer();
+    EXPECT_EQ(follower->GetHost(), nullptr);
+    EXPECT_EQ(follower->GetAIMode(), ZVAITankShp::AI_Mode_Free);
+    EXPECT_EQ(follower->m_nDirectMode, ZVAITankShp::AIDirect_Mode_None);
+    EXPECT_FALSE(follower->m_GameBase.isHaveBuff(tank_buff_12));
+    const auto left = m_User.MessagesOf(kMsgLeaveAIFollow);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(RecordOf<int32_t>(left[0]), follower->GetBattleId());
+}
+
+TEST_F(FollowPlayerTest, FollowingNeedsFollowControlTypeZero)
+{
+    ZVAITankShp* follower = Adopted(4, 10);
+    EXPECT_TRUE(follower->IsFollowing());
+    m_pTank->SetAIFollowControlType(1);
+    EXPECT_FALSE(follower->IsFollowing());
+}
+
+} // namespace
+} // namespace zvplayertanktest
