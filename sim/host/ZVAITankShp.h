@@ -26,8 +26,8 @@ struct ZVAITargetInfoRet {
 // State and main step: ZVAITankShp.cpp, ZVAITankShp_process.cpp; hits,
 // death and pick-ups: ZVAITankShp_life.cpp; movement:
 // ZVAITankShp_move.cpp, ZVAITankShp_freemove.cpp; targeting and firing:
-// ZVAITankShp_target.cpp, ZVAITankShp_fire.cpp; following:
-// ZVAITankShp_follow.cpp; boss hooks: ZVAITankShp_pending.cpp.
+// ZVAITankShp_target.cpp, ZVAITankShp_fire.cpp; following and boss hooks:
+// ZVAITankShp_pending.cpp.
 class ZVAITankShp : public ZVTankShp {
 public:
     enum AI_Mode : int32_t {
@@ -174,14 +174,9 @@ public:
     ZVBtObjectShp* CheckEnemyBuilding(bt_direction_type& dir, int range);
     bool SelectTailLockWeapon();
 
-    // Following and summons (ZVAITankShp_follow.cpp).
+    // Following and summons (ZVAITankShp_pending.cpp).
     bool IsFollowing();
-    // One path step toward the player's follow cell; the follower is let go
-    // when its host died or the cell cannot be reached. Always 500.
     int StartFollowPlayer();
-    // Host gone, mode 1, direction mode 0, a 500 ms wait, no auto-fire and
-    // buff 12 removed.
-    void ReleaseFollow();
 
     // Boss skills, training rooms and special units (ZVAITankShp_pending.cpp).
     void InitBossState();
@@ -237,9 +232,6 @@ public:
     uint8_t m_nCounted = 0; // set when the tank counts in its team's living AI count
 
 private:
-    // A follower that cannot keep up: a summoned unit goes free, any other
-    // sends message 52 to its player and is released.
-    void LoseHost(ZVUserTankShp* player);
     // How a decision of Process ends: on to the summon check, or done.
     enum class StepEnd { Summon, Done };
     struct DirectChoice {

@@ -1,9 +1,34 @@
 #include "sim/host/ZVAITankShp.h"
 
-// The boss skills, training rooms and special units keyed by tank id. Their
-// rules come with their own topic; until then no tank id has a skill: every
-// hook below changes nothing and arms nothing, so the AI's decisions run as
-// for an ordinary tank.
+#include "data/TankDataTableManager.h"
+#include "sim/host/ZVUserTankShp.h"
+
+// Following a player, and the boss skills, training rooms and special units
+// keyed by tank id. Their rules come with their own topics; until then a
+// follower waits where it is, and no tank id has a skill: every hook below
+// changes nothing and arms nothing, so the AI's decisions run as for an
+// ordinary tank.
+
+namespace {
+
+constexpr int kAiClassSummoned = 6;
+constexpr int kFollowWaitMs = 500;
+
+} // namespace
+
+bool ZVAITankShp::IsFollowing()
+{
+    if (m_nAIMode != AI_Mode_Follow || !m_GameBase.pTankData || m_GameBase.pTankData->m_nAiClass == kAiClassSummoned)
+        return false;
+    ZVUserTankShp* player = ZVAsUserTank(GetHost());
+    return player && player->m_nFollowControlType == 0;
+}
+
+int ZVAITankShp::StartFollowPlayer()
+{
+    SetActionDelayTim(kFollowWaitMs);
+    return kFollowWaitMs;
+}
 
 void ZVAITankShp::InitBossState() {}
 

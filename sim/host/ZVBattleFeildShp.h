@@ -203,8 +203,6 @@ private:
     void ResetTeamInfos();
     // Map walks (ZVBattleFeildShp_tick.cpp).
     void ProcessTimedMission(ZVBattleMap& map);
-    // Every map's building of that client id gets the finished upgrade.
-    void SetBaseUpgradeBuilding(int buildingId, bt_BaseUpgradeInfo k);
     void ProcessBaseUpgradeTimers(int team);
     void ProcessRepairAndBurn(ZVUserTankShp& tank);
     void ProcessJunkaIncome(ZVUserTankShp& tank);

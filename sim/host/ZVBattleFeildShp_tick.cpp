@@ -159,12 +159,11 @@ void ZVBattleFeildShp::ProcessTimedMission(ZVBattleMap& map)
     }
 }
 
-// Message 62 to all {int32 building client id; int32 upgrade id; uint64 0};
-// a finished work (not a cooling) takes effect on the base.
+// Message 62 to all {int32 building client id; int32 upgrade id; uint64 0}
 void ZVBattleFeildShp::ProcessBaseUpgradeTimers(int team)
 {
     ZVTeamInfo& info = m_TeamInfo[team - 1];
-    auto expire = [this](BastUpgradeWorker& slot, bool work) {
+    auto expire = [this](BastUpgradeWorker& slot) {
         if (slot.ownerId == 0 || slot.GetLifeTime() >= 1)
             return;
         ZuvaPacket pk;
@@ -173,23 +172,13 @@ void ZVBattleFeildShp::ProcessBaseUpgradeTimers(int team)
         pk.set_int(slot.upgradeId);
         pk.set_uint64(0);
         SendMsgToAllClient(&pk);
-        if (work)
-            SetBaseUpgradeBuilding(slot.ownerId, bt_BaseUpgradeInfo(slot.upgradeId));
         slot.Clear();
     };
     const int workers = std::clamp(info.nWorkerCount, 0, ZVTeamInfo::kWorkers);
     for (int i = 0; i < workers; ++i)
-        expire(info.workers[i], true);
+        expire(info.workers[i]);
     for (BastUpgradeWorker& slot : info.coolings)
-        expire(slot, false);
-}
-
-void ZVBattleFeildShp::SetBaseUpgradeBuilding(int buildingId, bt_BaseUpgradeInfo k)
-{
-    ForEachMap([&](ZVBattleMap& map) {
-        if (ZVBtObjectShp* base = map.GetBuildingByClientId(buildingId))
-            map.SetBaseUpgradeBuilding(base, k);
-    });
+        expire(slot);
 }
 
 void ZVBattleFeildShp::ProcessEventsPer1s()

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int16_t kMsgLeaveAIFollow = 52;
+constexpr int kDismissWaitMs = 500;
 
 // Items that restore hit points, and the buff each buff item gives.
 constexpr int kRepairKinds[] = {201, 202};
@@ -70,7 +71,13 @@ void ZVUserTankShp::AdoptFollower(ZVAITankShp& tank)
 
 void ZVUserTankShp::DismissFollower(ZVAITankShp& tank)
 {
-    tank.ReleaseFollow();
+    tank.SetHost(nullptr);
+    tank.SetAIMode(ZVAITankShp::AI_Mode_Free);
+    tank.m_nDirectMode = ZVAITankShp::AIDirect_Mode_None;
+    tank.SetActionDelay(kDismissWaitMs);
+    tank.m_nAutoFireChance = 0;
+    if (tank.RemoveBuff(tank_buff_12))
+        tank.UpdateBuffToClient();
 }
 
 // Message 50 {int32 battle id of the follower}

@@ -192,7 +192,8 @@ public:
     void GetOtherTankBase(ZuvaPacket& out);
     void GetEventObjsBase(ZuvaPacket& out);
 
-    // Combat and spawning entry points.
+    // Combat and spawning entry points. Spawning is filled in by its own
+    // topic (ZVBattleMap_pending.cpp); until then its forms do nothing.
     void DoAttack(int amount, ZVTankShp& target, ZVTankShp* attacker, bool attachment, bt_infantry_deathtype death);
     void DoDead(ZVTankShp* victim, ZVTankShp* killer, bt_infantry_deathtype death, Table_Weapon* weapon);
     ZVBulletBase* CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, bool attachment, int x, int y,
@@ -256,26 +257,19 @@ public:
     // point off the map, or start == goal); -1: no path.
     int GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint* out);
 
-    // A finished upgrade k of a base (410, 53 or 428): its bit, its effect on
-    // the map (walls, turrets, producers, transporters, team values,
-    // strikes) and action 20 (ZVBattleMap_base_upgrade.cpp).
-    void SetBaseUpgradeBuilding(ZVBtObjectShp* base, bt_BaseUpgradeInfo k);
-
-    // Grid destruction, item drops and air strikes (ZVBattleMap_airstrike.cpp)
-    // that the periodic steps call.
+    // Grid destruction, item drops and air strikes that the periodic steps
+    // call. Air strikes are filled in by their own topic
+    // (ZVBattleMap_pending3.cpp): until then nothing is launched, and the
+    // results say so.
     // The number of tile changes; 0 = nothing happened. Already in full
     // (ZVBattleMap_grid_destroy.cpp).
     int DestroyGrid(int power, const ZVPoint& cell, int layer, ZVTankShp* owner, bt_damage_type type);
     // Items at a cell or over an area, by drop kind (ZVBattleMap_item_drop.cpp).
     void DoItemDrop(int kind, int x, int y, int width, int height, int count, int value, ZVUserTankShp* player);
-    // One strike bullet on a random enemy in the weapon's reach; true when
-    // there was one.
+    // True when a strike was launched.
     bool ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
-    // A squadron: one strike bullet of weapon 33 per enemy found, the rest
-    // on random cells around the owner.
+    // A squadron of planes strike bullets around a cell.
     bool ProcessPlanesFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
-    // A strike on the first player's tank in reach and a checkerboard of
-    // weapon 94 around it; false without such a tank.
     bool ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes,
                                   bool attachment);
 
@@ -345,9 +339,11 @@ public:
     void DoWakeUpOthers(int x, int y, int size, int team);
 
     // Explosions, bullet events, object deaths, sluices, base alarms and
-    // ground flames that the combat code calls: explosions
-    // (ZVBattleMap_explode.cpp), object deaths (ZVBattleMap_object_death.cpp),
-    // bullet events (ZVBattleMap_bullet_events.cpp).
+    // ground flames that the combat code calls. Explosions
+    // (ZVBattleMap_explode.cpp) and object deaths
+    // (ZVBattleMap_object_death.cpp) are in; bullet events are filled in by
+    // their own topic (ZVBattleMap_pending2.cpp): until then a bullet
+    // launches without an event.
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
@@ -461,9 +457,6 @@ private:
     void DisposeRowlessAITank(ZVAITankShp* tank);
     // Appends an int8 code and a whole record to the battlefield's batch.
     void AppendAction(int code, const void* record, int size);
-    // Base upgrade helpers (ZVBattleMap_base_upgrade.cpp).
-    void TakeAwayTank(ZVTankShp& tank);
-    void RestoreBaseWalls(const ZVBtObjectShp& base, bool reinforced);
     // Spawning helpers (ZVBattleMap_spawn.cpp).
     ZVAITankShp* PlaceSpawnedTank(int x, int y, int team, ZVTankGameBase& game, Table_SpwanAIRule* rule,
                                   ZVAITankShp::AI_Mode mode, tank_spwan_type spawn);
@@ -473,10 +466,6 @@ private:
     // Bullet and combat helpers (ZVBattleMap_bullets*.cpp, _range.cpp,
     // _damage.cpp, _attack.cpp, _death.cpp).
     ZVBulletBase* NewBullet();
-    // A strike bullet of row at a cell (plus a random cell of an odd blast),
-    // its damage and step time from weapon; its record is sent at once.
-    ZVBulletBase* CreateStrikeBullet(Table_Weapon& row, ZVTankShp& owner, Table_Weapon& weapon, int x, int y,
-                                     bool attachment, bool clamp);
     void AppendBulletRecord(const ZVBulletBase& bullet);
     bool ResolveInstantBullet(ZVBulletBase& bullet, bool* stop);
     int BulletRange(Table_Weapon& weapon, ZVTankShp& owner, bool attachment, int targetDistance);

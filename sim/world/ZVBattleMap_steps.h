@@ -9,10 +9,6 @@
 
 namespace zvmapstep {
 
-// A producer's tank of the row at its centre, bound to it and carried by
-// it; null when the pool is out or the placing ended the battle.
-ZVAITankShp* ProduceTankFor(ZVBattleMap& map, ZVBtObjectShp& b, Table_TankData& row);
-
 // Action 9 with one collision event record.
 inline void AppendEvent(ZVBattleMap& map, const ZVCollisionEventPk& pk)
 {
