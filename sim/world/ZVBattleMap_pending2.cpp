@@ -1,22 +1,9 @@
 #include "sim/world/ZVBattleMap.h"
 
-// Bullet events, sluices, the flood and drain of changed buildings and the
-// power-line cast of a destroyed post. Their rules belong to their own
-// topics; until those are in, a launched bullet has no event and flies as an
-// ordinary one, no sluice opens, a changed building floods nothing and no
-// line is cast.
-
-bool ZVBattleMap::DoBulletEvent(ZVBulletBase*, bool*)
-{
-    return false;
-}
-
-bool ZVBattleMap::RunBulletEvent(ZVBulletBase*, bool*)
-{
-    return false;
-}
-
-void ZVBattleMap::DoBulletRunEvent(ZVBulletBase*) {}
+// Sluices, the flood and drain of changed buildings and the power-line cast
+// of a destroyed post. Their rules belong to their own topics; until those
+// are in, no sluice opens, a changed building floods nothing and no line is
+// cast.
 
 void ZVBattleMap::DoSluice(int) {}
 
