@@ -56,24 +56,35 @@ public:
         return Shot(weapon, x, y, bt_direction_type(corner), delay, true);
     }
 
-    // Three shots up, right, down and left from the footprint's edges, the
-    // middle one of each side with b.
+    // Three shots up, right, down and left from the footprint's edges, two
+    // cells apart, the middle one of each side with b. visit sees each
+    // bullet made.
+    template <class Visit>
+    void EdgeVolley(Table_Weapon* a, Table_Weapon* b, int delay, Visit visit)
+    {
+        const struct {
+            int x, y, dx, dy;
+            bt_direction_type dir;
+        } sides[4] = {{X, Y, 2, 0, kUp}, {X + W - 1, Y, 0, 2, kRight}, {X, Y + H - 1, 2, 0, kDown}, {X, Y, 0, 2, kLeft}};
+        for (const auto& side : sides)
+            for (int i = 0; i < 3; ++i)
+                visit(Shot(i == 1 ? b : a, side.x + i * side.dx, side.y + i * side.dy, side.dir, delay));
+    }
     void EdgeVolley(Table_Weapon* a, Table_Weapon* b, int delay = 0)
     {
-        for (int i = 0; i < 3; ++i) {
-            Table_Weapon* w = i == 1 ? b : a;
-            Shot(w, X + 2 * i, Y, kUp, delay);
-            Shot(w, X + W - 1, Y + 2 * i, kRight, delay);
-            Shot(w, X + 2 * i, Y + H - 1, kDown, delay);
-            Shot(w, X, Y + 2 * i, kLeft, delay);
-        }
+        EdgeVolley(a, b, delay, [](ZVBulletBase*) {});
+    }
+    template <class Visit>
+    void CornerDiagonals(Table_Weapon* weapon, int delay, Visit visit)
+    {
+        visit(Diagonal(weapon, X, Y, 1, delay));
+        visit(Diagonal(weapon, X + W - 1, Y, 2, delay));
+        visit(Diagonal(weapon, X + W - 1, Y + H - 1, 3, delay));
+        visit(Diagonal(weapon, X, Y + H - 1, 4, delay));
     }
     void CornerDiagonals(Table_Weapon* weapon, int delay = 0)
     {
-        Diagonal(weapon, X, Y, 1, delay);
-        Diagonal(weapon, X + W - 1, Y, 2, delay);
-        Diagonal(weapon, X + W - 1, Y + H - 1, 3, delay);
-        Diagonal(weapon, X, Y + H - 1, 4, delay);
+        CornerDiagonals(weapon, delay, [](ZVBulletBase*) {});
     }
     // Two shots in direction d side by side, k cells either way of the
     // centre across d.
@@ -302,10 +313,10 @@ Table_Weapon* ZVTankShp::UseSpecialSkill(int skill)
         Table_Weapon* line = WeaponRow(121);
         last = WeaponRow(221);
         for (const int t : {0, 350, 700}) {
-            for (int k = 0; k <= 4; ++k) {
+            for (int k = 0; k <= 4; ++k)
                 s.Shot(line, X + 2 * k, Y, kUp, t);
+            for (int k = 0; k <= 4; ++k)
                 s.Shot(line, X + 2 * k, Y + H - 1, kDown, t);
-            }
             s.CornerDiagonals(last, t + 300);
         }
         break;
@@ -345,16 +356,8 @@ Table_Weapon* ZVTankShp::UseSpecialSkill(int skill)
             b->nCellsLeft += change;
             b->nCellsTotal += change;
         };
-        for (int i = 0; i < 3; ++i) {
-            vary(s.Shot(edge, X + 2 * i, Y, kUp));
-            vary(s.Shot(edge, X + W - 1, Y + 2 * i, kRight));
-            vary(s.Shot(edge, X + 2 * i, Y + H - 1, kDown));
-            vary(s.Shot(edge, X, Y + 2 * i, kLeft));
-        }
-        vary(s.Diagonal(last, X, Y, 1, 300));
-        vary(s.Diagonal(last, X + W - 1, Y, 2, 300));
-        vary(s.Diagonal(last, X + W - 1, Y + H - 1, 3, 300));
-        vary(s.Diagonal(last, X, Y + H - 1, 4, 300));
+        s.EdgeVolley(edge, edge, 0, vary);
+        s.CornerDiagonals(last, 300, vary);
         break;
     }
     case 121: {
