@@ -38,7 +38,7 @@ constexpr int kTallUser = 701;   // 10 wide, 8 high
 constexpr int kMinion = 669;     // 2 x 2
 constexpr int kFanLeader = 666;  // 1 x 1 henchman
 constexpr int kGuardA = 667, kGuardB = 668; // 1 x 1 henchmen
-constexpr int kHenchman636 = 636, kHenchman637 = 637; // 1 x 1
+constexpr int kHenchman636 = 636, kHenchman637 = 637; // 1 x 1, 3,000 and 1,000 hp
 constexpr int kGate621 = 621, kGate624 = 624;         // 2 x 2 training gates
 constexpr int kBossIds[] = {511, 602, 605, 611, 612, 627, 628, 629, 632, 633, 634, 635, 655, 659, 665, 670};
 constexpr int kBossHp = 10000;
@@ -98,8 +98,9 @@ protected:
         tanks.push_back(AITank(kSkillUser, 10, 10, kGun, {{6, std::to_string(kBossHp)}}));
         tanks.push_back(AITank(kTallUser, 10, 8, kGun, {{6, std::to_string(kBossHp)}}));
         tanks.push_back(AITank(kMinion, 2, 2, kGun, {}));
-        for (int id : {kFanLeader, kGuardA, kGuardB, kHenchman636, kHenchman637})
+        for (int id : {kFanLeader, kGuardA, kGuardB, kHenchman637})
             tanks.push_back(AITank(id, 1, 1, kGun, {}));
+        tanks.push_back(AITank(kHenchman636, 1, 1, kGun, {{6, "3000"}}));
         for (int id : {kGate621, kGate624})
             tanks.push_back(AITank(id, 2, 2, kGun, {{20, "3"}}));
         ASSERT_TRUE(zvtest::LoadTableRows<TankDataTableManager>(tanks));
