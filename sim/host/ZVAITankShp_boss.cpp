@@ -201,7 +201,7 @@ bool ZVAITankShp::ReadyBossSpecSkillByHurt()
     const int kind = of635 ? 636 : id;
     for (int i = 0; i < kHenchmen; ++i) {
         ZVTankShp* henchman = host->GetHenchman(i);
-        if (!henchman || !henchman->m_GameBase.pTankData || henchman->m_GameBase.pTankData->m_nId != kind)
+        if (!henchman || !henchman->IsLive() || henchman->m_GameBase.pTankData->m_nId != kind)
             continue;
         if (!henchman->AddBuff(tank_buff_3, 1))
             return false;

@@ -442,6 +442,8 @@ private:
     // step time of the weapon argument, announced at once.
     ZVBulletBase* LaunchStrikeBullet(ZVTankShp& owner, Table_Weapon& weapon, Table_Weapon& row, const ZVPoint& centre,
                                      bool attachment, bool attachmentFlag, bool clamp);
+    ZVBulletBase* StrikeTarget(ZVTankShp& owner, Table_Weapon& weapon, ZVTankShp& target, bool attachment,
+                               bool attachmentFlag, bool clamp);
     // Base-upgrade effects (ZVBattleMap_base_upgrade.cpp).
     void RestoreBaseWalls(ZVBtObjectShp& base, bool reinforced);
     void ReplaceBaseTurrets(ZVBtObjectShp& base, int baseRow, int turretRow);

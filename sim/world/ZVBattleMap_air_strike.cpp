@@ -60,6 +60,18 @@ ZVBulletBase* ZVBattleMap::LaunchStrikeBullet(ZVTankShp& owner, Table_Weapon& we
     return b;
 }
 
+// The plane of the weapon itself on a target; the weapon's fire delay holds
+// the bomb back.
+ZVBulletBase* ZVBattleMap::StrikeTarget(ZVTankShp& owner, Table_Weapon& weapon, ZVTankShp& target, bool attachment,
+                                        bool attachmentFlag, bool clamp)
+{
+    const ZVPoint centre {target.m_GameBase.GetCenterX(), target.m_GameBase.GetCenterY()};
+    ZVBulletBase* b = LaunchStrikeBullet(owner, weapon, weapon, centre, attachment, attachmentFlag, clamp);
+    if (b && weapon.m_nFirstStepDelay > 0)
+        b->nStartTime = ZVGetTimeTick() + uint64_t(weapon.m_nFirstStepDelay);
+    return b;
+}
+
 bool ZVBattleMap::ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int, bool attachment)
 {
     if (!m_pBattleFeild || !owner || !weapon)
@@ -69,11 +81,7 @@ bool ZVBattleMap::ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int 
         FindEnemyTankByRangeCenter({x, y}, owner->GetTeamId(), weapon->m_nDistance, targets, kMaxTargets, nullptr, false);
     if (n == 0)
         return false;
-    ZVTankShp* target = targets[GetRandom(0, n - 1)];
-    const ZVPoint centre {target->m_GameBase.GetCenterX(), target->m_GameBase.GetCenterY()};
-    ZVBulletBase* b = LaunchStrikeBullet(*owner, *weapon, *weapon, centre, attachment, attachment, true);
-    if (b && weapon->m_nFirstStepDelay > 0)
-        b->nStartTime = ZVGetTimeTick() + uint64_t(weapon->m_nFirstStepDelay);
+    StrikeTarget(*owner, *weapon, *targets[GetRandom(0, n - 1)], attachment, attachment, true);
     return true;
 }
 
@@ -113,12 +121,9 @@ bool ZVBattleMap::ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapo
             target = targets[i];
     if (!target)
         return false;
-    const ZVPoint centre {target->m_GameBase.GetCenterX(), target->m_GameBase.GetCenterY()};
-    ZVBulletBase* strike = LaunchStrikeBullet(*owner, *weapon, *weapon, centre, attachment, false, false);
+    const ZVBulletBase* strike = StrikeTarget(*owner, *weapon, *target, attachment, false, false);
     if (!strike)
         return true;
-    if (weapon->m_nFirstStepDelay > 0)
-        strike->nStartTime = ZVGetTimeTick() + uint64_t(weapon->m_nFirstStepDelay);
 
     Table_Weapon* net = WeaponTableManager::GetInstance()->GetDataById(kNetWeapon);
     if (!net)
@@ -132,8 +137,8 @@ bool ZVBattleMap::ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapo
     const int X = strike->x;
     const int Y = strike->y;
     const auto d = bt_direction_type(strike->nDirect);
-    // Rows of the net fall one after the other along the strike's direction;
-    // within a row every other cell takes a bomb, alternating row by row.
+    // A checkerboard around the strike: every other cell of a line takes a
+    // bomb, shifted by one from line to line, in waves 750 ms apart.
     const bool vertical = d == bt_direction_up || d == bt_direction_down;
     const int outer = vertical ? rows : cols;
     const int inner = vertical ? cols : rows;

@@ -115,14 +115,7 @@ protected:
     // An open map of the id, stored and made on the battlefield.
     ZVBattleMap* UseMap(int id)
     {
-        const std::vector<uint32_t> empty(kBossMapSize * kBossMapSize, 0);
-        const std::string path = m_Dir.file("map/map" + std::to_string(id) + ".tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMap(kBossMapSize, kBossMapSize, empty, empty));
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
-        XMLTiledMap reader;
-        reader.InitByBuff(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), true);
-        EXPECT_TRUE(ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(id, &reader));
+        StoreEmptyMap(id, kBossMapSize, kBossMapSize);
         ZVBattleMap* map = m_Feild.CreateMap(id, -1);
         EXPECT_NE(map, nullptr);
         ClearBatch();
