@@ -322,6 +322,37 @@ TEST_F(BossSkillTest, OtherBossesChangeOnDeath)
     EXPECT_EQ(weak->m_GameBase.nHp, dyingMax);
 }
 
+// Boss 635 at the end of its path jumps to the end of another one and walks
+// it back.
+TEST_F(BossSkillTest, BossSixThirtyFiveJumpsToAnotherPathAtTheEndOfItsOwn)
+{
+    Table_MapInfo* row = MapInfoTableManager::GetInstance()->GetDataById(kBossMap);
+    row->m_pPathLines = std::make_unique<std::vector<zvPlPath>>(std::vector<zvPlPath> {
+        {0, 1, {{2, 2}, {3, 2}, {4, 2}}},
+        {0, 2, {{20, 20}, {20, 21}}},
+    });
+    const std::vector<zvPlPath>& paths = *row->m_pPathLines;
+    ZVAITankShp* boss = Boss(635, 2, 2);
+    boss->SetAIMode(ZVAITankShp::AI_Mode_PathPatrol);
+    ASSERT_EQ(boss->m_pPath, &paths[0]);
+    boss->OnStop();
+    EXPECT_EQ(boss->m_GameBase.x, 2) << "not yet at the end";
+
+    ClearBatch();
+    boss->m_nPathIdx = 2;
+    boss->m_nStopWaits = 3;
+    boss->OnStop();
+    EXPECT_EQ(boss->m_pPath, &paths[1]);
+    EXPECT_EQ(boss->m_GameBase.x, 20);
+    EXPECT_EQ(boss->m_GameBase.y, 21);
+    EXPECT_EQ(boss->m_nPathIdx, 1);
+    EXPECT_EQ(boss->m_nStopWaits, 0);
+    EXPECT_EQ(boss->m_nActionTime, ZVGetTimeTick() + 500);
+    const auto events = TankEvents(boss);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (std::vector<int> {3, 20, 21}));
+}
+
 // A 669 unit first schedules its timers; later it teleports near the player
 // and has every 669 of its side fire once.
 TEST_F(BossSkillTest, MinionsScheduleTheirTimersThenTeleportNearThePlayer)

@@ -216,6 +216,12 @@ TEST_F(SpecialSkillTest, EachSkillFiresItsExactBullets)
          }},
         {"117 right", 117, kSkillUser, kRight, kUp, 227, [&] { return Pair(s, 227, 1, kRight); }},
         {"118 down", 118, kSkillUser, kDown, kUp, 227, [&] { return Pair(s, 227, 4, kDown); }},
+        {"120: edge volley and corner diagonals", 120, kSkillUser, kRight, kRight, 79,
+         [&] {
+             Shots out = EdgeVolley(s, 265, 265, 0);
+             Add(out, Corners(s, 79, 300));
+             return out;
+         }},
         {"121 without its fan leader: the fan of 125 in the body direction", 121, kSkillUser, kRight, kUp, 275,
          [&] { return fan(274, 275, kRight); }},
         {"122: one shot from half a length ahead", 122, kSkillUser, kUp, kRight, 272,
