@@ -174,7 +174,8 @@ protected:
     {
         const std::vector<uint32_t> empty(size_t(w) * size_t(h), 0);
         const std::string path = m_Dir.file("map/map" + std::to_string(id) + ".tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMap(w, h, empty, empty));
+        zvtest::WritePackedFile(path, zvtest::TmxMap(w, h, empty, empty, zvtest::TmxCompression::zlib,
+                                                     zvtest::TmxCompression::zlib, "map" + std::to_string(id)));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
         XMLTiledMap reader;

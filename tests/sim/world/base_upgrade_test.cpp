@@ -72,7 +72,10 @@ protected:
         std::vector<uint32_t> upper(ground.size(), 0);
         for (const WallCell& w : kWalls)
             upper[size_t(w.y * kWallsSide + w.x)] = w.stored;
-        StoreMapFile(m_Dir, kMapWalls, zvtest::TmxMap(kWallsSide, kWallsSide, ground, upper));
+        // The map file carries its own map name.
+        StoreMapFile(m_Dir, kMapWalls,
+                     zvtest::TmxMap(kWallsSide, kWallsSide, ground, upper, zvtest::TmxCompression::zlib,
+                                    zvtest::TmxCompression::zlib, "map" + std::to_string(kMapWalls)));
         m_pMap = m_Field.CreateMap(kMapWalls, -1);
         ASSERT_NE(m_pMap, nullptr);
         DropBatch();

@@ -58,7 +58,9 @@ protected:
                                                                    {12, std::to_string(kT)},
                                                                    {14, "0_0_0_1_10_20_3_0_0"}, {24, "m"}})}));
         const std::vector<uint32_t> empty(kSide * kSide, 0);
-        StoreMapFile(m_Dir, kMapCalls, zvtest::TmxMap(kSide, kSide, empty, empty));
+        StoreMapFile(m_Dir, kMapCalls,
+                     zvtest::TmxMap(kSide, kSide, empty, empty, zvtest::TmxCompression::zlib,
+                                    zvtest::TmxCompression::zlib, "map" + std::to_string(kMapCalls)));
     }
 
     ZVAITankShp* Enemy(int tankId, int x, int y)
