@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kThinkMs = 500;
 constexpr int kMaxPathModeChoices = 5;
 constexpr int kDashWeaponKind = 40;
 constexpr uint8_t kMoveKindDash = 3;
@@ -40,13 +39,7 @@ void ZVAITankShp::StartMove(int x, int y, int time)
             m_nAIMode = AI_Mode_Follow;
         } else {
             // The escort lost its player: it goes its own way.
-            SetHost(nullptr);
-            SetAIMode(AI_Mode_Free);
-            m_nDirectMode = AIDirect_Mode_None;
-            SetActionDelayTim(kThinkMs);
-            m_nAutoFireChance = 0;
-            if (RemoveBuff(tank_buff_12))
-                UpdateBuffToClient();
+            ReleaseFollow();
         }
     }
     m_nAimX = x;

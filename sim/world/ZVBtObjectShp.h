@@ -39,6 +39,9 @@ public:
     void SetBaseUpgrade(bt_BaseUpgradeInfo k, bool on) { SetOtherData(int(k) - 1, on); }
     // Bases 410 and 428 start with their fixed upgrades.
     void InitBaseUpgrade();
+    // The sum of the values (column 11) of base upgrades 5, 12 and 20 that
+    // the building has (ZVBattleMap_base_upgrade.cpp).
+    int GetBaseUpgradeProjValue() const;
     // Copies at most 32 characters and always terminates; null changes nothing.
     void SetName(const char* name);
     // Every turret tank of the building dies (no killer) and its slot is
