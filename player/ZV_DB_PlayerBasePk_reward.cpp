@@ -12,7 +12,6 @@ namespace {
 constexpr int kPackUnit = 1000;
 constexpr int kAttachmentUnit = 1000000;
 constexpr int kMaxCandidates = 100;
-constexpr int kNoFragmentJunka = 1880;
 
 // The first `limit` records of a manager's record list whose fragment count
 // has not passed their last threshold.
