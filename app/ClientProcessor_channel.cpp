@@ -5,6 +5,7 @@
 
 #include "app/ZVBattleEndReward.h"
 #include "app/ZVMissionBlock.h"
+#include "app/zv_body_count.h"
 #include "app/zv_fixed_text.h"
 #include "data/ChatTableManager.h"
 #include "data/WeekGiftTableManager.h"
@@ -300,9 +301,7 @@ void ClientProcessor::ProcessShuiJingGift(ZuvaPacket* pk)
     // Body (decrypted): int count; count x ZV_RewardBase (8 bytes). The count
     // is bounded by the rewards the body really holds; ten are kept.
     PlayerDataBase* store = GetDataBase();
-    int32_t announced = pk->get_int();
-    int32_t present = int32_t(pk->remaining() / sizeof(ZV_RewardBase));
-    int32_t count = std::clamp(announced, 0, present);
+    const int32_t count = zv_read_bounded_count(*pk, sizeof(ZV_RewardBase));
     store->CleanTempGiftReward();
     int kept = std::min(count, int32_t(PlayerDataBase::kGiftRewards));
     pk->get(store->m_gift_rewards, kept * int(sizeof(ZV_RewardBase)));

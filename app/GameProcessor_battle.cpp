@@ -4,6 +4,7 @@
 #include "app/GameProcessor.h"
 
 #include "app/ZVMissionBlock.h"
+#include "app/zv_body_count.h"
 #include "data/BigMapPathTableManager.h"
 #include "data/ChatTableManager.h"
 #include "data/MapInfoTableManager.h"
@@ -11,7 +12,6 @@
 #include "foundation/zv_clock.h"
 #include "player/PlayerDataBase.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,11 +87,9 @@ void GameProcessor::ProcessUpdateStorage(ZuvaPacket* pk)
     ZVBattleBaseManagerLink* base = battle ? battle->GetBaseManager() : nullptr;
     if (!base)
         return;
-    const int32_t announced = pk->get_int();
-    const int64_t present = pk->remaining() / sizeof(ZVStorageTankPk);
-    const int64_t n = std::clamp<int64_t>(announced, 0, present);
+    const int32_t n = zv_read_bounded_count(*pk, sizeof(ZVStorageTankPk));
     base->ClearStorage();
-    for (int64_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         ZVStorageTankPk entry;
         pk->get(&entry, int(sizeof entry));
         base->AddStorage(entry);

@@ -2,6 +2,7 @@
 
 #include "app/ZVBattleFeildSceneLink.h"
 #include "app/ZVCitySceneLink.h"
+#include "app/zv_body_count.h"
 #include "data/BtMissionTableManager.h"
 #include "data/ItemBaseTableManager.h"
 #include "data/MapInfoTableManager.h"
@@ -37,14 +38,6 @@ enum : int {
     kWeekGiftClass8 = 13,
     kAchieveMap = 13,
 };
-
-// A count read from the body, bounded by the entries the rest can hold.
-int32_t BoundedCount(ZuvaPacket& pk, uint32_t entrySize)
-{
-    const int32_t announced = pk.get_int();
-    const int64_t present = pk.remaining() / entrySize;
-    return int32_t(std::clamp<int64_t>(announced, 0, present));
-}
 
 ZV_RewardBase* CacheList(BtEndRewardCache& cache, int list)
 {
@@ -177,7 +170,7 @@ bool ZVReadBattleEndRecord(ZuvaPacket& pk, ZVBattleEndRecord& out)
     out.nTankId = pk.get_int();
     out.nAttachmentId = pk.get_int();
 
-    const int32_t tanks = BoundedCount(pk, sizeof(ZVStorageTankPk));
+    const int32_t tanks = zv_read_bounded_count(pk, sizeof(ZVStorageTankPk));
     for (int32_t i = 0; i < tanks; ++i) {
         ZVStorageTankPk entry;
         pk.get(&entry, int(sizeof entry));
@@ -187,7 +180,7 @@ bool ZVReadBattleEndRecord(ZuvaPacket& pk, ZVBattleEndRecord& out)
     out.nStorageCount = std::min(tanks, int32_t(BtEndRewardCache::kStorage));
 
     for (int list = 0; list < ZVBattleEndRecord::kLists; ++list) {
-        const int32_t n = BoundedCount(pk, sizeof(ZV_RewardBase));
+        const int32_t n = zv_read_bounded_count(pk, sizeof(ZV_RewardBase));
         for (int32_t i = 0; i < n; ++i) {
             ZV_RewardBase reward;
             pk.get(&reward, int(sizeof reward));

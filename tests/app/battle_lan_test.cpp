@@ -224,3 +224,19 @@ TEST_F(LanBattleTest, JoinFailuresAndTheHostGoingAway)
 }
 
 } // namespace
+
+namespace {
+
+// The LAN scanner asks the host link whether this phone runs a battle.
+TEST_F(LanBattleTest, TheHostLinkTellsWhenABattleRuns)
+{
+    ZVGhostServerLink link(m_Server.get());
+    EXPECT_FALSE(link.IsBattleRunning()) << "no battle yet";
+    StartHost(2, 2);
+    EXPECT_TRUE(link.IsBattleRunning());
+    Field().SetType(BATTLEFEILD_TYPE_NONE);
+    EXPECT_FALSE(link.IsBattleRunning()) << "no battle type";
+    EXPECT_FALSE(ZVGhostServerLink(nullptr).IsBattleRunning());
+}
+
+} // namespace
