@@ -1,21 +1,29 @@
 #pragma once
 
-// Recording stand-ins for everything above the app shell that the
-// account-server client calls. One object plays the running scene with its
-// dialog children (so removing a dialog by name and opening a new one can be
-// counted), the login and battle scenes, the city screen, the platform
-// bridge, the sound player and the battle host; every call goes to one log.
+// Recording stand-ins for everything above the app shell that its clients
+// call. One object plays the running scene with its dialog children (so
+// removing a dialog by name and opening a new one can be counted) and its
+// tagged delayed calls, the login and battle scenes with the battlefield
+// view and the battle panels, the city screen, the platform bridge, the
+// sound player and the battle host; every call goes to one log. Battle
+// messages the scene reads itself are kept whole.
 
-#include "app/ZVAccountClientLinks.h"
+#include "app/ZVClientLinks.h"
+#include "data/MapInfoTableManager.h"
+#include "foundation/ZuvaPacket.h"
+#include "player/ZVStorageTankPk.h"
 #include "player/ZV_DB_GhstPlayerBasePk.h"
 #include "player/ZV_DB_TopPlayer.h"
 #include "player/ZV_RewardBase.h"
 
+#include <cstdint>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace accounttest {
+namespace apptest {
 
 using CallLog = std::vector<std::string>;
 
@@ -29,6 +37,12 @@ struct OpenDialog {
     void* userData = nullptr;
 };
 
+struct SceneMessage {
+    std::string call;
+    int16_t type = 0;
+    std::vector<uint8_t> body;
+};
+
 struct ScheduledCall {
     int tag = 0;
     float seconds = 0;
@@ -39,14 +53,19 @@ class FakeScreens final : public ZVRunningSceneLink,
                           public ZVDialogBoxLink,
                           public ZVLoginSceneLink,
                           public ZVBattleFeildSceneLink,
+                          public ZVBattleFeildViewLink,
+                          public ZVBattleTankInfoBarLink,
+                          public ZVBattleBaseManagerLink,
+                          public ZVControlLayerLink,
+                          public ZVSettingBoxLink,
                           public ZVCitySceneLink,
                           public ZVDeviceSDKLink,
                           public ZVSoundLink,
                           public ZVGhostHostLink {
 public:
-    ZVAccountClientLinks Links()
+    ZVClientLinks Links()
     {
-        ZVAccountClientLinks links;
+        ZVClientLinks links;
         links.scene = this;
         links.dialog = this;
         links.login = this;
@@ -84,13 +103,23 @@ public:
             d.cancel(d.userData);
         }
     }
-    // Runs the delayed calls as the scene's action manager would.
+    // Runs the delayed calls as the scene's action manager would once their
+    // time has come (calls they schedule wait for the next run).
     void RunScheduled()
     {
         std::vector<ScheduledCall> due;
         due.swap(scheduled);
         for (ScheduledCall& c : due)
             c.call();
+    }
+    // The scene messages of one kind, in order.
+    std::vector<const SceneMessage*> Messages(const std::string& call) const
+    {
+        std::vector<const SceneMessage*> out;
+        for (const SceneMessage& m : messages)
+            if (m.call == call)
+                out.push_back(&m);
+        return out;
     }
 
     // ZVRunningSceneLink
@@ -109,8 +138,13 @@ public:
     }
     void RunDelayedCall(int tag, float seconds, std::function<void()> call) override
     {
-        log.push_back("scene.RunDelayedCall " + std::to_string(tag));
+        log.push_back("scene.RunDelayedCall " + std::to_string(tag) + " " + std::to_string(seconds));
         scheduled.push_back({tag, seconds, std::move(call)});
+    }
+    void StopActionByTag(int tag) override
+    {
+        log.push_back("scene.StopActionByTag " + std::to_string(tag));
+        std::erase_if(scheduled, [&](const ScheduledCall& c) { return c.tag == tag; });
     }
 
     // ZVDialogBoxLink
@@ -151,14 +185,107 @@ public:
     }
     void acceptMissionOK() override { log.push_back("battle.acceptMissionOK"); }
     void doneMissionOK() override { log.push_back("battle.doneMissionOK"); }
-    bool HasBattleMapRow() const override { return hasMapRow; }
     ZVCitySceneLink* GetCityScene() override { return hasCity ? this : nullptr; }
+    void start_battle_game(ZuvaPacket* pk) override { Keep("battle.start_battle_game", pk); }
+    void battle_action(ZuvaPacket* pk) override { Keep("battle.battle_action", pk); }
+    void store_tank_ok(ZuvaPacket* pk) override { Keep("battle.store_tank_ok", pk); }
+    void store_tank_updateHp(ZuvaPacket* pk) override { Keep("battle.store_tank_updateHp", pk); }
+    void store_tank_remove(ZuvaPacket* pk) override { Keep("battle.store_tank_remove", pk); }
+    void battle_gobase_reset_cd(ZuvaPacket* pk) override { Keep("battle.battle_gobase_reset_cd", pk); }
+    void update_mydate(ZuvaPacket* pk) override { Keep("battle.update_mydate", pk); }
+    void battle_gameover(ZuvaPacket* pk) override { Keep("battle.battle_gameover", pk); }
+    void setLeftTime(int64_t ms) override { log.push_back("battle.setLeftTime " + std::to_string(ms)); }
+    void SetLockAttchment(uint8_t locked) override
+    {
+        log.push_back("battle.SetLockAttchment " + std::to_string(locked));
+    }
+    void SetMissionRecord() override { log.push_back("battle.SetMissionRecord"); }
+    void CloseBase() override { log.push_back("battle.CloseBase"); }
+    void SetGameOverResult(int winner) override
+    {
+        log.push_back("battle.SetGameOverResult " + std::to_string(winner));
+    }
+    void BattleEndDalay() override { log.push_back("battle.BattleEndDalay"); }
+    void EnterCityScene(bool, bool) override { log.push_back("battle.EnterCityScene"); }
+    void OutCityScene(bool, bool) override { log.push_back("battle.OutCityScene"); }
+    void CheckBGMTrans() override { log.push_back("battle.CheckBGMTrans"); }
+    void selectBattleMap(int arrival, int previous) override
+    {
+        log.push_back("battle.selectBattleMap " + std::to_string(arrival) + " " + std::to_string(previous));
+    }
+    ZVBattleFeildViewLink* GetBattleFeild() override { return hasView ? this : nullptr; }
+    ZVBattleTankInfoBarLink* GetTankInfoBar() override { return this; }
+    ZVBattleBaseManagerLink* GetBaseManager() override { return this; }
+    ZVControlLayerLink* GetControlLayer() override { return this; }
+    ZVSettingBoxLink* GetSettingBox() override { return hasSettingBox ? this : nullptr; }
+
+    // ZVBattleFeildViewLink
+    const Table_MapInfo* GetMapRow() const override { return mapRow; }
+    bt_map_levelhard GetLevelHard() const override { return levelHard; }
+    bool find_tank(int battleId) const override
+    {
+        return std::find(viewTanks.begin(), viewTanks.end(), battleId) != viewTanks.end();
+    }
+    const Table_TankData* GetControlTankRow() const override { return controlTankRow; }
+    void check_fire(int value, bool cooling) override
+    {
+        log.push_back("view.check_fire " + std::to_string(value) + " " + (cooling ? "1" : "0"));
+    }
+    void CreateStayTankSpawnPoint(int x, int y) override
+    {
+        log.push_back("view.CreateStayTankSpawnPoint " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void SetTagVisible(bool visible) override { log.push_back(std::string("view.SetTagVisible ") + (visible ? "1" : "0")); }
+
+    // ZVBattleTankInfoBarLink
+    void FlashSkillButton(int button) override { log.push_back("bar.FlashSkillButton " + std::to_string(button)); }
+    void SetAttachmentLock(uint8_t locked) override
+    {
+        log.push_back("bar.SetAttachmentLock " + std::to_string(locked));
+    }
+    void acceptAITankFollow(int id) override { log.push_back("bar.acceptAITankFollow " + std::to_string(id)); }
+    void leaveAIFollow(int id) override { log.push_back("bar.leaveAIFollow " + std::to_string(id)); }
+
+    // ZVBattleBaseManagerLink
+    void ClearStorage() override
+    {
+        log.push_back("base.ClearStorage");
+        storage.clear();
+    }
+    void AddStorage(const ZVStorageTankPk& entry) override
+    {
+        log.push_back("base.AddStorage " + std::to_string(entry.nBattleId));
+        storage.push_back(entry);
+    }
+    void updateSelectBaseUpgradeTeamTims() override { log.push_back("base.updateSelectBaseUpgradeTeamTims"); }
+    void updateSelectBaseUpgradeTeamTimOne(int building, bt_BaseUpgradeInfo upgrade, uint64_t endTime) override
+    {
+        log.push_back("base.updateSelectBaseUpgradeTeamTimOne " + std::to_string(building) + " " +
+                      std::to_string(int(upgrade)) + " " + std::to_string(endTime));
+    }
+    void updateBaseUpgradeCostColor() override { log.push_back("base.updateBaseUpgradeCostColor"); }
+    void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) override
+    {
+        log.push_back("base.cancelBaseUpgradeBuilding " + std::to_string(building) + " " + std::to_string(int(upgrade)));
+    }
+
+    // ZVControlLayerLink
+    void ShowAutoAtkBtn(bool visible) override { log.push_back(std::string("controls.ShowAutoAtkBtn ") + (visible ? "1" : "0")); }
+
+    // ZVSettingBoxLink
+    void addObjectToLANList(const std::string& address, const std::string& name) override
+    {
+        log.push_back("settings.addObjectToLANList " + address + "   " + name);
+    }
 
     // ZVCitySceneLink
     void SetTiLi(int v) override { log.push_back("city.SetTiLi " + std::to_string(v)); }
     void SetCooza(int v, bool) override { log.push_back("city.SetCooza " + std::to_string(v)); }
     void SetJunka(int v, bool) override { log.push_back("city.SetJunka " + std::to_string(v)); }
     void SetShuiJingCount(int v) override { log.push_back("city.SetShuiJingCount " + std::to_string(v)); }
+    void UpdateInitMoney() override { log.push_back("city.UpdateInitMoney"); }
+    void UpdateMyCostMoney() override { log.push_back("city.UpdateMyCostMoney"); }
+    void SetVisible(bool visible) override { log.push_back(std::string("city.SetVisible ") + (visible ? "1" : "0")); }
     void openAchiveBox() override { log.push_back("city.openAchiveBox"); }
     void openPlayerInfoBox(ZV_DB_GhstPlayerBasePk* p) override
     {
@@ -180,6 +307,11 @@ public:
     void updateBankBoxInfo() override { log.push_back("city.updateBankBoxInfo"); }
     void updateWeekGiftPro() override { log.push_back("city.updateWeekGiftPro"); }
     void CheckBtEndTankGet() override { log.push_back("city.CheckBtEndTankGet"); }
+    void openMapLayout() override { log.push_back("city.openMapLayout"); }
+    void ret_selectTankBest(int tank, int attachment) override
+    {
+        log.push_back("city.ret_selectTankBest " + std::to_string(tank) + " " + std::to_string(attachment));
+    }
     void stopActionByTag(int tag) override { log.push_back("city.stopActionByTag " + std::to_string(tag)); }
     bool IsPanelVisible(Panel panel) const override { return panel == panel_bank && bankVisible; }
     void ShowLikeButton(bool visible) override { log.push_back(std::string("city.ShowLikeButton ") + (visible ? "1" : "0")); }
@@ -217,17 +349,35 @@ public:
     {
         log.push_back("host.SetLocalPlayerMissionDone " + std::to_string(flag));
     }
+    bool IsBattleRunning() override { return battleRunning; }
 
     CallLog log;
     std::vector<OpenDialog> dialogs;
     std::vector<ScheduledCall> scheduled;
+    std::vector<SceneMessage> messages;
     std::vector<ZV_DB_TopPlayer> topRows;
+    std::vector<ZVStorageTankPk> storage;
+    std::vector<int> viewTanks;
     Kind running = Kind::login;
     bool hasBattleScene = false;
-    bool hasMapRow = false;
+    bool hasView = true;
+    bool hasSettingBox = true;
+    bool battleRunning = false;
+    Table_MapInfo defaultMapRow;
+    const Table_MapInfo* mapRow = nullptr;
+    bt_map_levelhard levelHard = bt_map_levelhard_normal;
+    const Table_TankData* controlTankRow = nullptr;
     bool hasCity = false;
     bool localHost = false;
     bool bankVisible = false;
+
+private:
+    void Keep(const char* call, ZuvaPacket* pk)
+    {
+        log.push_back(call);
+        const uint8_t* body = pk->data();
+        messages.push_back({call, pk->get_msg_type(), std::vector<uint8_t>(body, body + pk->get_msg_len())});
+    }
 };
 
-} // namespace accounttest
+} // namespace apptest
