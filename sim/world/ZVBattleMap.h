@@ -324,6 +324,10 @@ public:
     // (ZVBattleMap_object_death.cpp) are in; bullet events and sluices are
     // filled in by their own topics (ZVBattleMap_pending2.cpp): until then a
     // bullet launches without an event.
+    // An explosion with all that it sets off is one chain; past these counts
+    // (from its top-level explosion) nothing more explodes or is spawned.
+    static constexpr int kMaxChainExplosions = 1024;
+    static constexpr int kMaxChainSubBullets = 1024;
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
