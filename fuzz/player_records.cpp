@@ -13,6 +13,8 @@
 #include "player/ZV_DB_ActiveMail.h"
 #include "player/ZV_DB_Friend.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -165,6 +167,14 @@ void zvfuzz::ZVFuzzSeeds(Seeds& seeds)
     player->ToGhstData(*profile);
     profile->nGuid = 4242;
     add(4, profile.get(), sizeof *profile);
+    // Levels at the ends of their range, as a damaged or forged record has
+    // them.
+    for (int32_t level : {INT32_MAX, INT32_MIN}) {
+        player->nLevel = level;
+        add(0, player.get(), sizeof *player);
+        profile->nLevel = level;
+        add(4, profile.get(), sizeof *profile);
+    }
     // A battle save of a sample map.
     auto save = std::make_unique<ZV_DB_GameSaveTemp>();
     std::memset(save.get(), 0, sizeof *save);

@@ -45,5 +45,16 @@ void zvfuzz::ZVFuzzSeeds(Seeds& seeds)
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string text = SourceFile("content/" + paths[i]);
         seeds.Add(std::string(1, char(i)) + char(i % 5) + text);
+        if (paths[i] != "table/weapon.txt")
+            continue;
+        // The weapon table with an instant row 0, which the 0s of every
+        // empty sub-weapon list once named.
+        const size_t end = text.rfind("\r\n@");
+        if (end == std::string::npos)
+            continue;
+        const std::string row0 = "\r\n0\tzero\t0\t1\t10\t0\t0\t0\t500\t0\t3\t0\t0\t0\t1_1\t1_1\t0\t0\t1_0\t0\t0\t0"
+                                 "\t0\t0\t0_0_0_0\t0_0_0_0\t0_0_0_0\t0\t0\t0_0\t0_0_0\tzero\t0_0_0_0\t0_0_0_0_0";
+        for (char map = 0; map < 3; ++map)
+            seeds.Add(std::string(1, char(i)) + map + text.substr(0, end) + row0 + text.substr(end));
     }
 }
