@@ -258,6 +258,7 @@ public:
     // run after ProcessAITanks: launches, tracking, steps, ends and the
     // recycling of ended bullets. Every step stops at once when a hit has
     // ended the battle (IsFree).
+    static constexpr int kMaxShotBullets = 64;   // bullets one shot makes, whatever its row's count
     static constexpr int kMaxBulletCells = 8;    // cells one collision test covers
     static constexpr int kMaxBulletsOnCell = 20; // bullets one bullet-against-bullet test meets
     void ProcessBullet();
