@@ -10,6 +10,13 @@ if(ZV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# libFuzzer's coverage in every library; fuzz/ links the fuzzer's own main.
+if(ZV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT ZV_SANITIZE)
+    message(FATAL_ERROR "ZV_FUZZ needs clang and ZV_SANITIZE=ON")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 function(zv_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -10,6 +10,9 @@
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/world/ZVBattleMap.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -216,7 +219,9 @@ bool ZVAITankShp::DoWeaponDirect(bt_direction_type dir, bool weaponCheck, int, b
     } else if (!(m_nAIState == zv_ai_state_move && HasFreeTurret())) {
         // Only a free-turning turret turns on the move without stopping.
         m_nAIState = zv_ai_state_wait;
-        SetActionDelayTim(turns * time + (weaponCheck ? 500 + GetHardLevelCD(750) : 0));
+        // The turn time comes from the tank row as read.
+        SetActionDelayTim(int(std::clamp<int64_t>(
+            int64_t(turns) * time + (weaponCheck ? 500 + GetHardLevelCD(750) : 0), 0, INT_MAX)));
     }
     m_GameBase.nWeaponDirect = dir;
     HenchmanDirect(dir);

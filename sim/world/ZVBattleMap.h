@@ -284,6 +284,7 @@ public:
     // run after ProcessAITanks: launches, tracking, steps, ends and the
     // recycling of ended bullets. Every step stops at once when a hit has
     // ended the battle (IsFree).
+    static constexpr int kMaxShotBullets = 64;   // bullets one shot makes, whatever its row's count
     static constexpr int kMaxBulletCells = 8;    // cells one collision test covers
     static constexpr int kMaxBulletsOnCell = 20; // bullets one bullet-against-bullet test meets
     void ProcessBullet();
@@ -348,6 +349,10 @@ public:
     // ground flames that the combat code calls. Explosions
     // (ZVBattleMap_explode.cpp), bullet events (ZVBattleMap_bullet_events.cpp)
     // and object deaths (ZVBattleMap_object_death.cpp).
+    // An explosion with all that it sets off is one chain; past these counts
+    // (from its top-level explosion) nothing more explodes or is spawned.
+    static constexpr int kMaxChainExplosions = 1024;
+    static constexpr int kMaxChainSubBullets = 1024;
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
