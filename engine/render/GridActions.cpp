@@ -26,14 +26,13 @@ void GridAction::start(Node* target)
     TimedAction::start(target);
     m_pGrid = dynamic_cast<GridNode*>(target);
     if (m_pGrid)
-        m_pGrid->setGrid(m_Cols, m_Rows);
+        m_GridNumber = m_pGrid->setGrid(m_Cols, m_Rows);
     show(0);
 }
 
 void GridAction::show(double progress)
 {
-    // Another transition started on the node since owns the grid now.
-    if (!m_pGrid || m_pGrid->getGridColumns() != m_Cols || m_pGrid->getGridRows() != m_Rows)
+    if (!m_pGrid || m_pGrid->getGridNumber() != m_GridNumber)
         return;
     float p = float(std::clamp(progress, 0.0, 1.0));
     apply(*m_pGrid, m_bReversed ? 1 - p : p);
@@ -46,7 +45,7 @@ void GridAction::update(double progress)
 
 void GridAction::stop()
 {
-    if (m_pGrid && m_pGrid->isGridAtHome())
+    if (m_pGrid && m_pGrid->getGridNumber() == m_GridNumber && m_pGrid->isGridAtHome())
         m_pGrid->setGridActive(false);
     m_pGrid = nullptr;
     TimedAction::stop();

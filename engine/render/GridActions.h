@@ -23,7 +23,9 @@ public:
     // Lays a fresh grid on the node and shows the first state at once.
     void start(Node* target) override;
     void update(double progress) override;
-    // The grid keeps the state reached (it turns off when all tiles are home).
+    // The grid keeps the state reached (it turns off when all tiles are
+    // home). A transition started on the node later owns the grid: an older
+    // one still running only takes its time.
     void stop() override;
     Action* clone() const override;
     Action* reverse() const override;
@@ -39,6 +41,7 @@ private:
     void show(double progress);
 
     GridNode* m_pGrid = nullptr;
+    uint64_t m_GridNumber = 0;
     int m_Cols, m_Rows;
     bool m_bReversed = false;
 };

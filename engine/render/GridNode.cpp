@@ -21,7 +21,7 @@ GridNode* GridNode::create()
     return zvengine::create<GridNode>();
 }
 
-void GridNode::setGrid(int cols, int rows)
+uint64_t GridNode::setGrid(int cols, int rows)
 {
     cols = std::clamp(cols, 1, kMaxGridSide);
     rows = std::clamp(rows, 1, kMaxGridSide);
@@ -44,6 +44,7 @@ void GridNode::setGrid(int cols, int rows)
             t.drawn = t.home;
         }
     m_bActive = m_pTarget != nullptr;
+    return ++m_Number;
 }
 
 GridNode::Tile* GridNode::tileAt(int col, int row)

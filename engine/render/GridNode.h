@@ -29,7 +29,10 @@ public:
     const char* kindName() const override { return "GridNode"; }
 
     // A fresh grid of cols x rows tiles over the screen, every tile home.
-    void setGrid(int cols, int rows);
+    // Returns the grid's number: each new grid has a higher one, so a
+    // transition knows whether the grid is still the one it laid.
+    uint64_t setGrid(int cols, int rows);
+    uint64_t getGridNumber() const { return m_Number; }
     int getGridColumns() const { return m_Cols; }
     int getGridRows() const { return m_Rows; }
     bool isGridActive() const { return m_bActive; }
@@ -56,6 +59,7 @@ private:
     Rect m_Area;
     int m_Cols = 0;
     int m_Rows = 0;
+    uint64_t m_Number = 0;
     bool m_bActive = false;
 };
 

@@ -140,8 +140,11 @@ void ShapeBuilder::addCircle(Vec2 centre, float radius, float angle, unsigned se
         float a = angle + float(2 * M_PI * i / segments);
         points.push_back({centre.x + radius * std::cos(a) * scaleX, centre.y + radius * std::sin(a) * scaleY});
     }
-    if (lineToCentre)
+    // Round the whole circle, then in to the centre and back out.
+    if (lineToCentre) {
+        points.push_back(points.front());
         points.push_back(centre);
+    }
     addPolyline(points.data(), points.size(), lineWidth, color, true);
 }
 
