@@ -28,6 +28,10 @@ public:
     virtual void beginClip(uint32_t id, float alphaThreshold, bool inverted) = 0;
     virtual void beginClipContent(uint32_t id) = 0;
     virtual void endClip(uint32_t id) = 0;
+    // A grid node's subtree: id is its render target, a texture of
+    // RenderResources (no pixels, the size of the visible area); the
+    // commands up to endGrid draw into it, and the grid's tiles then draw as
+    // quads of that texture.
     virtual void beginGrid(uint32_t id) = 0;
     virtual void endGrid(uint32_t id) = 0;
     // A uniform of a program by name, 1 to 16 floats. The renderer sends a

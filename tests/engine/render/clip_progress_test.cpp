@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace {
 
@@ -18,35 +17,6 @@ protected:
     {
         RenderTest::SetUp();
         ASSERT_TRUE(zvtest::WritePng(file("ring.png"), zvtest::SolidImage(40, 40, {255, 255, 255, 255})));
-    }
-    // Area covered by the triangles of the last frame's triangles draws, and
-    // their bounds.
-    struct Cover {
-        double area = 0;
-        Rect bounds;
-    };
-    Cover cover(const RecordingBackend& b)
-    {
-        Cover c;
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const auto& d : b.draws()) {
-            if (d.kind != Kind::Triangles)
-                continue;
-            for (size_t i = 0; i + 2 < d.indexCount; i += 3) {
-                const Vertex* v[3];
-                for (int k = 0; k < 3; ++k) {
-                    v[k] = &b.vertices()[d.first + b.indices()[d.firstIndex + i + size_t(k)]];
-                    x0 = std::min(x0, v[k]->x), y0 = std::min(y0, v[k]->y);
-                    x1 = std::max(x1, v[k]->x), y1 = std::max(y1, v[k]->y);
-                }
-                c.area += std::fabs((v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) -
-                                    (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y)) /
-                    2;
-            }
-        }
-        if (c.area > 0)
-            c.bounds = {{x0, y0}, {x1 - x0, y1 - y0}};
-        return c;
     }
     ProgressTimer* timer(Vec2 at)
     {
@@ -108,7 +78,7 @@ TEST_F(ClipProgressTest, ARadialTimerCoversItsShareOfThePictureClockwiseFromTwel
         SCOPED_TRACE(c.percent);
         t->setReverseDirection(c.reverse);
         t->setPercentage(c.percent);
-        Cover got = cover(frame());
+        zvtest::TriangleCover got = zvtest::CoverOfTriangles(frame());
         EXPECT_NEAR(got.area, 1600 * c.percent / 100, 0.5);
         EXPECT_NEAR(got.bounds.minX(), c.bounds.minX(), 1e-3);
         EXPECT_NEAR(got.bounds.minY(), c.bounds.minY(), 1e-3);
@@ -140,7 +110,7 @@ TEST_F(ClipProgressTest, ABarTimerCutsThePictureFromItsMidpointAlongTheAxesThatC
         t->setBarChangeRate(c.rate);
         t->setPercentage(c.percent);
         const RecordingBackend& b = frame();
-        Cover got = cover(b);
+        zvtest::TriangleCover got = zvtest::CoverOfTriangles(b);
         EXPECT_NEAR(got.bounds.minX(), c.bounds.minX(), 1e-3);
         EXPECT_NEAR(got.bounds.minY(), c.bounds.minY(), 1e-3);
         EXPECT_NEAR(got.bounds.maxX(), c.bounds.maxX(), 1e-3);

@@ -24,22 +24,6 @@ protected:
             }
         return {};
     }
-    // The area the triangles of the first triangles draw cover (summed).
-    double area(const RecordingBackend& b)
-    {
-        for (const auto& d : b.draws())
-            if (d.kind == Kind::Triangles) {
-                double sum = 0;
-                for (size_t i = 0; i + 2 < d.indexCount; i += 3) {
-                    const Vertex& p = b.vertices()[d.first + b.indices()[d.firstIndex + i]];
-                    const Vertex& q = b.vertices()[d.first + b.indices()[d.firstIndex + i + 1]];
-                    const Vertex& r = b.vertices()[d.first + b.indices()[d.firstIndex + i + 2]];
-                    sum += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
-                }
-                return sum;
-            }
-        return 0;
-    }
 };
 
 TEST_F(DrawNodeTest, ShapesRecordAsColouredTrianglesInWorldSpace)
@@ -83,7 +67,7 @@ TEST_F(DrawNodeTest, ShapesRecordAsColouredTrianglesInWorldSpace)
         EXPECT_EQ(b.draws()[0].material.texture, kNoTexture);
         std::vector<Vertex> v = triangles(b);
         EXPECT_EQ(v.size(), c.vertices);
-        EXPECT_NEAR(area(b), c.area, c.area * 0.02);
+        EXPECT_NEAR(zvtest::CoverOfTriangles(b).area, c.area, c.area * 0.02);
         ASSERT_FALSE(v.empty());
         EXPECT_EQ(v[0].color, (Color4B{255, 0, 0, 255}));
         n->removeFromParent();
