@@ -439,11 +439,19 @@ bool TileMap::load(const std::string& xml, const std::string& folder, std::strin
                      [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
 
     int z = 0;
+    int64_t cells = 0;
     for (const XMLElement* e = root->FirstChildElement("layer"); e; e = e->NextSiblingElement("layer"), ++z) {
         std::string name = e->Attribute("name") ? e->Attribute("name") : "";
         int w = IntAttribute(e, "width", m_Width), h = IntAttribute(e, "height", m_Height);
         if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxCells) {
             why = "layer \"" + name + "\" size out of range";
+            return false;
+        }
+        // Compressed data can be tiny for a huge layer: the layers together
+        // are held to a bound too.
+        cells += int64_t(w) * h;
+        if (cells > kMaxTotalCells) {
+            why = "layers hold more than " + std::to_string(kMaxTotalCells) + " cells in all";
             return false;
         }
         const XMLElement* data = e->FirstChildElement("data");

@@ -93,11 +93,12 @@ private:
 // their first gids) and its tile layers by name, added as children in file
 // order with the local z of their place (0, 1, 2, ..). Layer data is base64
 // (zlib, gzip or plain) or csv. Maps and layers hold at most kMaxCells
-// cells.
+// cells, all layers together kMaxTotalCells.
 class TileMap : public Node {
 public:
     TileMap() = default;
     static constexpr int64_t kMaxCells = 1 << 20;
+    static constexpr int64_t kMaxTotalCells = 4 << 20;
 
     // Null when the file is missing, no orthogonal map, or damaged (a
     // layer's data, a tileset, a picture that does not load); the reason is

@@ -197,6 +197,16 @@ TEST_F(TileMapTest, ABrokenMapFailsCleanlyWithItsReason)
          "none.png"},
         {"a missing tileset file", map(size, "<tileset firstgid=\"1\" source=\"none.tsx\"/>"), "none.tsx"},
         {"a tileset without a tile size", map(size, "<tileset firstgid=\"1\"/>"), "tile size"},
+        {"five layers of a million empty cells", [&] {
+             // Each compresses to a few kilobytes; together they would take
+             // 20 MiB of ids.
+             std::string text = zvtest::TmxLayerText(std::vector<uint32_t>(1024 * 1024, 0));
+             std::string layers;
+             for (int i = 0; i < 5; ++i)
+                 layers += "<layer name=\"" + std::to_string(i) + "\"><data encoding=\"base64\" "
+                           "compression=\"zlib\">" + text + "</data></layer>";
+             return map("width=\"1024\" height=\"1024\"", layers);
+         }(), "in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
