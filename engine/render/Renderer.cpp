@@ -30,10 +30,10 @@ void Renderer::setProjection(const CameraProjection& projection)
 
 void Renderer::beginFrame(const Color4F& clearColor)
 {
-    if (!m_bOwnProjection) {
-        Director* d = Director::Instance();
-        m_Projection = CameraProjection::forDesignArea(Rect{d->getVisibleOrigin(), d->getVisibleSize()});
-    }
+    Director* d = Director::Instance();
+    m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
+    if (!m_bOwnProjection)
+        m_Projection = CameraProjection::forDesignArea(m_Visible);
     m_ClearColor = clearColor;
     m_Commands.clear();
     m_Quads.clear();
@@ -42,6 +42,21 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Transforms.clear();
     m_DrawCount = 0;
     m_bInFrame = true;
+}
+
+bool Renderer::isVisible(const Mat4& transform, const Size& size) const
+{
+    Mat4 world;
+    if (!m_Projection.apply(transform, world))
+        return false;
+    const Vec2 corners[4] = {world.transform(Vec2{0, 0}), world.transform(Vec2{size.width, 0}),
+                             world.transform(Vec2{0, size.height}), world.transform(Vec2{size.width, size.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return m_Visible.intersects(Rect{{x0, y0}, {x1 - x0, y1 - y0}});
 }
 
 RenderCommand& Renderer::push(CommandKind kind, float globalZ)

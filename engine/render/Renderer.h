@@ -30,6 +30,10 @@ public:
     void setProjection(const CameraProjection& projection);
     void useDirectorProjection() { m_bOwnProjection = false; }
     const CameraProjection& getProjection() const { return m_Projection; }
+    // Whether a content box of the size, under the transform and the
+    // camera, reaches into the visible area of this frame (a node that
+    // skips drawing what is off the screen).
+    bool isVisible(const Mat4& transform, const Size& size) const;
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
@@ -62,6 +66,7 @@ private:
 
     RenderBackend* m_pBackend;
     CameraProjection m_Projection;
+    Rect m_Visible;
     bool m_bOwnProjection = false;
     Color4F m_ClearColor;
     std::vector<RenderCommand> m_Commands;

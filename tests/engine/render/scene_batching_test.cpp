@@ -118,6 +118,17 @@ TEST_F(SceneBatchingTest, TheBattleCameraScalesANodesZAboutTheScreenCentre)
     EXPECT_NEAR(origin.x, 667 + 48 * s, 1e-2);
     EXPECT_NEAR(origin.y, 375, 1e-2);
 
+    // What the camera puts off the screen is known to be so.
+    EXPECT_TRUE(m_Renderer.isVisible(custom.transform, {24, 24}));
+    Mat4 far;
+    far.m[12] = 1400;
+    far.m[14] = 250; // 1400 scales out to beyond 2000
+    EXPECT_FALSE(m_Renderer.isVisible(far, {24, 24}));
+    far.m[12] = 1000; // on the screen at z 0, pushed off it at z 250
+    EXPECT_FALSE(m_Renderer.isVisible(far, {24, 24}));
+    far.m[14] = 0;
+    EXPECT_TRUE(m_Renderer.isVisible(far, {24, 24}));
+
     // At the eye or behind it nothing is drawn.
     map->setPositionZ(camera.distance + 1);
     EXPECT_EQ(frame().draws().size(), 0u) << frame().describe();
