@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libtinyxml2-dev libssl-dev libsqlite3-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           libcurl4-openssl-dev libzip-dev libsdl2-mixer-dev
+          libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
           clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do

@@ -13,8 +13,10 @@ ctest --test-dir build/test --output-on-failure -j"$(nproc)"
 # The message path must stay free of heap allocations on a warm pool; the
 # benchmark exits non-zero when it is not.
 build/test/bench/bench_message_path --benchmark_min_time=0.01 >/dev/null
-# So must a steady engine frame (10,000 quads recorded, 10,000 actions).
+# So must a steady engine frame (10,000 quads recorded, 10,000 actions) and
+# a battle frame (tile map, tanks, bullets, labels).
 build/test/bench/bench_engine_frame --benchmark_min_time=0.01 >/dev/null
+build/test/bench/bench_engine_battle_frame --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.
 scripts/main-job.sh build/test
 # The clang build of the libraries and tools, with a short run of every

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/render/ShaderProgram.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+namespace zvengine {
+
+// Shader programs by name ("Shader_shadow", "Shader_gray"). Created on first
+// use and never freed.
+class ProgramCache {
+public:
+    static ProgramCache* Instance();
+
+    // Keeps the program under the name, replacing one kept there.
+    void addProgram(ShaderProgram* program, const std::string& name);
+    // Null when none is kept under the name.
+    ShaderProgram* getProgram(const std::string& name) const;
+    // The program kept under the name; else one built from the two shader
+    // files, given its built-in uniforms and kept under the name. Null when
+    // a file is missing (nothing is kept).
+    ShaderProgram* loadProgram(const std::string& name, const std::string& vertexFile,
+                               const std::string& fragmentFile);
+    void removeProgram(const std::string& name);
+    void removeAllPrograms();
+    size_t getProgramCount() const { return m_Programs.size(); }
+
+private:
+    ProgramCache() = default;
+
+    std::unordered_map<std::string, RefPtr<ShaderProgram>> m_Programs;
+};
+
+} // namespace zvengine
