@@ -93,6 +93,30 @@ TEST_F(BuiltArt, EveryFileAndFrameOfTheTableIsThere)
     }
 }
 
+TEST_F(BuiltArt, TheScenesFindEveryAtlasAndFileTheyLoadByName)
+{
+    // The atlases of the battle scene (the login scene loads six of them),
+    // and files loaded by their full names.
+    const char* const kLoaded[] = {
+        "main/ui/SkillIcon/anim.plist", "main/ui/HeadIcon/anim.plist", "main/ui/ItemIcon/anim.plist",
+        "main/ui/baseUpgrade/anim.plist", "main/ui/anim.plist", "main/ui/loading.plist", "main/map/build/anim.plist",
+        "main/map/ground/anim/anim.plist", "main/tank/attach/anim.plist", "main/tank/body/anim.plist",
+        "main/tank/body/jiqiangbing.plist", "main/tank/body/huojianbing.plist", "main/tank/body/huoyanbing.plist",
+        "main/tank/body/dianchibing.plist", "main/tank/body/bing_huoshao.plist", "main/tank/body/bing_etd.plist",
+        "main/tank/body/rz1_a.plist", "main/tank/body/rz2_a.plist", "main/tank/body/rz3_a.plist",
+        "main/tank/effect/anim.plist", "main/tank/bullet/anim.plist", "main/tank/explode/anim.plist",
+        "main/tank/weapon/anim.plist", "map/map__64x64.tmx", "map/map__128x32.tmx", "map/map__32x128.tmx",
+        "map/brick.png", "map/build/build_26_1.png", "base/jiankanggonggao.jpg", "base/dl_gbk.png",
+        "base/dl_buttonbk_n.png", "base/dl_buttonbk_d.png", "base/default_icon.png", "base/dl_click.mp3",
+        "audio/login.mp3", "audio/main.mp3", "audio/electronic.mp3", "audio/warning.mp3", "audio/effect/win.mp3",
+        "audio/effect/lose.mp3", "audio/effect/score_com.mp3",
+    };
+    for (const char* path : kLoaded)
+        EXPECT_TRUE(HasFile(path)) << path;
+    EXPECT_TRUE(HasFrame("loading.png"));
+    EXPECT_TRUE(HasFrame("name_cn.png"));
+}
+
 TEST_F(BuiltArt, AtlasesMatchTheirPicturesAndKeepEveryFrameInsideAndApart)
 {
     std::map<std::string, const zvart::ArtItem*> items;
