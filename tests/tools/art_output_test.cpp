@@ -194,8 +194,8 @@ TEST_F(BuiltArt, PicturesFollowTheWayTheViewsTurnAndLayerThem)
     // Explosions grow; buildings crack from stage to stage.
     EXPECT_LT(FramePicture("main/tank/explode/anim.plist", "epd8_1.png").opaqueCount(),
               FramePicture("main/tank/explode/anim.plist", "epd8_10.png").opaqueCount());
-    EXPECT_NE(FramePicture("main/map/build/anim.plist", "build_53_1.png").rgba,
-              FramePicture("main/map/build/anim.plist", "build_53_4.png").rgba);
+    EXPECT_TRUE(FramePicture("main/map/build/anim.plist", "build_53_1.png").rgba !=
+                FramePicture("main/map/build/anim.plist", "build_53_4.png").rgba);
 }
 
 TEST_F(BuiltArt, EveryPictureAndSoundTheSampleTablesNameExists)
@@ -329,6 +329,25 @@ TEST_F(BuiltArt, DisplayMapsHoldThreeLayersOverATileSetWhoseGidsAreTheTileTypes)
             EXPECT_EQ(std::count(layer->gids.begin(), layer->gids.end(), 0u), w * h - 1);
         }
     }
+}
+
+TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)
+{
+    Picture set;
+    ASSERT_TRUE(arttest::ReadPng(kBuilt + "/map/terrain.png", set));
+    auto tile = [&set](int gid) {
+        arttest::AtlasFrame cell;
+        cell.x = (gid - 1) % zvart::kTerrainColumns * 24;
+        cell.y = (gid - 1) / zvart::kTerrainColumns * 24;
+        // Above the gid number each tile shows in its bottom six rows.
+        cell.w = 24;
+        cell.h = 17;
+        return arttest::Crop(set, cell).rgba;
+    };
+    const int kCycle[] = {71, 72, 73, 74, 75, 117, 118, 119};
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j)
+            EXPECT_TRUE(tile(kCycle[i]) != tile(kCycle[j])) << kCycle[i] << " and " << kCycle[j] << " look alike";
 }
 
 TEST_F(BuiltArt, GroundMapsLieUnderEveryMapSizeAndAnimateOnlyWithFramesThatExist)

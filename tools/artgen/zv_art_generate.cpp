@@ -28,12 +28,6 @@ bool ReadText(const std::string& path, std::string& text, std::string* error)
     return true;
 }
 
-bool EndsWith(const std::string& s, const char* tail)
-{
-    std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 std::string Where(const ArtItem& item)
 {
     return "art table line " + std::to_string(item.row->line) + " (" + item.name + "): ";
@@ -76,7 +70,7 @@ bool WriteFile(const std::vector<ArtItem>& items, const ArtItem& item, const Art
     std::string kind = LookKind(item.row->look);
     std::string path = outDir + "/" + item.path();
     if (IsSoundLook(kind)) {
-        if (!item.millis || !EndsWith(item.name, ".mp3")) {
+        if (!item.millis || !HasSuffix(item.name, ".mp3")) {
             if (error)
                 *error = Where(item) + "a sound is an \".mp3\" name with a size in milliseconds";
             return false;
@@ -95,10 +89,10 @@ bool WriteFile(const std::vector<ArtItem>& items, const ArtItem& item, const Art
     if (!Picture(item, context, canvas, error))
         return false;
     std::vector<uint8_t> bytes;
-    if (EndsWith(item.name, ".png")) {
+    if (HasSuffix(item.name, ".png")) {
         if (!EncodePng(canvas, bytes, error))
             return false;
-    } else if (EndsWith(item.name, ".jpg")) {
+    } else if (HasSuffix(item.name, ".jpg")) {
         if (!EncodeJpeg(canvas, 90, bytes, error))
             return false;
     } else {
@@ -115,7 +109,7 @@ bool WriteAtlas(const std::string& atlas, const std::vector<const ArtItem*>& mem
     std::vector<AtlasFrame> frames;
     frames.reserve(members.size());
     for (const ArtItem* item : members) {
-        if (!EndsWith(item->name, ".png")) {
+        if (!HasSuffix(item->name, ".png")) {
             if (error)
                 *error = Where(*item) + "a frame name ends in \".png\"";
             return false;
@@ -131,7 +125,7 @@ bool WriteAtlas(const std::string& atlas, const std::vector<const ArtItem*>& mem
             *error = atlas + ": " + *error;
         return false;
     }
-    std::string page = atlas.substr(0, atlas.size() - 6) + ".png";
+    std::string page = AtlasPage(atlas);
     std::string image = page.substr(page.rfind('/') + 1);
     std::vector<uint8_t> png;
     return EncodePng(ComposeAtlas(frames, width, height), png, error) &&

@@ -74,6 +74,18 @@ std::vector<std::string> Words(const std::string& text)
 
 namespace looks {
 
+std::string FamilyNumber(const Pic& p)
+{
+    for (const auto& [k, v] : p.item.vars)
+        if (k != "f" && k != "g")
+            return v;
+    std::string stem = p.item.name.substr(0, p.item.name.rfind('.'));
+    if (p.item.frameCount > 0)
+        stem = stem.substr(0, stem.find_last_of("_ "));
+    size_t digits = stem.find_last_not_of("0123456789");
+    return digits == std::string::npos ? stem : stem.substr(digits + 1);
+}
+
 std::string Pic::text() const
 {
     Rgba unused;

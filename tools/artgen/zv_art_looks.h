@@ -39,10 +39,11 @@ bool IsPictureLook(const std::string& kind);
 // Draws the item's picture on a canvas of the item's size.
 bool PaintPicture(const ArtItem& item, const ArtContext& context, Canvas& canvas, std::string* error);
 
-// Shared with the tile sets: one ground tile of the ground maps (gid 1..32)
-// at the given animation phase, and one tile of the terrain set.
-void PaintGroundTile(Canvas& canvas, int x0, int y0, int size, int gid, int phase);
-void PaintTerrainTile(Canvas& canvas, int x0, int y0, int size, int gid, const ArtContext& context);
+// One ground tile of the ground maps (gid 1..32) at the given animation
+// phase, and one tile of the terrain set, each filling a canvas of its own
+// (so nothing spills into the neighbouring tile of a set).
+void PaintGroundTile(Canvas& tile, int gid, int phase);
+void PaintTerrainTile(Canvas& tile, int gid, const ArtContext& context);
 
 // The name without extension and with blanks for "_", as pictures show it.
 std::string Caption(const std::string& name);

@@ -8,6 +8,10 @@
 
 namespace zvart::looks {
 
+inline constexpr float kPi = 3.14159265f;
+inline constexpr Rgba kDark = {40, 40, 46, 255};
+inline constexpr Rgba kWhite = {255, 255, 255, 255};
+
 struct Pic {
     const ArtItem& item;
     const ArtContext& context;
@@ -21,6 +25,11 @@ struct Pic {
     // The text of the look's argument, or the caption of the name.
     std::string text() const;
 };
+
+// The number a picture shows of its family: the first placeholder that is
+// not the frame or the picture stage, else the last number of the name
+// before its frame number ("effect8_{f}" gives 8).
+std::string FamilyNumber(const Pic& p);
 
 // Draws text as large as fits the box (w x h centred on cx, cy), wrapping at
 // blanks; nothing when even the smallest size does not fit.

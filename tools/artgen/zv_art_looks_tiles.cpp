@@ -10,8 +10,8 @@ namespace zvart {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-const Rgba kDark = {40, 40, 46, 255};
+using looks::kDark;
+using looks::kPi;
 
 // The water types in the order the lattice map cycles them.
 const int kWaterCycle[] = {71, 72, 73, 74, 75, 117, 118, 119};
@@ -25,16 +25,6 @@ bool Has(const std::string& s, const char* part)
 {
     return s.find(part) != std::string::npos;
 }
-
-// A small fixed generator, so speckles land on the same pixels every run.
-struct Lcg {
-    uint32_t state;
-    float next()
-    {
-        state = state * 1103515245u + 12345u;
-        return float((state >> 8) & 0xffff) / 65536.0f;
-    }
-};
 
 struct Cell {
     Canvas& c;
@@ -50,9 +40,9 @@ struct Cell {
     void fill(Rgba col) { rect(0, 0, 1, 1, col); }
     void speckle(uint32_t seed, int count, Rgba col)
     {
-        Lcg rng{seed};
+        ArtRandom rng{seed};
         for (int i = 0; i < count; ++i) {
-            float px = rng.next(), py = rng.next();
+            float px = rng.unit(), py = rng.unit();
             rect(px, py, px + 1.5f / s, py + 1.5f / s, col);
         }
     }
@@ -83,7 +73,8 @@ void Water(Cell& k, int phase)
     k.fill({40, 90, 190, 255});
     for (int i = 0; i < 3; ++i) {
         float y = 0.2f + 0.3f * float(i);
-        float shift = float(phase) / 8.0f;
+        // Eight phases move the waves through one wave length (half a tile).
+        float shift = float(phase) / 8.0f * 0.5f;
         for (float x0 = -1 + shift; x0 < 1; x0 += 0.5f)
             k.line(x0, y, x0 + 0.25f, y - 0.06f, 1.2f, {150, 200, 255, 220});
     }
@@ -198,9 +189,10 @@ std::string KnownLabel(int gid)
 
 } // namespace
 
-void PaintTerrainTile(Canvas& canvas, int x0, int y0, int size, int gid, const ArtContext& context)
+void PaintTerrainTile(Canvas& canvas, int gid, const ArtContext& context)
 {
-    Cell k{canvas, float(x0), float(y0), float(size)};
+    int size = std::min(canvas.width(), canvas.height());
+    Cell k{canvas, 0, 0, float(size)};
     auto row = context.terrain.find(gid);
     std::string label = row != context.terrain.end() ? row->second.label : KnownLabel(gid);
     bool dark = StartsWith(label, "dark_");
@@ -294,13 +286,12 @@ void PaintTerrainTile(Canvas& canvas, int x0, int y0, int size, int gid, const A
     if (dark)
         k.fill({0, 0, 0, 100});
     std::string number = std::to_string(gid);
-    canvas.Text(float(x0 + size - Canvas::TextWidth(number, 1) - 1), float(y0 + size - 6), number, 1,
-                {255, 255, 255, 150});
+    canvas.Text(float(size - Canvas::TextWidth(number, 1) - 1), float(size - 6), number, 1, {255, 255, 255, 150});
 }
 
-void PaintGroundTile(Canvas& canvas, int x0, int y0, int size, int gid, int phase)
+void PaintGroundTile(Canvas& canvas, int gid, int phase)
 {
-    Cell k{canvas, float(x0), float(y0), float(size)};
+    Cell k{canvas, 0, 0, float(std::min(canvas.width(), canvas.height()))};
     static const Rgba kBase[] = {{70, 140, 60, 255}, {200, 180, 120, 255}, {130, 95, 60, 255},
                                  {235, 240, 245, 255}, {70, 55, 50, 255}};
     static const Rgba kAnim[] = {{40, 90, 190, 255}, {210, 70, 20, 255}, {140, 200, 40, 255},
@@ -326,7 +317,7 @@ void PaintGroundTile(Canvas& canvas, int x0, int y0, int size, int gid, int phas
         k.disc(0.65f, 0.45f, 0.25f, {255, 255, 255, 110});
     }
     std::string number = std::to_string(gid);
-    canvas.Text(float(x0 + 2), float(y0 + 2), number, 1, {255, 255, 255, 90});
+    canvas.Text(2, 2, number, 1, {255, 255, 255, 90});
 }
 
 namespace looks {
@@ -334,23 +325,27 @@ namespace looks {
 void TerrainTiles(Pic& p)
 {
     int tw = p.item.width, th = p.item.height;
-    for (int gid = 1; gid <= kTerrainTiles; ++gid)
-        PaintTerrainTile(p.c, ((gid - 1) % kTerrainColumns) * tw, ((gid - 1) / kTerrainColumns) * th, std::min(tw, th),
-                         gid, p.context);
+    for (int gid = 1; gid <= kTerrainTiles; ++gid) {
+        Canvas tile(tw, th);
+        PaintTerrainTile(tile, gid, p.context);
+        p.c.Copy(tile, ((gid - 1) % kTerrainColumns) * tw, ((gid - 1) / kTerrainColumns) * th);
+    }
 }
 
 void GroundTiles(Pic& p)
 {
     int tw = p.item.width, th = p.item.height;
-    for (int gid = 1; gid <= kGroundTiles; ++gid)
-        PaintGroundTile(p.c, ((gid - 1) % kGroundColumns) * tw, ((gid - 1) / kGroundColumns) * th, std::min(tw, th),
-                        gid, 0);
+    for (int gid = 1; gid <= kGroundTiles; ++gid) {
+        Canvas tile(tw, th);
+        PaintGroundTile(tile, gid, 0);
+        p.c.Copy(tile, ((gid - 1) % kGroundColumns) * tw, ((gid - 1) / kGroundColumns) * th);
+    }
 }
 
 void GroundAnim(Pic& p)
 {
     // "ground%d_" frames animate the ground tile of gid number - 1.
-    PaintGroundTile(p.c, 0, 0, int(std::min(p.w, p.h)), p.item.var("n") - 1, p.item.frameIndex);
+    PaintGroundTile(p.c, p.item.var("n") - 1, p.item.frameIndex);
 }
 
 void Brick(Pic& p)

@@ -8,18 +8,6 @@ namespace zvart::looks {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-const Rgba kDark = {40, 40, 46, 255};
-const Rgba kWhite = {255, 255, 255, 255};
-
-std::string Number(const Pic& p)
-{
-    for (const auto& [k, v] : p.item.vars)
-        if (k != "f")
-            return v;
-    return std::string();
-}
-
 void Boxed(Pic& p, Rgba fill)
 {
     p.c.Rect(1, 1, p.w - 1, p.h - 1, fill);
@@ -61,7 +49,7 @@ void Slot(Pic& p)
 {
     // Drawn over the item icon, so the centre stays clear.
     p.c.Frame(2, 2, p.w - 2, p.h - 2, 3, p.colour);
-    p.c.Text(5, 5, "S" + Number(p), 1, p.colour);
+    p.c.Text(5, 5, "S" + FamilyNumber(p), 1, p.colour);
 }
 
 void Quality(Pic& p)
@@ -104,7 +92,7 @@ void Coin(Pic& p)
 void Star(Pic& p)
 {
     StarShape(p.c, p.w / 2, p.h / 2 + 1, std::min(p.w, p.h) * 0.48f, p.colour);
-    FitText(p.c, Number(p), p.w / 2, p.h / 2 + 1, p.w * 0.3f, p.h * 0.3f, kDark);
+    FitText(p.c, FamilyNumber(p), p.w / 2, p.h / 2 + 1, p.w * 0.3f, p.h * 0.3f, kDark);
 }
 
 void Tick(Pic& p)
@@ -197,7 +185,7 @@ void Building(Pic& p)
         p.c.Line(x + sx * step * 1.4f, y + sy * step * 1.7f, x + sx * step * 2.3f, y + sy * step * 2.1f, 1.6f,
                  kDark);
     }
-    FitText(p.c, Number(p), w / 2, h * 0.37f, w * 0.5f, h * 0.3f, kWhite);
+    FitText(p.c, FamilyNumber(p), w / 2, h * 0.37f, w * 0.5f, h * 0.3f, kWhite);
 }
 
 void Pickup(Pic& p)
@@ -206,7 +194,7 @@ void Pickup(Pic& p)
     Boxed(p, p.colour);
     p.c.Line(3, 3, w - 3, h - 3, 1.5f, Shade(p.colour, 0.6f));
     p.c.Line(w - 3, 3, 3, h - 3, 1.5f, Shade(p.colour, 0.6f));
-    FitText(p.c, Number(p), w / 2, h / 2, w - 4, h * 0.5f, kWhite);
+    FitText(p.c, FamilyNumber(p), w / 2, h / 2, w - 4, h * 0.5f, kWhite);
 }
 
 void Door(Pic& p)
@@ -218,7 +206,7 @@ void Door(Pic& p)
     float leaf = w * 0.35f * (1 - open);
     p.c.Rect(w * 0.15f, h * 0.2f, w * 0.15f + leaf, h - 2, Shade(p.colour, 0.8f));
     p.c.Rect(w * 0.85f - leaf, h * 0.2f, w * 0.85f, h - 2, Shade(p.colour, 0.8f));
-    p.c.Text(2, 2, Number(p), 1, kWhite);
+    p.c.Text(2, 2, FamilyNumber(p), 1, kWhite);
 }
 
 void Overlay(Pic& p)
@@ -234,7 +222,7 @@ void Flag(Pic& p)
     float w = p.w, h = p.h;
     p.c.Line(w * 0.2f, h * 0.1f, w * 0.2f, h * 0.95f, 2, kDark);
     p.c.Rect(w * 0.22f, h * 0.12f, w * 0.88f, h * 0.5f, p.colour);
-    FitText(p.c, Number(p), w * 0.55f, h * 0.31f, w * 0.6f, h * 0.3f, kWhite);
+    FitText(p.c, FamilyNumber(p), w * 0.55f, h * 0.31f, w * 0.6f, h * 0.3f, kWhite);
 }
 
 void Part(Pic& p)

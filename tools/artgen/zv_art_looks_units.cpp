@@ -9,26 +9,6 @@ namespace zvart::looks {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-const Rgba kDark = {40, 40, 46, 255};
-const Rgba kWhite = {255, 255, 255, 255};
-
-// The family number shown on a picture: the first placeholder that is not
-// the frame or the picture stage.
-std::string Number(const Pic& p)
-{
-    for (const auto& [k, v] : p.item.vars)
-        if (k != "f" && k != "g")
-            return v;
-    // A family written out in the name ("effect8_{f}"): its last number
-    // before the frame number.
-    std::string stem = p.item.name.substr(0, p.item.name.rfind('.'));
-    if (p.item.frameCount > 0)
-        stem = stem.substr(0, stem.find_last_of("_ "));
-    size_t digits = stem.find_last_not_of("0123456789");
-    return digits == std::string::npos ? stem : stem.substr(digits + 1);
-}
-
 float Radius(const Pic& p)
 {
     return std::min(p.w, p.h) * 0.48f;
@@ -141,13 +121,13 @@ void Hull(Pic& p)
     float pip = std::max(1.2f, w * 0.035f), gap = pip * 3.5f;
     for (int i = 0; i < stage && i < 5; ++i)
         p.c.Disc(w / 2 + (float(i) - float(stage - 1) / 2) * gap, h * 0.82f, pip, kWhite);
-    FitText(p.c, Number(p), w / 2, h / 2, w - 2 * tw - 4, h * 0.3f, kWhite);
+    FitText(p.c, FamilyNumber(p), w / 2, h / 2, w - 2 * tw - 4, h * 0.3f, kWhite);
 }
 
 void Plane(Pic& p)
 {
     PlaneShape(p, p.colour, Shade(p.colour, 0.75f));
-    FitText(p.c, Number(p), p.w / 2, p.h * 0.45f, p.w * 0.2f, p.h * 0.12f, kWhite);
+    FitText(p.c, FamilyNumber(p), p.w / 2, p.h * 0.45f, p.w * 0.2f, p.h * 0.12f, kWhite);
 }
 
 void Heli(Pic& p)
@@ -159,7 +139,7 @@ void Heli(Pic& p)
     p.c.Ring(w / 2, h * 0.45f, w * 0.47f, 1.5f, WithAlpha(kDark, 160));
     p.c.Line(w * 0.1f, h * 0.08f, w * 0.9f, h * 0.82f, 2, kDark);
     p.c.Line(w * 0.9f, h * 0.08f, w * 0.1f, h * 0.82f, 2, kDark);
-    FitText(p.c, Number(p), w / 2, h * 0.45f, w * 0.3f, h * 0.15f, kWhite);
+    FitText(p.c, FamilyNumber(p), w / 2, h * 0.45f, w * 0.3f, h * 0.15f, kWhite);
 }
 
 void TintLayer(Pic& p)
@@ -180,7 +160,7 @@ void Turret(Pic& p)
     if (p.item.frame > 3) // the opened turret of the opening animation
         p.c.Disc(w / 2, h / 2, w * 0.11f, kDark);
     else
-        FitText(p.c, Number(p), w / 2, h / 2, w * 0.36f, h * 0.2f, kWhite);
+        FitText(p.c, FamilyNumber(p), w / 2, h / 2, w * 0.36f, h * 0.2f, kWhite);
 }
 
 void Spinner(Pic& p)
@@ -207,7 +187,7 @@ void Attachment(Pic& p)
     int level = std::max(1, p.item.frame);
     for (int i = 0; i < level && i < 5; ++i)
         p.c.Disc(w * 0.3f + float(i) * w * 0.2f, h * 0.92f, std::max(1.2f, w * 0.05f), kWhite);
-    FitText(p.c, "A" + Number(p), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
+    FitText(p.c, "A" + FamilyNumber(p), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
 }
 
 void Bullet(Pic& p)
@@ -229,7 +209,7 @@ void Explosion(Pic& p)
     p.c.Disc(cx, cy, r, {230, uint8_t(80 + 100 * (1 - t)), 30, alpha});
     p.c.Disc(cx, cy, r * 0.6f * (1 - t * 0.5f), {255, 240, 150, alpha});
     p.c.Ring(cx, cy, r, 2, {255, 200, 80, uint8_t(a * 0.8f)});
-    p.c.Text(2, 2, Number(p), p.w >= 48 ? 2 : 1, WithAlpha(p.colour, alpha));
+    p.c.Text(2, 2, FamilyNumber(p), p.w >= 48 ? 2 : 1, WithAlpha(p.colour, alpha));
 }
 
 void Effect(Pic& p)
@@ -239,7 +219,7 @@ void Effect(Pic& p)
     float s = 0.5f + 0.5f * std::sin(2 * kPi * phase);
     p.c.Disc(cx, cy, R * (0.5f + 0.25f * s), WithAlpha(p.colour, 110));
     p.c.Ring(cx, cy, R * (0.72f + 0.25f * s), 2, p.colour);
-    FitText(p.c, Number(p), cx, cy, R, R * 0.5f, kWhite);
+    FitText(p.c, FamilyNumber(p), cx, cy, R, R * 0.5f, kWhite);
 }
 
 void Muzzle(Pic& p)
@@ -258,7 +238,7 @@ void Ring(Pic& p)
 {
     float R = Radius(p);
     p.c.Ring(p.w / 2, p.h / 2, R * 0.95f, std::max(2.0f, R * 0.12f), p.colour);
-    FitText(p.c, Number(p), p.w / 2, p.h / 2, R, R * 0.5f, p.colour);
+    FitText(p.c, FamilyNumber(p), p.w / 2, p.h / 2, R, R * 0.5f, p.colour);
 }
 
 void Smoke(Pic& p)
@@ -273,7 +253,7 @@ void Crater(Pic& p)
     float cx = p.w / 2, cy = p.h / 2;
     p.c.Ellipse(cx, cy, p.w * 0.47f, p.h * 0.45f, {70, 55, 40, 230});
     p.c.Ellipse(cx, cy + 1, p.w * 0.32f, p.h * 0.28f, {25, 20, 15, 255});
-    p.c.Text(1, 1, Number(p), 1, {200, 180, 150, 255});
+    p.c.Text(1, 1, FamilyNumber(p), 1, {200, 180, 150, 255});
 }
 
 void Hole(Pic& p)

@@ -148,11 +148,6 @@ bool ParseSize(const std::string& text, ArtItem& item)
     return item.width > 0 && item.height > 0 && item.width <= 4096 && item.height <= 4096;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool SafeFolder(const std::string& in)
 {
     if (in.empty() || in.front() == '/' || in.back() == '/')
@@ -216,7 +211,7 @@ bool ExpandRow(const ArtRow& row, std::vector<ArtItem>& items, std::string& why)
     ArtItem base;
     base.row = &row;
     base.in = row.in;
-    base.inAtlas = EndsWith(row.in, ".plist");
+    base.inAtlas = HasSuffix(row.in, ".plist");
     if (!SafeFolder(row.in)) {
         why = "bad \"in\" path \"" + row.in + "\"";
         return false;
@@ -257,6 +252,16 @@ bool ExpandRow(const ArtRow& row, std::vector<ArtItem>& items, std::string& why)
 }
 
 } // namespace
+
+bool HasSuffix(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string AtlasPage(const std::string& atlas)
+{
+    return (HasSuffix(atlas, ".plist") ? atlas.substr(0, atlas.size() - 6) : atlas) + ".png";
+}
 
 int ArtItem::var(const std::string& key, int fallback) const
 {
@@ -324,7 +329,7 @@ bool ExpandArtTable(const std::vector<ArtRow>& rows, std::vector<ArtItem>& items
     for (const ArtItem& item : items)
         if (item.inAtlas) {
             atlasFiles.insert(item.in);
-            atlasFiles.insert(item.in.substr(0, item.in.size() - 6) + ".png");
+            atlasFiles.insert(AtlasPage(item.in));
         }
     for (const ArtItem& item : items)
         if (!item.inAtlas && atlasFiles.count(item.path()))

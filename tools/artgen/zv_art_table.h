@@ -50,6 +50,10 @@ struct ArtItem {
 // composes frame names in.
 constexpr size_t kMaxFrameName = 31;
 
+bool HasSuffix(const std::string& text, const std::string& suffix);
+// The picture beside an atlas: "main/ui/anim.plist" -> "main/ui/anim.png".
+std::string AtlasPage(const std::string& atlas);
+
 bool ParseArtTable(const std::string& text, std::vector<ArtRow>& rows, std::string* error);
 // Every row's outputs in table order; fails on an unknown or unused
 // placeholder, a bad list, an overlong frame name or a name given twice.

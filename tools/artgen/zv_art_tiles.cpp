@@ -9,15 +9,6 @@ namespace zvart {
 
 namespace {
 
-struct Lcg {
-    uint32_t state;
-    int below(int n)
-    {
-        state = (state * 1103515245u + 12345u) & 0x7fffffffu;
-        return int((state >> 8) % uint32_t(n));
-    }
-};
-
 std::string TileSetElement(const ArtItem& tiles, const char* name, int count, int columns)
 {
     int w = 0, h = 0;
@@ -109,7 +100,7 @@ bool GroundMapXml(const ArtItem& map, const ArtItem& tiles, std::string& xml, st
     int w = map.width, h = map.height;
     int number = map.var("n", 1);
     bool nightmare = LookArg(map.row->look) == "nightmare";
-    Lcg rng{uint32_t(number * 7 + (nightmare ? 1000 : 0))};
+    ArtRandom rng{uint32_t(number * 7 + (nightmare ? 1000 : 0))};
     std::vector<uint32_t> ids(size_t(w) * size_t(h), 0);
     if (number == 21) {
         // The second ground over ground 20: scattered clouds.

@@ -31,6 +31,19 @@ constexpr uint32_t kDisplayMapMarker = 101;
 // bytes per layer; the maps stay within it.
 constexpr size_t kMaxPackedLayerBytes = 4096;
 
+// A fixed generator, so patches and speckles land on the same cells and
+// pixels on every run, whatever the C library.
+struct ArtRandom {
+    uint32_t state;
+    uint32_t next()
+    {
+        state = (state * 1103515245u + 12345u) & 0x7fffffffu;
+        return state >> 8;
+    }
+    int below(int n) { return int(next() % uint32_t(n)); }
+    float unit() { return float(next() & 0xffff) / 65536.0f; }
+};
+
 // The picture size of a tile set whose item size is its tile size.
 void TileSetPictureSize(const std::string& lookKind, int tileWidth, int tileHeight, int& width, int& height);
 
