@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libtinyxml2-dev libssl-dev libsqlite3-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libcurl4-openssl-dev libzip-dev libsdl2-mixer-dev libpng-dev libjpeg-dev)
+          libcurl4-openssl-dev libzip-dev libsdl2-mixer-dev
+          libpng-dev libjpeg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
