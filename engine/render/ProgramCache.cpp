@@ -1,5 +1,7 @@
 #include "engine/render/ProgramCache.h"
 
+#include "engine/core/Director.h"
+
 namespace zvengine {
 
 ProgramCache* ProgramCache::Instance()
@@ -10,10 +12,12 @@ ProgramCache* ProgramCache::Instance()
 
 void ProgramCache::addProgram(ShaderProgram* program, const std::string& name)
 {
-    if (program)
+    if (program) {
         m_Programs[name] = program;
-    else
+        listen();
+    } else {
         m_Programs.erase(name);
+    }
 }
 
 ShaderProgram* ProgramCache::getProgram(const std::string& name) const
@@ -32,6 +36,7 @@ ShaderProgram* ProgramCache::loadProgram(const std::string& name, const std::str
         return nullptr;
     p->setBuiltinUniforms();
     m_Programs[name] = p;
+    listen();
     return p;
 }
 
@@ -43,6 +48,23 @@ void ProgramCache::removeProgram(const std::string& name)
 void ProgramCache::removeAllPrograms()
 {
     m_Programs.clear();
+}
+
+void ProgramCache::reloadAllPrograms()
+{
+    for (auto& [name, program] : m_Programs) {
+        // Copies: reload takes the sources by reference and replaces them.
+        std::string vertex = program->getVertexSource(), fragment = program->getFragmentSource();
+        program->reload(vertex, fragment);
+    }
+}
+
+void ProgramCache::listen()
+{
+    if (!m_pListener)
+        m_pListener = CustomListener::create(kRendererRecreated, [this](CustomEvent&) { reloadAllPrograms(); });
+    if (!m_pListener->isRegistered())
+        Director::Instance()->getEventDispatcher().addListenerWithFixedPriority(m_pListener.get(), -1);
 }
 
 } // namespace zvengine

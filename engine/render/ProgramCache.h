@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Events.h"
 #include "engine/render/ShaderProgram.h"
 
 #include <cstddef>
@@ -9,9 +10,13 @@
 namespace zvengine {
 
 // Shader programs by name ("Shader_shadow", "Shader_gray"). Created on first
-// use and never freed.
+// use and never freed. While it keeps programs it listens on the director's
+// dispatcher for kRendererRecreated and then reloads them all.
 class ProgramCache {
 public:
+    // Sent by a backend after its graphics context was lost and rebuilt.
+    static constexpr const char* kRendererRecreated = "event_renderer_recreated";
+
     static ProgramCache* Instance();
 
     // Keeps the program under the name, replacing one kept there.
@@ -26,11 +31,18 @@ public:
     void removeProgram(const std::string& name);
     void removeAllPrograms();
     size_t getProgramCount() const { return m_Programs.size(); }
+    // Every kept program takes its own sources again, so a backend builds it
+    // afresh and is sent every uniform value again.
+    void reloadAllPrograms();
 
 private:
     ProgramCache() = default;
+    // A purge of the director drops every listener; the next program kept
+    // registers the cache again.
+    void listen();
 
     std::unordered_map<std::string, RefPtr<ShaderProgram>> m_Programs;
+    RefPtr<CustomListener> m_pListener;
 };
 
 } // namespace zvengine

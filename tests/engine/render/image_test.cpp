@@ -2,12 +2,11 @@
 #include "engine/render/RenderResources.h"
 #include "engine/render/TextureCache.h"
 #include "render_test_util.h"
+#include "tests/support/zv_jpeg_writer.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -32,41 +31,6 @@ std::vector<uint8_t> Png(const Image& image)
     return out;
 }
 
-// JPEG of the picture's colours, written with libjpeg at quality 95.
-std::vector<uint8_t> Jpeg(const Image& image)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(image.getWidth());
-    info.image_height = JDIMENSION(image.getHeight());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(image.getWidth()) * 3);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < image.getWidth(); ++x) {
-            Color4B c = image.pixelAt(x, int(info.next_scanline));
-            row[3 * size_t(x)] = c.r;
-            row[3 * size_t(x) + 1] = c.g;
-            row[3 * size_t(x) + 2] = c.b;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
-}
-
 // Lossy: a channel within a few steps.
 void ExpectNear(Color4B got, Color4B want, int tolerance)
 {
@@ -81,7 +45,7 @@ class ImageTest : public zvtest::RenderTest {};
 TEST_F(ImageTest, PngAndJpegDecodeFromFilesAndBytesWithTheirSizesAndPixels)
 {
     const Image source = Fixture();
-    const std::vector<uint8_t> png = Png(source), jpeg = Jpeg(source);
+    const std::vector<uint8_t> png = Png(source), jpeg = zvtest::EncodeJpeg(source);
     ASSERT_TRUE(zvtest::WriteBytes(file("pic.png"), png));
     ASSERT_TRUE(zvtest::WriteBytes(file("pic.jpg"), jpeg));
 
@@ -115,7 +79,7 @@ TEST_F(ImageTest, PngAndJpegDecodeFromFilesAndBytesWithTheirSizesAndPixels)
 
 TEST_F(ImageTest, TruncatedDamagedAndForeignBytesFailWithAReason)
 {
-    const std::vector<uint8_t> png = Png(Fixture()), jpeg = Jpeg(Fixture());
+    const std::vector<uint8_t> png = Png(Fixture()), jpeg = zvtest::EncodeJpeg(Fixture());
     std::vector<uint8_t> damagedPng = png;
     damagedPng[png.size() / 2] ^= 0x5a; // a chunk's checksum no longer matches
     const std::string gif = "GIF89a\x01\x00\x01\x00";

@@ -148,4 +148,37 @@ TEST_F(ProgramTest, BackendsHearOfNewSourcesAndOfAProgramsEnd)
     EXPECT_EQ(RenderResources::findProgram(id), nullptr);
 }
 
+TEST_F(ProgramTest, KeptProgramsAreReloadedWhenTheRendererIsRecreatedAlsoAfterAPurge)
+{
+    ProgramCache* cache = ProgramCache::Instance();
+    ShaderProgram* shadow = cache->loadProgram("Shader_shadow", "shadow.vsh", "shadow.fsh");
+    ASSERT_TRUE(shadow);
+    shadow->setUniformFloat("u_radius", 0.5f);
+    Sprite* s = Sprite::create("body.png");
+    s->setProgram(shadow);
+    scene()->addChild(s);
+    frame();
+    EXPECT_TRUE(sets(frame(), shadow->getId(), "u_radius").empty());
+
+    uint64_t version = shadow->getVersion();
+    director()->getEventDispatcher().dispatchCustomEvent(ProgramCache::kRendererRecreated);
+    EXPECT_GT(shadow->getVersion(), version);
+    EXPECT_EQ(shadow->getFragmentSource(), kFragment);
+    EXPECT_EQ(shadow->getVertexSource(), ShaderProgram::builtinVertexSource());
+    // The rebuilt program gets its values again.
+    EXPECT_EQ(sets(frame(), shadow->getId(), "u_radius"), (std::vector<std::vector<float>>{{0.5f}}));
+
+    // A purge drops the cache's listener; the next program kept brings it back.
+    director()->purge();
+    version = shadow->getVersion();
+    director()->getEventDispatcher().dispatchCustomEvent(ProgramCache::kRendererRecreated);
+    EXPECT_EQ(shadow->getVersion(), version);
+    ShaderProgram* blue = cache->loadProgram("Shader_blue", "shadow.vsh", "shadow.fsh");
+    ASSERT_TRUE(blue);
+    uint64_t blueVersion = blue->getVersion();
+    director()->getEventDispatcher().dispatchCustomEvent(ProgramCache::kRendererRecreated);
+    EXPECT_GT(shadow->getVersion(), version);
+    EXPECT_GT(blue->getVersion(), blueVersion);
+}
+
 } // namespace
