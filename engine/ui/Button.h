@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/ui/SlicedSprite.h"
+#include "engine/render/Label.h"
 #include "engine/ui/Widget.h"
 
 #include <string>
 
 namespace zvengine {
-
-class Label;
 
 // A button: a normal, a pressed and a disabled picture (files or frames;
 // a missing pressed or disabled picture shows the normal one), an optional

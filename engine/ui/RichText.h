@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/render/Label.h"
 #include "engine/ui/Widget.h"
 
 #include <string>
 #include <vector>
 
 namespace zvengine {
-
-class Label;
 
 // One run of a rich text: its own colour, opacity, font and size.
 struct RichTextElement {

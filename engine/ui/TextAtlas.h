@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/render/AtlasLabel.h"
 #include "engine/ui/Widget.h"
 
 #include <string>
 
 namespace zvengine {
 
-class AtlasLabel;
 
 // Digits and signs drawn from a char-map picture (see AtlasLabel): cells
 // of itemWidth x itemHeight, the first showing startChar. Auto size

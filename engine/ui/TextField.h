@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Label.h"
 #include "engine/ui/Widget.h"
 
 #include <functional>
@@ -7,7 +8,6 @@
 
 namespace zvengine {
 
-class Label;
 class TextField;
 
 // What a text field reports, in this order of values (event 1 is the end
