@@ -23,6 +23,15 @@ namespace {
 using namespace zvengine;
 namespace fs = std::filesystem;
 
+// A benchmark that could not set up or load fails the program (CI runs it).
+bool g_Failed = false;
+
+void Fail(benchmark::State& state, const char* why)
+{
+    g_Failed = true;
+    state.SkipWithError(why);
+}
+
 std::string CityScaleSource()
 {
     auto n = [](int i) { return std::to_string(i); };
@@ -190,7 +199,7 @@ void LoadAndBuild(benchmark::State& state, const std::string& file, size_t nodes
         AutoreleaseScope scope;
         Widget* root = LoadLayout(file);
         if (!root) {
-            state.SkipWithError("the layout does not load");
+            Fail(state, "the layout does not load");
             return;
         }
         benchmark::DoNotOptimize(root);
@@ -202,7 +211,7 @@ void BM_LoadLargestLayout(benchmark::State& state)
 {
     Setup setup;
     if (!setup.ready()) {
-        state.SkipWithError("no layouts");
+        Fail(state, "no layouts");
         return;
     }
     state.SetLabel(fs::path(setup.largest()).stem().string());
@@ -214,7 +223,7 @@ void BM_LoadCityScaleLayout(benchmark::State& state)
 {
     Setup setup;
     if (!setup.ready()) {
-        state.SkipWithError("no layouts");
+        Fail(state, "no layouts");
         return;
     }
     LoadAndBuild(state, "city/ui_1334x750/CityScale.uib", setup.cityNodes());
@@ -223,4 +232,12 @@ BENCHMARK(BM_LoadCityScaleLayout)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_Failed ? 1 : 0;
+}
