@@ -37,23 +37,7 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 
 bool Button::init()
 {
-    if (!m_pNormal || !m_pPressed || !m_pDisabled || !Widget::init())
-        return false;
-    addRenderer(m_pNormal);
-    addRenderer(m_pPressed);
-    addRenderer(m_pDisabled);
-    setAutoSize(true);
-    setTouchEnabled(true);
-    onLookChanged();
-    return true;
-}
-
-bool Button::load(SlicedSprite* renderer, const std::string& name, PictureSource source)
-{
-    bool ok = renderer->loadPicture(name, source);
-    updateContentSize();
-    onLookChanged();
-    return ok;
+    return initWithPictures({m_pNormal, m_pPressed, m_pDisabled});
 }
 
 bool Button::loadPictures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -67,17 +51,17 @@ bool Button::loadPictures(const std::string& normal, const std::string& pressed,
 
 bool Button::loadNormalPicture(const std::string& name, PictureSource source)
 {
-    return load(m_pNormal, name, source);
+    return loadStatePicture(m_pNormal, name, source);
 }
 
 bool Button::loadPressedPicture(const std::string& name, PictureSource source)
 {
-    return load(m_pPressed, name, source);
+    return loadStatePicture(m_pPressed, name, source);
 }
 
 bool Button::loadDisabledPicture(const std::string& name, PictureSource source)
 {
-    return load(m_pDisabled, name, source);
+    return loadStatePicture(m_pDisabled, name, source);
 }
 
 void Button::setSliced(bool sliced)

@@ -70,7 +70,6 @@ protected:
     void copyFrom(const Widget& other) override;
 
 private:
-    bool load(SlicedSprite* renderer, const std::string& name, PictureSource source);
     void zoomTo(Node* node, float scale);
 
     SlicedSprite* m_pNormal;

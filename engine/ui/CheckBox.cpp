@@ -34,50 +34,32 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
 
 bool CheckBox::init()
 {
-    for (SlicedSprite* s : {m_pBox, m_pBoxPressed, m_pBoxDisabled, m_pCross, m_pCrossDisabled})
-        if (!s)
-            return false;
-    if (!Widget::init())
-        return false;
-    for (SlicedSprite* s : {m_pBox, m_pBoxPressed, m_pBoxDisabled, m_pCross, m_pCrossDisabled})
-        addRenderer(s);
-    setAutoSize(true);
-    setTouchEnabled(true);
-    onLookChanged();
-    return true;
-}
-
-bool CheckBox::load(SlicedSprite* renderer, const std::string& name, PictureSource source)
-{
-    bool ok = renderer->loadPicture(name, source);
-    updateContentSize();
-    onLookChanged();
-    return ok;
+    return initWithPictures({m_pBox, m_pBoxPressed, m_pBoxDisabled, m_pCross, m_pCrossDisabled});
 }
 
 bool CheckBox::loadBackground(const std::string& name, PictureSource source)
 {
-    return load(m_pBox, name, source);
+    return loadStatePicture(m_pBox, name, source);
 }
 
 bool CheckBox::loadBackgroundSelected(const std::string& name, PictureSource source)
 {
-    return load(m_pBoxPressed, name, source);
+    return loadStatePicture(m_pBoxPressed, name, source);
 }
 
 bool CheckBox::loadCross(const std::string& name, PictureSource source)
 {
-    return load(m_pCross, name, source);
+    return loadStatePicture(m_pCross, name, source);
 }
 
 bool CheckBox::loadBackgroundDisabled(const std::string& name, PictureSource source)
 {
-    return load(m_pBoxDisabled, name, source);
+    return loadStatePicture(m_pBoxDisabled, name, source);
 }
 
 bool CheckBox::loadCrossDisabled(const std::string& name, PictureSource source)
 {
-    return load(m_pCrossDisabled, name, source);
+    return loadStatePicture(m_pCrossDisabled, name, source);
 }
 
 void CheckBox::setSelected(bool selected)

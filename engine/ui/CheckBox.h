@@ -50,8 +50,6 @@ protected:
     void copyFrom(const Widget& other) override;
 
 private:
-    bool load(SlicedSprite* renderer, const std::string& name, PictureSource source);
-
     SlicedSprite* m_pBox;
     SlicedSprite* m_pBoxPressed;
     SlicedSprite* m_pBoxDisabled;

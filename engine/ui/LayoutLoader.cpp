@@ -75,6 +75,10 @@ public:
             fail(path, "deeper than " + std::to_string(kLayoutMaxDepth) + " levels");
             return nullptr;
         }
+        if (!IsLayoutKind(uint8_t(n.kind))) {
+            fail(path, "unknown widget kind " + std::to_string(unsigned(n.kind)));
+            return nullptr;
+        }
         Node* node = MakeNode(n.kind);
         if (!node) {
             fail(path, n.kind == LayoutKind::Text || n.kind == LayoutKind::TextField ? "no font opens for its text"
@@ -159,6 +163,14 @@ private:
         } atlas;
 
         for (const LayoutValue& v : n.props) {
+            // A decoded file was checked already; a document made in memory
+            // is checked here, so no property reaches a node of another kind.
+            const LayoutPropInfo* info = FindLayoutProp(v.prop);
+            if (!info)
+                return fail(path, "unknown property " + std::to_string(unsigned(v.prop)));
+            if (!LayoutPropAllowed(*info, n.kind))
+                return fail(path, std::string("property ") + info->name + " does not belong to a " +
+                                      LayoutKindName(n.kind));
             bool ok = true;
             switch (v.prop) {
             case P::Scale:

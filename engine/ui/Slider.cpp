@@ -27,50 +27,32 @@ Slider* Slider::create()
 
 bool Slider::init()
 {
-    for (SlicedSprite* s : {m_pBar, m_pProgress, m_pBall, m_pBallPressed, m_pBallDisabled})
-        if (!s)
-            return false;
-    if (!Widget::init())
-        return false;
-    for (SlicedSprite* s : {m_pBar, m_pProgress, m_pBall, m_pBallPressed, m_pBallDisabled})
-        addRenderer(s);
-    setAutoSize(true);
-    setTouchEnabled(true);
-    onLookChanged();
-    return true;
-}
-
-bool Slider::load(SlicedSprite* renderer, const std::string& name, PictureSource source)
-{
-    bool ok = renderer->loadPicture(name, source);
-    updateContentSize();
-    onLookChanged();
-    return ok;
+    return initWithPictures({m_pBar, m_pProgress, m_pBall, m_pBallPressed, m_pBallDisabled});
 }
 
 bool Slider::loadBar(const std::string& name, PictureSource source)
 {
-    return load(m_pBar, name, source);
+    return loadStatePicture(m_pBar, name, source);
 }
 
 bool Slider::loadProgressBar(const std::string& name, PictureSource source)
 {
-    return load(m_pProgress, name, source);
+    return loadStatePicture(m_pProgress, name, source);
 }
 
 bool Slider::loadBall(const std::string& name, PictureSource source)
 {
-    return load(m_pBall, name, source);
+    return loadStatePicture(m_pBall, name, source);
 }
 
 bool Slider::loadBallPressed(const std::string& name, PictureSource source)
 {
-    return load(m_pBallPressed, name, source);
+    return loadStatePicture(m_pBallPressed, name, source);
 }
 
 bool Slider::loadBallDisabled(const std::string& name, PictureSource source)
 {
-    return load(m_pBallDisabled, name, source);
+    return loadStatePicture(m_pBallDisabled, name, source);
 }
 
 void Slider::setPercent(int percent)

@@ -51,7 +51,6 @@ protected:
     void copyFrom(const Widget& other) override;
 
 private:
-    bool load(SlicedSprite* renderer, const std::string& name, PictureSource source);
     void place();
     void follow(const Touch& touch);
 

@@ -5,6 +5,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/SlicedSprite.h"
 
 #include <typeinfo>
 
@@ -300,6 +301,29 @@ void Widget::applySize(const Size& size)
 {
     Node::setContentSize(size);
     onSizeChanged();
+}
+
+bool Widget::initWithPictures(std::initializer_list<SlicedSprite*> pictures)
+{
+    for (SlicedSprite* s : pictures)
+        if (!s)
+            return false;
+    if (!Widget::init())
+        return false;
+    for (SlicedSprite* s : pictures)
+        addRenderer(s);
+    setAutoSize(true);
+    setTouchEnabled(true);
+    onLookChanged();
+    return true;
+}
+
+bool Widget::loadStatePicture(SlicedSprite* picture, const std::string& name, PictureSource source)
+{
+    bool ok = picture->loadPicture(name, source);
+    updateContentSize();
+    onLookChanged();
+    return ok;
 }
 
 // ---- Renderers and life cycle -----------------------------------------------

@@ -5,9 +5,13 @@
 #include "engine/ui/UiTypes.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace zvengine {
+
+class SlicedSprite;
 
 // The base of every widget: a node that can take touches and report
 // clicks, with pictures or texts of its own (its renderers) that are no
@@ -108,6 +112,12 @@ protected:
     virtual void onSizeChanged() {}
     // The renderer size changed: with auto size the content size follows.
     void updateContentSize();
+    // For widgets drawn from state pictures (buttons, check boxes, sliders):
+    // the pictures become renderers, with auto size and touches on; false
+    // when one of them could not be made.
+    bool initWithPictures(std::initializer_list<SlicedSprite*> pictures);
+    // One state picture loaded; the size and the look follow it.
+    bool loadStatePicture(SlicedSprite* picture, const std::string& name, PictureSource source);
 
     virtual bool onTouchBegan(Touch& touch, Event& event);
     virtual void onTouchMoved(Touch& touch, Event& event);

@@ -219,6 +219,44 @@ TEST_F(LayoutFilesTest, AnUnknownWidgetKindFailsNamingTheFileAndTheNode)
     EXPECT_EQ(loadError(bytes), "layout test.uib: node root/Btn_X: unknown widget kind 99");
 }
 
+// Tools and tests build documents in memory; the builder holds them to
+// what a file may hold instead of trusting them.
+TEST_F(LayoutFilesTest, ADocumentMadeInMemoryIsCheckedAsAFileIs)
+{
+    auto doc = [](LayoutKind childKind, LayoutProp prop) {
+        LayoutDocument d;
+        d.width = 1334;
+        d.height = 750;
+        d.root.kind = LayoutKind::Layout;
+        d.root.name = "root";
+        LayoutNode child;
+        child.kind = childKind;
+        child.name = "Btn_OK";
+        LayoutValue v;
+        v.prop = prop;
+        child.props.push_back(v);
+        d.root.children.push_back(child);
+        return d;
+    };
+    struct Case {
+        LayoutDocument doc;
+        const char* message;
+    } cases[] = {
+        {doc(LayoutKind::Button, LayoutProp::Percent), "layout mem.uib: node root/Btn_OK: property percent does not "
+                                                       "belong to a Button"},
+        {doc(LayoutKind::Button, LayoutProp(200)), "layout mem.uib: node root/Btn_OK: unknown property 200"},
+        {doc(LayoutKind(99), LayoutProp::Scale), "layout mem.uib: node root/Btn_OK: unknown widget kind 99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string error;
+        EXPECT_EQ(BuildLayout(c.doc, "mem.uib", &error), nullptr);
+        EXPECT_EQ(error, c.message);
+    }
+    LayoutDocument fine = doc(LayoutKind::Button, LayoutProp::Zoom);
+    EXPECT_NE(BuildLayout(fine, "mem.uib"), nullptr);
+}
+
 TEST_F(LayoutFilesTest, AMissingPictureFailsNamingTheFileTheNodeAndThePicture)
 {
     EventDispatcher& events = director()->getEventDispatcher();
