@@ -17,6 +17,8 @@ build/test/bench/bench_message_path --benchmark_min_time=0.01 >/dev/null
 # a battle frame (tile map, tanks, bullets, labels).
 build/test/bench/bench_engine_frame --benchmark_min_time=0.01 >/dev/null
 build/test/bench/bench_engine_battle_frame --benchmark_min_time=0.01 >/dev/null
+# The largest layouts load and build under the sanitizers.
+build/test/bench/bench_engine_ui_layout --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.
 scripts/main-job.sh build/test
 # The clang build of the libraries and tools, with a short run of every
