@@ -1,6 +1,6 @@
 // Frames per second of the desktop backend, offscreen on the machine's GL ES
 // 2 (llvmpipe under Mesa): the known scene of the desktop tests scaled up to
-// a 64 x 64 map at the battle camera's height with 100 tanks (hull and a
+// a 64 x 64 map of three layers at the battle camera's height with 100 tanks (hull and a
 // turning turret) and 200 bullets in flight. Each measured frame is the
 // director's whole frame (updates, actions, visit, sort and batch) drawn
 // into the framebuffer and finished on the GPU. The goal is 60 frames per
@@ -13,12 +13,15 @@
 #include "engine/render/ProgramCache.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/zv_desktop_scene.h"
+#include "tests/support/zv_gl_leaks.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+ZV_GL_LEAK_SUPPRESSIONS()
 
 namespace {
 
@@ -49,7 +52,10 @@ void BM_DesktopBattleFrame(benchmark::State& state)
         d->getView()->setDesignResolution({1334, 750}, View::Policy::FixedHeight);
         Scene* scene = Scene::create();
         d->runWithScene(scene);
-        if (dir.empty() || !app.open(options, nullptr, &error)) {
+        const bool opened = !dir.empty() && app.open(options, nullptr, &error);
+        if (opened)
+            zvtest::PinLoadedLibraries();
+        if (!opened) {
             state.SkipWithError(("no offscreen GL ES 2 context: " + error).c_str());
         } else if (!zvtest::DesktopScene::WriteAssets(dir, load) || !known.build(scene, load)) {
             state.SkipWithError("the scene's pictures, map, font or shaders do not load");

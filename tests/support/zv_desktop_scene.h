@@ -32,8 +32,9 @@
 namespace zvtest {
 
 struct DesktopSceneLoad {
-    // The tile map's side in cells (a 10 x 6 map when 0) and its height
-    // for the battle camera.
+    // The tile map's side in cells (a 10 x 6 map of one layer when 0; a
+    // battle map's three layers otherwise) and its height for the battle
+    // camera.
     int mapSide = 0;
     float mapZ = 60;
     int tanks = 0;
@@ -88,15 +89,24 @@ public:
                                           {"disc.png", {{3 * s, 0}, {s, s}}}};
         const int cols = load.mapSide > 0 ? load.mapSide : 10;
         const int rows = load.mapSide > 0 ? load.mapSide : 6;
-        std::vector<uint32_t> gids(size_t(cols) * size_t(rows));
+        std::vector<uint32_t> gids(size_t(cols) * size_t(rows)), upper(gids.size()), over(gids.size());
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < cols; ++x)
-                gids[size_t(y) * size_t(cols) + size_t(x)] = uint32_t(1 + (x + y) % 2);
+            for (int x = 0; x < cols; ++x) {
+                const size_t i = size_t(y) * size_t(cols) + size_t(x);
+                gids[i] = uint32_t(1 + (x + y) % 2);
+                // A battle map's upper layers: walls on a sixth of the
+                // cells, tree tops on a few.
+                upper[i] = i % 6 == 0 ? 2 : 0;
+                over[i] = i % 31 == 0 ? 1 : 0;
+            }
+        std::vector<std::pair<std::string, std::vector<uint32_t>>> layers = {{"ground", gids}};
+        if (load.mapSide > 0)
+            layers.insert(layers.end(), {{"upper", upper}, {"over", over}});
         zvengine::Image tiles = MakeImage(48, 24, [](int x, int) { return x < 24 ? kGrass : kBrick; });
         std::ofstream plist(folder + "/desktop_scene.plist", std::ios::binary);
         plist << AtlasXml("desktop_scene.png", 4 * side, side, frames);
         std::ofstream tmx(folder + "/desktop_scene.tmx", std::ios::binary);
-        tmx << TmxWithTileset(cols, rows, "desktop_tiles.png", 2, 1, {{"ground", gids}});
+        tmx << TmxWithTileset(cols, rows, "desktop_tiles.png", 2, 1, layers);
         plist.close();
         tmx.close();
         return plist && tmx && WritePng(folder + "/desktop_scene.png", atlas) &&

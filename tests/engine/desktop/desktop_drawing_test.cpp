@@ -15,6 +15,8 @@ using zvtest::DesktopScene;
 using zvtest::PixelAtDesign;
 using zvtest::DesktopTest;
 
+ZV_GL_LEAK_SUPPRESSIONS()
+
 namespace {
 
 class DesktopDrawing : public zvtest::DesktopTest, public ::testing::WithParamInterface<bool> {

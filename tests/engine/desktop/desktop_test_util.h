@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "tests/support/zv_desktop_scene.h"
 #include "tests/support/zv_engine_fixture.h"
+#include "tests/support/zv_gl_leaks.h"
 #include "tests/support/zv_test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,8 @@ protected:
         std::string error;
         bool ok = m_App.open(options, m_pDelegate, &error);
         EXPECT_TRUE(ok) << error;
+        if (ok)
+            PinLoadedLibraries();
         return ok;
     }
 
