@@ -326,7 +326,8 @@ void GlesBackend::applyValue(GlProgram& p, const std::string& name, const float*
 
 void GlesBackend::setUniform(uint32_t program, const std::string& name, const float* values, size_t count)
 {
-    if (program < kFirstLoadedProgram || !values || count == 0 || count > 16)
+    if (program < kFirstLoadedProgram || !values || count == 0 || count > 16 ||
+        !RenderResources::findProgram(program))
         return;
     ensureShared();
     auto& stored = m_Programs[program].values[name];

@@ -25,9 +25,9 @@ inline void PinLoadedLibraries()
 
 } // namespace zvtest
 
-#define ZV_GL_LEAK_SUPPRESSIONS()                                                                              \
-    extern "C" const char* __lsan_default_suppressions()                                                       \
-    {                                                                                                          \
-        return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libLLVM\n"   \
-               "leak:libglapi.so\nleak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\n";                                         \
+#define ZV_GL_LEAK_SUPPRESSIONS()                                                                    \
+    extern "C" const char* __lsan_default_suppressions()                                             \
+    {                                                                                                \
+        return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"       \
+               "leak:libLLVM\nleak:libglapi.so\nleak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\n"; \
     }
