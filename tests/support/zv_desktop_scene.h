@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/CameraProjection.h"
 #include "engine/render/ClipNode.h"
+#include "engine/render/CustomCommand.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/GridNode.h"
@@ -41,6 +42,34 @@ struct DesktopSceneLoad {
     int bullets = 0;
 };
 
+// A sprite that draws itself through a custom command, as the game's
+// scrolling sprite does: its own program made current, its quad taken to
+// world space by the command's transform and drawn straight into the
+// backend.
+class CustomDrawnSprite : public zvengine::Sprite {
+public:
+    const char* kindName() const override { return "CustomDrawnSprite"; }
+    void draw(zvengine::FrameRenderer& renderer, const zvengine::Mat4& transform) override
+    {
+        m_Command.setFunction([this](zvengine::RenderBackend& backend, const zvengine::Mat4& world) {
+            zvengine::Quad q = getQuad();
+            for (zvengine::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                zvengine::Vec3 p = world.transform(zvengine::Vec3{v->x, v->y, v->z});
+                v->x = p.x;
+                v->y = p.y;
+                v->z = p.z;
+            }
+            if (getProgram())
+                getProgram()->use(backend);
+            backend.drawQuads(getMaterial(), &q, 1);
+        });
+        m_Command.submit(renderer, getGlobalZOrder(), transform);
+    }
+
+private:
+    zvengine::CustomCommand m_Command;
+};
+
 class DesktopScene {
 public:
     struct Probe {
@@ -59,6 +88,10 @@ public:
     static constexpr zvengine::Color4F kYellow{240 / 255.0f, 220 / 255.0f, 40 / 255.0f, 1};
     // Pure red through the gray program: 0.299 of full brightness.
     static constexpr zvengine::Color4B kGreyOfRed{76, 76, 76, 255};
+    // kRed and kBlue through the blue program: their brightness times
+    // (0.35, 0.6, 1).
+    static constexpr zvengine::Color4B kBlueOfRed{34, 58, 97, 255};
+    static constexpr zvengine::Color4B kBlueOfBlue{26, 44, 73, 255};
 
     // The atlas "desktop_scene.plist" (frames "halves.png": top half red,
     // bottom half blue; "halves_rot.png": the same stored turned; "white.png";
@@ -123,9 +156,11 @@ public:
         if (!scene || !FrameCache::Instance()->addAtlas("desktop_scene.plist"))
             return false;
         ShaderProgram* gray = ProgramCache::Instance()->loadProgram("Shader_gray", "shader/gray.vsh", "shader/gray.fsh");
+        ShaderProgram* blue =
+            ProgramCache::Instance()->loadProgram("Shader_blue", "shader/set_blue.vsh", "shader/set_blue.fsh");
         TileMap* map = TileMap::create("desktop_scene.tmx");
         Label* label = Label::create("ZUVA", "", 48);
-        if (!gray || !map || !label)
+        if (!gray || !blue || !map || !label)
             return false;
         Director::Instance()->setClearColor(
             {kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1});
@@ -154,6 +189,15 @@ public:
         scene->addChild(plain);
         m_Probes.push_back({"atlas frame, top", {160, 395}, kRed});
         m_Probes.push_back({"atlas frame, bottom", {160, 365}, kBlue});
+
+        // A custom command drawing through the blue program.
+        CustomDrawnSprite* custom = create<CustomDrawnSprite>();
+        custom->initWithFrameName("halves.png");
+        custom->setProgram(blue);
+        custom->setPosition(480, 380);
+        scene->addChild(custom);
+        m_Probes.push_back({"custom command, top", {480, 395}, kBlueOfRed});
+        m_Probes.push_back({"custom command, bottom", {480, 365}, kBlueOfBlue});
 
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(400, 575);
