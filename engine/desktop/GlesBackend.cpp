@@ -91,7 +91,6 @@ void GlesBackend::forgetGlObjects()
 {
     m_bShared = false;
     m_VertexBuffer = m_QuadIndices = m_StreamIndices = m_White = 0;
-    m_VertexCapacity = m_IndexCapacity = 0;
     for (GlProgram* p : {&m_Color, &m_TextureColor, &m_AlphaTest}) {
         p->name = 0;
         p->version = 0;
@@ -487,11 +486,9 @@ void GlesBackend::upload(const Vertex* vertices, size_t count)
 {
     const size_t bytes = count * sizeof(Vertex);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    if (bytes > m_VertexCapacity) {
-        m_VertexCapacity = std::max(bytes, size_t(1) << 16);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_VertexCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
+    // Fresh storage for every draw (the driver orphans the old one): writing
+    // into storage that a queued draw still reads would wait for that draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
@@ -527,11 +524,7 @@ void GlesBackend::drawTriangles(const Material& material, const Vertex* vertices
     upload(vertices, std::min(vertexCount, size_t(65536)));
     const size_t bytes = indexCount * sizeof(uint16_t);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StreamIndices);
-    if (bytes > m_IndexCapacity) {
-        m_IndexCapacity = std::max(bytes, size_t(1) << 14);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_IndexCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), indices, GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
     ++m_DrawCalls;
 }

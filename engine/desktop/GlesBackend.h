@@ -129,10 +129,8 @@ private:
     int m_FbHeight = 1;
     bool m_bShared = false;
     unsigned m_VertexBuffer = 0;
-    size_t m_VertexCapacity = 0;
     unsigned m_QuadIndices = 0;
     unsigned m_StreamIndices = 0;
-    size_t m_IndexCapacity = 0;
     unsigned m_White = 0;
     GlProgram m_Color;
     GlProgram m_TextureColor;

@@ -11,12 +11,16 @@
 #include "engine/desktop/DesktopApp.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/zv_desktop_scene.h"
+#include "tests/support/zv_gl_leaks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+// A sanitised build would otherwise fail at exit on what Mesa keeps.
+ZV_GL_LEAK_SUPPRESSIONS()
 
 namespace {
 
@@ -73,6 +77,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zvdesktop: %s\n", error.c_str());
         return 1;
     }
+    zvtest::PinLoadedLibraries();
     std::printf("zvdesktop: %s, %gx%g pixels\n", app.window()->rendererName().c_str(),
                 app.window()->drawableSize().width, app.window()->drawableSize().height);
     zvengine::Director* director = zvengine::Director::Instance();
