@@ -66,6 +66,8 @@ int main(int argc, char** argv)
     }
     if (frames < 1)
         return Usage();
+    // Nobody listens to pictures written offscreen.
+    options.audio = !options.window.offscreen;
     std::error_code ec;
     std::filesystem::path assets = std::filesystem::temp_directory_path(ec) / "zvdesktop-assets";
     std::filesystem::create_directories(assets, ec);
