@@ -23,9 +23,7 @@ struct HandlerEntry {
     ClientProcessor::MsgFunc fn;
 };
 
-// Every reply and push that the client acts on. Reply 65 (battle-end
-// rewards) is read by the battle-end relay, which is not part of this client
-// yet; its entry stays ignored until then.
+// Every reply and push that the client acts on.
 constexpr HandlerEntry kHandlers[] = {
     {ZV_ACC_LOGIN_RET, &ClientProcessor::ProcessLogin},
     {ZV_ACC_SAVE_GAMETEMP_ACK, &ClientProcessor::ProcessSaveGameTampBk},
@@ -49,6 +47,7 @@ constexpr HandlerEntry kHandlers[] = {
     {ZV_ACC_FRIEND_REQUEST, &ClientProcessor::ProcessReciveAddFriend},
     {ZV_ACC_LOOK_PLAYER_RET, &ClientProcessor::ProcessLookPlayerInfo},
     {ZV_ACC_GET_TOP_RET, &ClientProcessor::ProcessGetTop},
+    {ZV_ACC_BATTLE_END_REWARD, &ClientProcessor::ProcessSaveBattleEndReward},
     {ZV_ACC_UPDATE_MISSION, &ClientProcessor::ProcessUpdateBattleMission},
     {ZV_ACC_UPDATE_MONEY, &ClientProcessor::ProcessUpdateMoney},
     {ZV_ACC_ADD_TILI_RET, &ClientProcessor::ProcessAddTili},
@@ -336,21 +335,8 @@ void ClientProcessor::reloginCallback(void* userData)
 
 void ClientProcessor::ReturnLoginSecneFunc(void* userData)
 {
-    auto* self = static_cast<ClientProcessor*>(userData);
-    if (!self)
-        return;
-    switch (self->RunningScene()) {
-    case ZVRunningSceneLink::Kind::battle:
-        if (self->m_links.battle)
-            self->m_links.battle->exitGameScene();
-        break;
-    case ZVRunningSceneLink::Kind::login:
-        if (self->m_links.login)
-            self->m_links.login->HideLoadingWheel();
-        break;
-    default:
-        break;
-    }
+    if (auto* self = static_cast<ClientProcessor*>(userData))
+        ZVReturnToLoginScene(self->m_links);
 }
 
 bool ClientProcessor::RaiseBadges(const ZV_DB_PlayerBasePk& record, bool newMail, bool newFriend,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ZVAccountChannel.h"
-#include "app/ZVAccountClientLinks.h"
+#include "app/ZVClientLinks.h"
 #include "foundation/Socket.h"
 #include "player/ZVAccountLink.h"
 
@@ -47,8 +47,8 @@ public:
     void send_msg(ZuvaPacket* pk) override;
     void OnRecvPkMsgProcess(ZuvaPacket* pk) override;
 
-    void SetLinks(const ZVAccountClientLinks& links) { m_links = links; }
-    const ZVAccountClientLinks& GetLinks() const { return m_links; }
+    void SetLinks(const ZVClientLinks& links) { m_links = links; }
+    const ZVClientLinks& GetLinks() const { return m_links; }
     // The store the handlers fill; null means the single instance.
     void SetDataBase(PlayerDataBase* store) { m_pStore = store; }
     PlayerDataBase* GetDataBase() const;
@@ -110,6 +110,9 @@ public:
     void ProcessReciveAddFriend(ZuvaPacket* pk);
     void ProcessLookPlayerInfo(ZuvaPacket* pk);
     void ProcessGetTop(ZuvaPacket* pk);
+    // The account server's battle-end record: applied like the battle
+    // host's, without relaying anything.
+    void ProcessSaveBattleEndReward(ZuvaPacket* pk);
     void ProcessUpdateBattleMission(ZuvaPacket* pk);
     void ProcessUpdateMoney(ZuvaPacket* pk);
     void ProcessAddTili(ZuvaPacket* pk);
@@ -154,6 +157,6 @@ private:
     char m_szVerifyCode[ZV_ACC_VERIFY_LEN + 1];
 
     SavedSends m_SavedSends[2] = {{ZV_ACC_SAVE_GAMETEMP, 0, 0}, {ZV_ACC_SAVE_BATTLE_END, 0, 0}};
-    ZVAccountClientLinks m_links;
+    ZVClientLinks m_links;
     PlayerDataBase* m_pStore = nullptr;
 };

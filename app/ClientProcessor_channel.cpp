@@ -3,6 +3,9 @@
 // runs, so handlers read their fields in order without further checks.
 #include "app/ClientProcessor.h"
 
+#include "app/ZVBattleEndReward.h"
+#include "app/ZVMissionBlock.h"
+#include "app/zv_body_count.h"
 #include "app/zv_fixed_text.h"
 #include "data/ChatTableManager.h"
 #include "data/WeekGiftTableManager.h"
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,9 +26,6 @@ constexpr int kChatOwn = 2;
 constexpr int kChatOther = 3;
 constexpr int kNoticeChat = 2;
 constexpr int kGhostSide = 1;
-constexpr int kMissionEntries = 4;
-constexpr int kMissionEntryLen = 16;
-constexpr int kMissionDoneOffset = 4;
 constexpr size_t kProfileCopy = offsetof(ZV_DB_GhstPlayerBasePk, pad15444);
 
 // Week-gift mission and achievement kinds counted here.
@@ -124,7 +125,7 @@ void ClientProcessor::ProcessGhostPlayer(ZuvaPacket* pk)
     if (store->m_ghost_count < 0 || store->m_ghost_players.size() != size_t(store->m_ghost_count))
         return;
     ZVBattleFeildSceneLink* battle = BattleScene();
-    if (battle && battle->HasBattleMapRow() && m_links.host)
+    if (battle && battle->GetBattleMapRow() && m_links.host)
         m_links.host->SpawnGhostPlayers(store->m_player->nMapId, kGhostSide);
 }
 
@@ -250,35 +251,29 @@ void ClientProcessor::ProcessGetTop(ZuvaPacket* pk)
 
 void ClientProcessor::ProcessUpdateBattleMission(ZuvaPacket* pk)
 {
-    // Body: 64-byte mission block (four 16-byte entries: int id, int8 done
-    // at 4, the rest carried); int notify flag.
-    uint8_t block[ZV_ACC_MISSION_BLOCK_LEN];
-    pk->get(block, int(sizeof block));
-    int32_t notify = pk->get_int();
-    ZVBattleFeildSceneLink* battle = BattleScene();
-    if (!battle)
+    ZVApplyMissionBlock(*pk, *GetDataBase(), BattleScene());
+}
+
+void ClientProcessor::ProcessSaveBattleEndReward(ZuvaPacket* pk)
+{
+    // Body: the battle-end record (ZVReadBattleEndRecord).
+    auto record = std::make_unique<ZVBattleEndRecord>();
+    if (!ZVReadBattleEndRecord(*pk, *record)) {
+        std::printf("account reply %d dropped: %u body bytes\n", int(ZV_ACC_BATTLE_END_REWARD), pk->get_msg_len());
         return;
-    uint8_t* saved = GetDataBase()->m_game_save->baseState;
-    static_assert(sizeof(ZV_DB_GameSaveTemp::baseState) == sizeof block);
-    if (notify) {
-        for (int e = 0; e < kMissionEntries; ++e) {
-            int32_t savedId = 0;
-            int32_t newId = 0;
-            std::memcpy(&savedId, saved + e * kMissionEntryLen, 4);
-            std::memcpy(&newId, block + e * kMissionEntryLen, 4);
-            uint8_t savedDone = saved[e * kMissionEntryLen + kMissionDoneOffset];
-            uint8_t newDone = block[e * kMissionEntryLen + kMissionDoneOffset];
-            if (savedId != 0 && newId == savedId && savedDone != 1 && newDone == 1) {
-                battle->doneMissionOK();
-                break;
-            }
-            if (savedId == 0 && newId != 0) {
-                battle->acceptMissionOK();
-                break;
-            }
-        }
     }
-    std::memcpy(saved, block, sizeof block);
+    PlayerDataBase* store = GetDataBase();
+    ZVBattleFeildSceneLink* battle = BattleScene();
+    const Table_MapInfo* map = ZVApplyBattleEnd(*record, *store, battle, true, false);
+    if (!map)
+        return;
+    ZVBattleFeildViewLink* view = battle->GetBattleFeild();
+    ZVSettleBattleMap(*store, *map, view ? view->GetLevelHard() : bt_map_levelhard(0));
+    if (ZVCitySceneLink* city = CityScene()) {
+        battle->SetGameOverResult(1);
+        battle->BattleEndDalay();
+        ZVShowBattleEndMoney(city, *store->m_player);
+    }
 }
 
 void ClientProcessor::ProcessUpdateMoney(ZuvaPacket* pk)
@@ -306,9 +301,7 @@ void ClientProcessor::ProcessShuiJingGift(ZuvaPacket* pk)
     // Body (decrypted): int count; count x ZV_RewardBase (8 bytes). The count
     // is bounded by the rewards the body really holds; ten are kept.
     PlayerDataBase* store = GetDataBase();
-    int32_t announced = pk->get_int();
-    int32_t present = int32_t(pk->remaining() / sizeof(ZV_RewardBase));
-    int32_t count = std::clamp(announced, 0, present);
+    const int32_t count = zv_read_bounded_count(*pk, sizeof(ZV_RewardBase));
     store->CleanTempGiftReward();
     int kept = std::min(count, int32_t(PlayerDataBase::kGiftRewards));
     pk->get(store->m_gift_rewards, kept * int(sizeof(ZV_RewardBase)));

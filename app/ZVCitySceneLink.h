@@ -4,8 +4,8 @@ struct ZV_DB_GhstPlayerBasePk;
 struct ZV_DB_TopPlayer;
 struct ZV_RewardBase;
 
-// The city screen layer `CitySceneUI` as the account-server client refreshes
-// it. The battle scene hands it out only while the city screen exists.
+// The city screen layer `CitySceneUI` as the app shell's clients refresh it.
+// The battle scene hands it out only while the city screen exists.
 class ZVCitySceneLink {
 public:
     // Panels by number (`CitySceneUI::GetUI`).
@@ -17,6 +17,9 @@ public:
     virtual void SetCooza(int cooza, bool animate) = 0;
     virtual void SetJunka(int junka, bool animate) = 0;
     virtual void SetShuiJingCount(int crystals) = 0;
+    virtual void UpdateInitMoney() = 0;
+    virtual void UpdateMyCostMoney() = 0;
+    virtual void SetVisible(bool visible) = 0;
 
     virtual void openAchiveBox() = 0;
     virtual void openPlayerInfoBox(ZV_DB_GhstPlayerBasePk* profile) = 0;
@@ -28,6 +31,11 @@ public:
     virtual void updateBankBoxInfo() = 0;
     virtual void updateWeekGiftPro() = 0;
     virtual void CheckBtEndTankGet() = 0;
+    // The world map with its mission doors.
+    virtual void openMapLayout() = 0;
+    // Applies the best tank set the battle host confirmed and reports it to
+    // the account server (request 11).
+    virtual void ret_selectTankBest(int tankId, int attachmentId) = 0;
 
     // Stops the screen's actions with the tag (6 the mail-list throttle,
     // 7 the friend-list throttle).

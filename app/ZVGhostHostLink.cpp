@@ -13,3 +13,11 @@ void ZVGhostServerLink::SetLocalPlayerMissionDone(int flag, bool done)
     if (m_pServer)
         m_pServer->GetLocalLink().SetMissionDone(flag, done);
 }
+
+bool ZVGhostServerLink::IsBattleRunning()
+{
+    if (!m_pServer)
+        return false;
+    const GhostBattleFeild& field = m_pServer->GetBattleFeild();
+    return field.GetPlayerCount() > 0 && field.GetType() != BATTLEFEILD_TYPE_NONE;
+}

@@ -2,7 +2,7 @@
 
 class GhostServer;
 
-// What the account-server client asks of the in-process battle host.
+// What the app shell's clients ask of the in-process battle host.
 class ZVGhostHostLink {
 public:
     virtual ~ZVGhostHostLink() = default;
@@ -11,6 +11,9 @@ public:
     virtual void SpawnGhostPlayers(int mapId, int side) = 0;
     // Sets a flag of the host's copy of the local player.
     virtual void SetLocalPlayerMissionDone(int flag, bool done) = 0;
+    // A battle runs: the battlefield has a battle type and a player tank
+    // (the condition under which the host ticks).
+    virtual bool IsBattleRunning() = 0;
 };
 
 // The app's battle host behind that link.
@@ -20,6 +23,7 @@ public:
 
     void SpawnGhostPlayers(int mapId, int side) override;
     void SetLocalPlayerMissionDone(int flag, bool done) override;
+    bool IsBattleRunning() override;
 
 private:
     GhostServer* m_pServer;

@@ -21,4 +21,7 @@ public:
     // Runs a delay of `seconds` followed by `call` on the running scene,
     // tagged; nothing without a running scene.
     virtual void RunDelayedCall(int tag, float seconds, std::function<void()> call) = 0;
+    // Stops every action with the tag on the running scene (a delayed call
+    // stopped this way never runs).
+    virtual void StopActionByTag(int tag) = 0;
 };

@@ -11,72 +11,18 @@
 #include "tests/support/zv_render_fixture.h"
 
 #include "zv_alloc_counter.h"
+#include "zv_engine_bench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <string>
 
 namespace {
 
 using namespace zvengine;
 
 constexpr int kNodes = 10'000;
-constexpr int kWarmFrames = 3;
-constexpr float kFrame = 1.0f / 60;
 
-// A running 1334 x 750 scene; torn down with everything in it.
-class Stage {
-public:
-    explicit Stage(FrameRenderer* renderer)
-    {
-        Director* d = Director::Instance();
-        d->purge();
-        d->setView(View::create("ZuvaGame", {1334, 750}));
-        d->getView()->setDesignResolution({1334, 750}, View::Policy::FixedHeight);
-        d->setRenderer(renderer);
-        d->startDrawing();
-        scene = Scene::create();
-        d->runWithScene(scene);
-        d->mainLoop(0);
-    }
-    ~Stage()
-    {
-        Director* d = Director::Instance();
-        d->purge();
-        d->setRenderer(nullptr);
-        d->setView(nullptr);
-        AutoreleasePool::frame().drain();
-    }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-    Scene* scene = nullptr;
-};
-
-void RunFrames(benchmark::State& state, const char* what)
-{
-    Director* d = Director::Instance();
-    for (int i = 0; i < kWarmFrames; ++i)
-        d->mainLoop(kFrame);
-    uint64_t news = 0, mallocs = 0;
-    {
-        AllocationScope scope;
-        for (auto _ : state)
-            d->mainLoop(kFrame);
-        news = scope.news();
-        mallocs = scope.mallocs();
-    }
-    double frames = double(state.iterations());
-    state.counters["allocs_per_frame"] = frames ? double(news) / frames : 0.0;
-    state.counters["mallocs_per_frame"] = frames ? double(mallocs) / frames : 0.0;
-    if (news || mallocs) {
-        char line[160];
-        std::snprintf(line, sizeof line, "  %s: %llu operator new and %llu malloc in %.0f frames\n", what,
-                      (unsigned long long)news, (unsigned long long)mallocs, frames);
-        g_allocatingRuns += line;
-    }
-}
+using zvbench::RunFrames;
+using zvbench::Stage;
 
 // 10,000 quads on a map node, four textures in bands of rows, as tile layers
 // and sprites would give them; the renderer sorts and batches every frame.

@@ -9,6 +9,7 @@ set(ZV_CLIENT_VERSION "1.0.36"    CACHE STRING "client version text, signed into
 set(ZV_LAN_LINK_KEY  "lan"        CACHE STRING "local connection key of LAN battle links (they never receive a hello)")
 set(ZV_LAN_PORT      28001        CACHE STRING "TCP port of the battle host's listener")
 set(ZV_MAX_LAN_LINKS 8            CACHE STRING "most LAN guests one battle host accepts")
+set(ZV_LAN_SCAN_PORT 28100        CACHE STRING "UDP port of the LAN scan's probes and answers")
 set(ZV_LOGIN_PASSWORD "460318"    CACHE STRING "six-digit password of channel and guest logins to the account server")
 
 foreach(pair "ZV_PACKET_KEY;10" "ZV_FILE_KEY;8" "ZV_FILE_MARKER;10" "ZV_SIGN_PREFIX;2")

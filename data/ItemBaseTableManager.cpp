@@ -56,7 +56,9 @@ template <class KeysOf>
 void Classify(ItemBaseTableManager::ClassifyMap& map, KeysOf keysOf)
 {
     map.clear();
-    for (const auto& [id, item] : ItemBaseTableManager::GetInstance()->GetDataMap()) {
+    for (const auto& entry : ItemBaseTableManager::GetInstance()->GetDataMap()) {
+        // A named pointer, not a structured binding: clang 14 cannot capture those.
+        Table_ItemBase* item = entry.second;
         if (item)
             keysOf(*item, [&](int key) { map[key].push_back(item); });
     }

@@ -2,6 +2,11 @@
 
 #include "data/zv_table_cells.h"
 
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
 namespace {
 
 using R = Table_Weapon;
@@ -48,6 +53,50 @@ const ZVCellFn<R> kColumns[WeaponTableManager::kHighestColumn + 1] = {
 bool WeaponTableManager::SetData(void* record, int column, const char* text)
 {
     return zv_set_cell(record, column, text, kColumns);
+}
+
+void WeaponTableManager::OnInit()
+{
+    // Depth-first over the sub-weapon links without recursion (a table may
+    // chain thousands of rows); a link back to a row still open closes a loop.
+    constexpr int kLinks = 3 * 4;
+    enum class Mark : uint8_t { open, done };
+    struct Frame {
+        int id;
+        const Table_Weapon* row;
+        int next;
+    };
+    std::map<int, Mark> marks;
+    std::set<int> reported;
+    std::vector<Frame> stack;
+    for (const auto& [rootId, root] : m_mapData) {
+        if (!root || marks.count(rootId))
+            continue;
+        marks[rootId] = Mark::open;
+        stack.push_back({rootId, root, 0});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next == kLinks) {
+                marks[top.id] = Mark::done;
+                stack.pop_back();
+                continue;
+            }
+            const int sub = top.row->m_nSubWeapons[top.next / 4][top.next % 4];
+            ++top.next;
+            const Table_Weapon* row = sub > 0 ? GetDataById(sub) : nullptr;
+            if (!row)
+                continue;
+            auto [it, unseen] = marks.try_emplace(sub, Mark::open);
+            if (unseen) {
+                stack.push_back({sub, row, 0});
+            } else if (it->second == Mark::open && reported.insert(sub).second) {
+                char message[96];
+                std::snprintf(message, sizeof(message),
+                              "error! Table_Weapon Id = %d reaches itself through its sub-weapons", sub);
+                DataError(message);
+            }
+        }
+    }
 }
 
 Table_Weapon* Table_Weapon::GetDamageWeapon()

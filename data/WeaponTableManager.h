@@ -52,4 +52,7 @@ public:
     static constexpr int kHighestColumn = 33;
 
     bool SetData(void* record, int column, const char* text) override;
+    // A row that can reach itself through its sub-weapon lists (ids above 0
+    // that name a row) is a data error: its explosions would never end.
+    void OnInit() override;
 };

@@ -27,9 +27,13 @@ struct BtEndRewardCache {
     ZV_RewardBase rewards1[kRewards];  // main mission
     ZV_RewardBase missionRewards[kExtraMissions][kRewards];
     ZV_RewardBase rewards5[kRewards]; // discoveries
+    // 1 where the reward of that slot could not be applied (a full bag, or a
+    // LAN host's reward outside the tables), so the panel does not claim it:
+    // row 0 list 1, rows 1..3 the extra missions, row 4 the discoveries.
+    uint8_t notApplied[2 + kExtraMissions][kRewards];
 };
 
-static_assert(sizeof(BtEndRewardCache) == 6920);
+static_assert(sizeof(BtEndRewardCache) == 6980);
 static_assert(std::is_trivially_copyable_v<BtEndRewardCache>);
 static_assert(offsetof(BtEndRewardCache, nNewLevel) == 4);
 static_assert(offsetof(BtEndRewardCache, nNewTankId) == 8);
@@ -38,3 +42,4 @@ static_assert(offsetof(BtEndRewardCache, storage) == 40);
 static_assert(offsetof(BtEndRewardCache, rewards1) == 6440);
 static_assert(offsetof(BtEndRewardCache, missionRewards) == 6536);
 static_assert(offsetof(BtEndRewardCache, rewards5) == 6824);
+static_assert(offsetof(BtEndRewardCache, notApplied) == 6920);

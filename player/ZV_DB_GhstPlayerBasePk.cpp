@@ -3,6 +3,7 @@
 #include "data/LevelUpTableManager.h"
 #include "data/TankAttachmentTableManager.h"
 #include "data/UserAttachmentTableManager.h"
+#include "player/zv_stat_formulas.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int ZV_DB_GhstPlayerBasePk::GetAttachmentGeneration(int k) const
 
 int ZV_DB_GhstPlayerBasePk::GetMaxTiLi() const
 {
-    return (nLevel + 49) * 2;
+    return zvrules::GetMaxTiLi(nLevel);
 }
 
 int ZV_DB_GhstPlayerBasePk::GetMaxExp() const

@@ -171,7 +171,8 @@ struct ZV_DB_PlayerBasePk {
     // generation rose.
     bool AddReward(const ZV_RewardBase& reward, int* out);
     // One fragment of a tank or attachment not past its last threshold, or
-    // 1880 junka when there is none.
+    // kNoFragmentJunka junka when there is none.
+    static constexpr int kNoFragmentJunka = 1880;
     void GetRandomTankStepReward(ZV_RewardBase& reward) const;
 
     void ToGhstData(ZV_DB_GhstPlayerBasePk& profile) const;

@@ -1,6 +1,7 @@
 #include "player/ZV_DB_PlayerBasePk.h"
 
 #include "foundation/zv_clock.h"
+#include "player/zv_stat_formulas.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,7 +46,7 @@ void ZV_DB_PlayerBasePk::SubCooza(int n)
 
 int ZV_DB_PlayerBasePk::GetMaxTiLi() const
 {
-    return (nLevel + 49) * 2;
+    return zvrules::GetMaxTiLi(nLevel);
 }
 
 bool ZV_DB_PlayerBasePk::AddTiLi(int n)
@@ -86,5 +87,5 @@ bool ZV_DB_PlayerBasePk::ComputeTiLi()
 
 int ZV_DB_PlayerBasePk::AddBattleJunka() const
 {
-    return nLevel * 25;
+    return zvrules::GetBattleJunka(nLevel);
 }

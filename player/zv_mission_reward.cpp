@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPackUnit = 1000;
 constexpr int kMaxCandidates = 100;
-constexpr int kNoFragmentJunka = 1880;
 // A random kind that keeps rolling "random" settles for junka.
 constexpr int kRandomKindRolls = 8;
 
@@ -129,7 +128,7 @@ void RollFragmentReward(const RewardPlayer& player, ZV_RewardBase& reward)
     CollectCandidates(UserAttachmentTableManager::GetInstance(), std::max(0, n + 1), kPackUnit,
                       [&player](int id) { return player.AttachmentStep(id); }, candidates);
     if (candidates.empty()) {
-        reward = {reward_junka, kNoFragmentJunka};
+        reward = {reward_junka, ZV_DB_PlayerBasePk::kNoFragmentJunka};
         return;
     }
     reward = {reward_suipian, candidates[size_t(GetRandom(0, int(candidates.size()) - 1))] * kPackUnit + 1};

@@ -4,6 +4,8 @@
 #include "foundation/zv_random.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -12,6 +14,17 @@ constexpr int kPackUnit = 1000;
 constexpr int kMaxPackedCount = kPackUnit - 1;
 // Only the lowest item ids are stackable rewards whose count is given.
 constexpr int kCountedItemIdBelow = 4;
+
+// A reward value packs an item id with a count or mark into an int32; a
+// row whose id cannot be packed gives no reward.
+bool Pack(int id, int low, int32_t& value)
+{
+    const int64_t packed = int64_t(id) * kPackUnit + low;
+    if (id < 0 || packed > INT32_MAX)
+        return false;
+    value = int32_t(packed);
+    return true;
+}
 
 const std::vector<Table_ItemBase*>* Group(const ItemBaseTableManager::ClassifyMap& map, int key)
 {
@@ -65,8 +78,9 @@ bool RollMaterial(const ItemBaseTableManager::ClassifyMap& map, int q, int level
     if (pick < 0)
         return false;
     const int id = (*rows)[size_t(pick)]->m_nId;
+    if (!Pack(id, id < kCountedItemIdBelow ? std::min(count, kMaxPackedCount) : 1, reward.value))
+        return false;
     reward.type = reward_item;
-    reward.value = id * kPackUnit + (id < kCountedItemIdBelow ? std::min(count, kMaxPackedCount) : 1);
     return true;
 }
 
@@ -115,8 +129,9 @@ bool zv_getReward2Item(int q, int lo, int hi, ZV_RewardBase& reward, bool mark, 
     if (pick < 0)
         return false;
     const Table_ItemBase* row = (*rows)[begin + size_t(pick)];
+    if (!Pack(row->m_nId, mark && row->m_nPinzi > 1 ? 1 : 0, reward.value))
+        return false;
     reward.type = reward_equip;
-    reward.value = row->m_nId * kPackUnit + (mark && row->m_nPinzi > 1 ? 1 : 0);
     return true;
 }
 

@@ -101,6 +101,16 @@ int64_t CoolDown(const Table_Weapon& w, const ZV_OBJ_ATTR& a, int collectBonus)
 
 } // namespace
 
+int GetMaxTiLi(int level)
+{
+    return int(std::clamp<int64_t>((int64_t(level) + 49) * 2, 0, INT_MAX));
+}
+
+int GetBattleJunka(int level)
+{
+    return int(std::clamp<int64_t>(int64_t(level) * 25, 0, INT_MAX));
+}
+
 int GetMaxHp(const Table_TankData* tank, const ZV_OBJ_ATTR& a)
 {
     if (!tank)

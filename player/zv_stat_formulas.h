@@ -16,6 +16,12 @@ struct Table_Weapon;
 
 namespace zvrules {
 
+// Stamina cap of a player level, (level + 49) x 2, and the battle money of
+// a level, level x 25. The level comes from records as received, so both
+// are computed wide and held to 0..INT_MAX.
+int GetMaxTiLi(int level);
+int GetBattleJunka(int level);
+
 int GetMaxHp(const Table_TankData* tank, const ZV_OBJ_ATTR& a);
 int GetAttachmentMaxHp(const Table_TankAttachment* level, const ZV_OBJ_ATTR& a);
 // Move time per cell (at least 175 ms) and turn time (at least 10 ms).

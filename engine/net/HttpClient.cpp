@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <mutex>
@@ -210,8 +211,8 @@ void HttpClient::Run()
         Transfer& t = transfers.emplace_back();
         t.client = this;
         t.response = std::make_shared<HttpResponse>(p.request);
-        t.maxBody = p.settings.maxBody;
         const HttpRequest& req = *p.request;
+        t.maxBody = req.maxBodyBytes() > 0 ? std::min(req.maxBodyBytes(), p.settings.maxBody) : p.settings.maxBody;
         if (!req.outputFile().empty()) {
             t.out = std::fopen(req.outputFile().c_str(), "wb");
             if (!t.out) {

@@ -56,6 +56,12 @@ public:
     void setStallTimeout(double seconds) { m_StallTimeout = seconds; }
     double stallTimeout() const { return m_StallTimeout; }
 
+    // A body kept in memory longer than this fails the request ("response
+    // body too large"); 0 takes the client's limit, and a larger value never
+    // raises it.
+    void setMaxBodyBytes(size_t bytes) { m_MaxBody = bytes; }
+    size_t maxBodyBytes() const { return m_MaxBody; }
+
     // Streams the body into this file (created or truncated) instead of
     // memory; the response's data stays empty.
     void setOutputFile(const std::string& path) { m_OutputFile = path; }
@@ -71,6 +77,7 @@ private:
     double m_ConnectTimeout = 0;
     double m_Timeout = 0;
     double m_StallTimeout = 0;
+    size_t m_MaxBody = 0;
     std::string m_OutputFile;
 };
 

@@ -107,6 +107,19 @@ void RecordingBackend::setUniform(uint32_t program, const std::string& name, con
     m_FrameUniforms.push_back(std::move(u));
 }
 
+void RecordingBackend::useProgram(uint32_t program)
+{
+    Draw d = Make(Kind::UseProgram);
+    d.material.program = program;
+    m_Draws.push_back(d);
+}
+
+size_t RecordingBackend::drawCallCount() const
+{
+    return size_t(std::count_if(m_Draws.begin(), m_Draws.end(),
+                                [](const Draw& d) { return d.kind == Kind::Quads || d.kind == Kind::Triangles; }));
+}
+
 const std::vector<float>* RecordingBackend::uniform(uint32_t program, const std::string& name) const
 {
     for (const Uniform& l : m_Latest)
@@ -122,12 +135,14 @@ void RecordingBackend::endFrame()
 
 std::string RecordingBackend::describe() const
 {
-    static const char* const kNames[] = {"quads", "triangles", "custom", "clip", "clip-content", "clip-end",
-                                         "grid",  "grid-end"};
+    static const char* const kNames[] = {"quads", "triangles", "custom",   "clip",   "clip-content",
+                                         "clip-end", "grid",   "grid-end", "use-program"};
     std::string out;
     char line[96];
     for (const Draw& d : m_Draws) {
-        if (d.kind == Kind::Quads || d.kind == Kind::Triangles)
+        if (d.kind == Kind::UseProgram)
+            std::snprintf(line, sizeof line, "%s prog=%u\n", kNames[int(d.kind)], d.material.program);
+        else if (d.kind == Kind::Quads || d.kind == Kind::Triangles)
             std::snprintf(line, sizeof line, "%s tex=%u prog=%u n=%zu\n", kNames[int(d.kind)], d.material.texture,
                           d.material.program, d.count);
         else

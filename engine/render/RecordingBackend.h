@@ -13,13 +13,13 @@ namespace zvengine {
 // order, and every uniform set, so tests assert on draws instead of pixels.
 class RecordingBackend final : public RenderBackend {
 public:
-    enum class Kind { Quads, Triangles, Custom, ClipBegin, ClipContent, ClipEnd, GridBegin, GridEnd };
+    enum class Kind { Quads, Triangles, Custom, ClipBegin, ClipContent, ClipEnd, GridBegin, GridEnd, UseProgram };
 
     struct Draw {
         Kind kind = Kind::Quads;
         Material material;
         // Quads: quads drawn; triangles: vertices and indices; all index the
-        // recorder's own copies.
+        // recorder's own copies. UseProgram: the program in material.
         size_t first = 0;
         size_t count = 0;
         size_t firstIndex = 0;
@@ -48,6 +48,7 @@ public:
     void beginGrid(uint32_t id) override;
     void endGrid(uint32_t id) override;
     void setUniform(uint32_t program, const std::string& name, const float* values, size_t count) override;
+    void useProgram(uint32_t program) override;
     void endFrame() override;
 
     // The last frame.
@@ -64,6 +65,10 @@ public:
     size_t quadCount() const { return m_Quads.size(); }
     // One line per draw ("quads tex=3 prog=2 n=10"), for readable failures.
     std::string describe() const;
+    // Draws of quads and triangles only (what costs a draw call).
+    size_t drawCallCount() const;
+    // The quads of one quads draw.
+    const Quad* quadsOf(const Draw& draw) const { return m_Quads.data() + draw.first; }
 
 private:
     void marker(Kind kind, uint32_t id);

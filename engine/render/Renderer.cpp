@@ -1,5 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Director.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/ShaderProgram.h"
+
 #include <algorithm>
 
 namespace zvengine {
@@ -18,8 +22,18 @@ Vertex ToWorld(const Mat4& t, const Vertex& v)
 
 } // namespace
 
+void Renderer::setProjection(const CameraProjection& projection)
+{
+    m_Projection = projection;
+    m_bOwnProjection = true;
+}
+
 void Renderer::beginFrame(const Color4F& clearColor)
 {
+    Director* d = Director::Instance();
+    m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
+    if (!m_bOwnProjection)
+        m_Projection = CameraProjection::forDesignArea(m_Visible);
     m_ClearColor = clearColor;
     m_Commands.clear();
     m_Quads.clear();
@@ -28,6 +42,21 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Transforms.clear();
     m_DrawCount = 0;
     m_bInFrame = true;
+}
+
+bool Renderer::isVisible(const Mat4& transform, const Size& size) const
+{
+    Mat4 world;
+    if (!m_Projection.apply(transform, world))
+        return false;
+    const Vec2 corners[4] = {world.transform(Vec2{0, 0}), world.transform(Vec2{size.width, 0}),
+                             world.transform(Vec2{0, size.height}), world.transform(Vec2{size.width, size.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return m_Visible.intersects(Rect{{x0, y0}, {x1 - x0, y1 - y0}});
 }
 
 RenderCommand& Renderer::push(CommandKind kind, float globalZ)
@@ -42,7 +71,8 @@ RenderCommand& Renderer::push(CommandKind kind, float globalZ)
 void Renderer::addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads,
                         size_t count)
 {
-    if (!quads || count == 0)
+    Mat4 world;
+    if (!quads || count == 0 || !m_Projection.apply(transform, world))
         return;
     RenderCommand& c = push(CommandKind::Quads, globalZ);
     c.material = material;
@@ -50,15 +80,15 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
     c.count = uint32_t(count);
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
-        m_Quads.push_back({ToWorld(transform, q.bl), ToWorld(transform, q.br), ToWorld(transform, q.tl),
-                           ToWorld(transform, q.tr)});
+        m_Quads.push_back({ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
     }
 }
 
 void Renderer::addTriangles(float globalZ, const Material& material, const Mat4& transform, const Vertex* vertices,
                             size_t vertexCount, const uint16_t* indices, size_t indexCount)
 {
-    if (!vertices || !indices || vertexCount == 0 || indexCount == 0)
+    Mat4 world;
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0 || !m_Projection.apply(transform, world))
         return;
     RenderCommand& c = push(CommandKind::Triangles, globalZ);
     c.material = material;
@@ -67,7 +97,7 @@ void Renderer::addTriangles(float globalZ, const Material& material, const Mat4&
     c.firstIndex = uint32_t(m_Indices.size());
     c.indexCount = uint32_t(indexCount);
     for (size_t i = 0; i < vertexCount; ++i)
-        m_Vertices.push_back(ToWorld(transform, vertices[i]));
+        m_Vertices.push_back(ToWorld(world, vertices[i]));
     // Indices past the command's vertices would read another command's.
     for (size_t i = 0; i < indexCount; ++i)
         m_Indices.push_back(indices[i] < vertexCount ? indices[i] : uint16_t(0));
@@ -75,12 +105,13 @@ void Renderer::addTriangles(float globalZ, const Material& material, const Mat4&
 
 void Renderer::addCustom(float globalZ, CustomDraw* draw, const Mat4& transform)
 {
-    if (!draw)
+    Mat4 world;
+    if (!draw || !m_Projection.apply(transform, world))
         return;
     RenderCommand& c = push(CommandKind::Custom, globalZ);
     c.custom = draw;
     c.transform = uint32_t(m_Transforms.size());
-    m_Transforms.push_back(transform);
+    m_Transforms.push_back(world);
 }
 
 void Renderer::beginClip(float globalZ, uint32_t id, float alphaThreshold, bool inverted)
@@ -137,6 +168,14 @@ void Renderer::endFrame()
     submit();
 }
 
+void Renderer::applyProgram(uint32_t program)
+{
+    if (program < kFirstLoadedProgram)
+        return;
+    if (const ShaderProgram* p = RenderResources::findProgram(program))
+        p->applyUniforms(*m_pBackend);
+}
+
 void Renderer::submit()
 {
     if (!m_pBackend)
@@ -148,6 +187,7 @@ void Renderer::submit()
     auto flush = [&] {
         if (m_BatchQuads.empty())
             return;
+        applyProgram(batchMaterial.program);
         backend.drawQuads(batchMaterial, m_BatchQuads.data(), m_BatchQuads.size());
         ++m_DrawCount;
         m_BatchQuads.clear();
@@ -163,6 +203,7 @@ void Renderer::submit()
         flush();
         switch (c.kind) {
         case CommandKind::Triangles:
+            applyProgram(c.material.program);
             backend.drawTriangles(c.material, m_Vertices.data() + c.first, c.count, m_Indices.data() + c.firstIndex,
                                   c.indexCount);
             ++m_DrawCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/FrameRenderer.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderCommand.h"
 #include "engine/render/RenderTypes.h"
@@ -15,14 +16,24 @@ namespace zvengine {
 // frame sorts them by global z (stably: equal z keeps emission order),
 // merges consecutive quad commands of one material into one draw and hands
 // everything to the backend in that order. Vertices are taken to world
-// space when they are added. The buffers keep their capacity, so a steady
-// frame allocates nothing.
+// space, and through the battle camera, when they are added; a loaded
+// program's changed uniforms reach the backend just before its next draw.
+// The buffers keep their capacity, so a steady frame allocates nothing.
 class Renderer final : public FrameRenderer {
 public:
     explicit Renderer(RenderBackend* backend = nullptr) : m_pBackend(backend) {}
     // Not owned; without one the frame is sorted and then dropped.
     void setBackend(RenderBackend* backend) { m_pBackend = backend; }
     RenderBackend* getBackend() const { return m_pBackend; }
+    // The camera of the frames from now on; without one, each frame takes
+    // the director's visible area.
+    void setProjection(const CameraProjection& projection);
+    void useDirectorProjection() { m_bOwnProjection = false; }
+    const CameraProjection& getProjection() const { return m_Projection; }
+    // Whether a content box of the size, under the transform and the
+    // camera, reaches into the visible area of this frame (a node that
+    // skips drawing what is off the screen).
+    bool isVisible(const Mat4& transform, const Size& size) const;
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
@@ -51,8 +62,12 @@ public:
 private:
     RenderCommand& push(CommandKind kind, float globalZ);
     void submit();
+    void applyProgram(uint32_t program);
 
     RenderBackend* m_pBackend;
+    CameraProjection m_Projection;
+    Rect m_Visible;
+    bool m_bOwnProjection = false;
     Color4F m_ClearColor;
     std::vector<RenderCommand> m_Commands;
     std::vector<Quad> m_Quads;

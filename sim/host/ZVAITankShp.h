@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct zvPlPath;
+struct Table_MapInfo;
 class ZVUserTankShp;
 
 // What SelectTarget found: the target, the direction toward it and the weapon
@@ -26,8 +27,9 @@ struct ZVAITargetInfoRet {
 // State and main step: ZVAITankShp.cpp, ZVAITankShp_process.cpp; hits,
 // death and pick-ups: ZVAITankShp_life.cpp; movement:
 // ZVAITankShp_move.cpp, ZVAITankShp_freemove.cpp; targeting and firing:
-// ZVAITankShp_target.cpp, ZVAITankShp_fire.cpp; following and boss hooks:
-// ZVAITankShp_pending.cpp.
+// ZVAITankShp_target.cpp, ZVAITankShp_fire.cpp; following:
+// ZVAITankShp_follow.cpp; bosses and special units: ZVAITankShp_boss.cpp,
+// ZVAITankShp_boss_idle.cpp, ZVAITankShp_trainroom.cpp.
 class ZVAITankShp : public ZVTankShp {
 public:
     enum AI_Mode : int32_t {
@@ -174,11 +176,20 @@ public:
     ZVBtObjectShp* CheckEnemyBuilding(bt_direction_type& dir, int range);
     bool SelectTailLockWeapon();
 
-    // Following and summons (ZVAITankShp_pending.cpp).
+    // Following and summons (ZVAITankShp_follow.cpp).
+    // Mode 8 with a player host whose followers come along (follow-control
+    // type 0); never for a summoned unit (AI kind 6).
     bool IsFollowing();
+    // One step of a fresh path toward the follower's place behind its host,
+    // or its release when the host died or cannot be reached. Always 500.
     int StartFollowPlayer();
+    // The follower leaves its host: no host, mode 1, direction mode 0, a
+    // wait of 500 ms, no auto-fire, the follower mark (buff 12) removed.
+    void ReleaseFollow();
 
-    // Boss skills, training rooms and special units (ZVAITankShp_pending.cpp).
+    // Boss skills, training rooms and special units by tank id
+    // (ZVAITankShp_boss.cpp, ZVAITankShp_boss_idle.cpp,
+    // ZVAITankShp_trainroom.cpp); a tank whose id has none is unchanged.
     void InitBossState();
     void ProcessBossSpecSkillByIdle(bool forced);
     void StartBossSpecSkill();
@@ -261,6 +272,41 @@ private:
     // live AI tank of AI kind 2 (a part of a training room or big unit):
     // that top host, else null.
     ZVAITankShp* GetTopHostOfPart();
+
+    // Following (ZVAITankShp_follow.cpp): a follower that cannot go on.
+    void LeaveHost(ZVUserTankShp* player);
+
+    // Bosses (ZVAITankShp_boss*.cpp, ZVAITankShp_trainroom.cpp). Timers 0..3
+    // are the first four weapon-ready times; 0 or past is due.
+    int BossTankId() const;
+    bool IsBossTimerDue(int timer) const;
+    void SetBossTimer(int timer, uint64_t ms);
+    // A returned skill weapon's period (column 8), else 12 s.
+    static uint64_t SkillPeriod(const Table_Weapon* weapon);
+    // A live player tank of the other side on the map, or null.
+    ZVUserTankShp* EnemyPlayer();
+    // Buff 3, a wait of 1.5 s and the robot voice; false without arming when
+    // the buff was required to change and did not.
+    bool ArmSkill(bool needsBuffChange);
+    void DropBuff(tank_buff_type kind);
+    // Action 24 with the tank's battle id and body direction.
+    void SendTankEvent(int event);
+    void SendTankEventAt(int event, int x, int y);
+    bool IsLockedByStage() const;
+    // hp x segments / max + 1.
+    int BossPhase();
+    bool IsNewBossPhase();
+    void HideBoss();
+    void EnterPath(const zvPlPath& path, bt_direction_type facing);
+    void DropNetBombNear(const ZVTankShp& player);
+    void ProcessMinionIdle();
+    void ProcessArenaBossIdle(bool forced);
+    void JumpToArenaPath(ZVUserTankShp& player);
+    void RebuildArena(Table_MapInfo& info);
+    void ProcessPathBossIdle();
+    void WatchFromPath();
+    void AmbushFromHiding();
+    int FirstLaneBlock(int x, int y, int dx, int dy) const;
 
     // Pool blocks are reused: a pointer counts only while the tank it meant
     // still carries the battle id it had when it was stored.

@@ -10,11 +10,13 @@
 #include "sim/host/ZVUserTankShp.h"
 #include "sim/world/ZVBattleMap.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kThinkMs = 500;
 constexpr int kMaxPathModeChoices = 5;
 constexpr int kDashWeaponKind = 40;
 constexpr uint8_t kMoveKindDash = 3;
@@ -40,13 +42,7 @@ void ZVAITankShp::StartMove(int x, int y, int time)
             m_nAIMode = AI_Mode_Follow;
         } else {
             // The escort lost its player: it goes its own way.
-            SetHost(nullptr);
-            SetAIMode(AI_Mode_Free);
-            m_nDirectMode = AIDirect_Mode_None;
-            SetActionDelayTim(kThinkMs);
-            m_nAutoFireChance = 0;
-            if (RemoveBuff(tank_buff_12))
-                UpdateBuffToClient();
+            ReleaseFollow();
         }
     }
     m_nAimX = x;
@@ -223,7 +219,9 @@ bool ZVAITankShp::DoWeaponDirect(bt_direction_type dir, bool weaponCheck, int, b
     } else if (!(m_nAIState == zv_ai_state_move && HasFreeTurret())) {
         // Only a free-turning turret turns on the move without stopping.
         m_nAIState = zv_ai_state_wait;
-        SetActionDelayTim(turns * time + (weaponCheck ? 500 + GetHardLevelCD(750) : 0));
+        // The turn time comes from the tank row as read.
+        SetActionDelayTim(int(std::clamp<int64_t>(
+            int64_t(turns) * time + (weaponCheck ? 500 + GetHardLevelCD(750) : 0), 0, INT_MAX)));
     }
     m_GameBase.nWeaponDirect = dir;
     HenchmanDirect(dir);

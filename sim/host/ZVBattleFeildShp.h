@@ -105,6 +105,9 @@ public:
     void GetLinkTankBase(ZVBattleMap* map, ZuvaPacket& out);
     // The packet to the user of every player tank that has one.
     void SendMsgToAllClient(ZuvaPacket* pk);
+    // A completed base upgrade of the building with that client id, on
+    // whichever map holds it (ZVBattleFeildShp_tick.cpp).
+    void SetBaseUpgradeBuilding(int buildingId, bt_BaseUpgradeInfo k);
 
     // Battle rules over all players (ZVBattleFeildShp_gameover.cpp).
     void OnBaseUnderAttack(ZVBattleMap* map, int team);

@@ -163,7 +163,9 @@ void ZVBattleFeildShp::ProcessTimedMission(ZVBattleMap& map)
 void ZVBattleFeildShp::ProcessBaseUpgradeTimers(int team)
 {
     ZVTeamInfo& info = m_TeamInfo[team - 1];
-    auto expire = [this](BastUpgradeWorker& slot) {
+    // A worker's upgrade is done when its time is up; a cooling slot only
+    // frees its place.
+    auto expire = [this](BastUpgradeWorker& slot, bool worker) {
         if (slot.ownerId == 0 || slot.GetLifeTime() >= 1)
             return;
         ZuvaPacket pk;
@@ -172,13 +174,23 @@ void ZVBattleFeildShp::ProcessBaseUpgradeTimers(int team)
         pk.set_int(slot.upgradeId);
         pk.set_uint64(0);
         SendMsgToAllClient(&pk);
+        if (worker)
+            SetBaseUpgradeBuilding(slot.ownerId, bt_BaseUpgradeInfo(slot.upgradeId));
         slot.Clear();
     };
     const int workers = std::clamp(info.nWorkerCount, 0, ZVTeamInfo::kWorkers);
     for (int i = 0; i < workers; ++i)
-        expire(info.workers[i]);
+        expire(info.workers[i], true);
     for (BastUpgradeWorker& slot : info.coolings)
-        expire(slot);
+        expire(slot, false);
+}
+
+void ZVBattleFeildShp::SetBaseUpgradeBuilding(int buildingId, bt_BaseUpgradeInfo k)
+{
+    ForEachMap([buildingId, k](ZVBattleMap& map) {
+        if (ZVBtObjectShp* b = map.GetBuildingByClientId(buildingId))
+            map.SetBaseUpgradeBuilding(b, k);
+    });
 }
 
 void ZVBattleFeildShp::ProcessEventsPer1s()

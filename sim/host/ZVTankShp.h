@@ -210,6 +210,13 @@ public:
     void ProcessAttachmentPss();
     void ProcessEventsPer1s();
 
+    // Special skills 100..125 (ZVTankShp_skills.cpp): a fixed pattern of
+    // bullets from the tank's footprint. The weapon row of the pattern's last
+    // shots, or null for an unknown skill (113 included), a missing last
+    // row, a targeted or aimed skill without a target, or a battle the
+    // pattern ended.
+    Table_Weapon* UseSpecialSkill(int skill);
+
     int32_t m_nAimX = 0;
     int32_t m_nAimY = 0;
     int32_t m_nMoveSpeed = 0;  // taken from GetMoveSpeed when placed
@@ -235,6 +242,9 @@ private:
     void FlashTo(int x, int y, int event);
     // Frees slots whose tank was freed or reused since it was stored.
     void PruneHenchmen();
+    // Skills 102 and 112: one shot at a random enemy near the tank, or at
+    // an enemy player, reported at once.
+    Table_Weapon* UseTargetedSkill(Table_Weapon* weapon, bool atPlayer);
 
     // Pool blocks are reused, so each non-owning pointer keeps the id of
     // the object it meant and is trusted only while the ids still agree.

@@ -23,6 +23,8 @@ constexpr uint8_t kConveyorUp = 138;
 constexpr uint8_t kConveyorRight = 139;
 constexpr uint8_t kConveyorDown = 140;
 constexpr uint8_t kConveyorLeft = 141;
+// The direction a conveyor pushes is its offset from kConveyorUp.
+static_assert(kConveyorRight == kConveyorUp + 1 && kConveyorDown == kConveyorUp + 2 && kConveyorLeft == kConveyorUp + 3);
 constexpr uint8_t kIce = 180;
 constexpr uint8_t kCityGate = 156;
 constexpr uint8_t kGateEventFirst = 107;

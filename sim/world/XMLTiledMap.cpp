@@ -1,20 +1,18 @@
 #include "sim/world/XMLTiledMap.h"
 
 #include "foundation/ZVDataFile.h"
-#include "foundation/zv_compress.h"
 #include "foundation/zv_file.h"
+#include "foundation/zv_tile_layer.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// The compressed bytes of one layer must fit this buffer (the map tools
-// write layers that do); a layer that does not fit fails.
+// The compressed bytes of one layer must fit this size (the map tools write
+// layers that do); a layer that does not fit fails.
 constexpr uint32_t kPackedLayerCapacity = 4096;
-constexpr uint32_t kTileIdBytes = 4;
 
 bool IsNamed(const tinyxml2::XMLElement& element, const char* name)
 {
@@ -229,30 +227,18 @@ bool XMLTiledMap::DecodeLayer()
     text.swap(m_strText);
     const int32_t width = m_MapData.nWidth;
     const int32_t height = m_MapData.nHeight;
-    if (!zv_map_size_is_valid(width, height) || text.size() > UINT32_MAX)
+    if (!zv_map_size_is_valid(width, height))
         return false;
 
-    unsigned char packed[kPackedLayerCapacity] = {};
-    uint32_t packedLength = 0;
-    if (zv_base64Decode(text.data(), uint32_t(text.size()), packed, &packedLength, sizeof(packed)) != ZV_BASE64_OK ||
-        packedLength == 0)
-        return false;
-
-    // The exact layer size is both the first buffer and the cap, so a layer
-    // holding more ids than its map declares fails instead of growing.
     const uint32_t cells = uint32_t(width) * uint32_t(height);
-    const uint32_t layerBytes = cells * kTileIdBytes;
-    unsigned char* ids = nullptr;
-    uint32_t inflated = zvInflate::inflateMemoryWithHint(packed, packedLength, &ids, layerBytes, layerBytes);
-    if (inflated != layerBytes) {
-        std::free(ids);
+    uint32_t ids[kZVMapMaxCells];
+    if (zv_decodeTileLayer(text.data(), text.size(), ZVTileDataPacking::Compressed, cells, ids,
+                           kPackedLayerCapacity) != ZVTileLayerResult::Ok)
         return false;
-    }
     uint8_t* layer = m_bGroundLayer ? m_MapData.btGround : m_MapData.btUpper;
-    // Little-endian ids: the first byte of each is its low byte, the tile
-    // type; the upper bits (tile flags and the like) are dropped.
+    // The low byte of each id is the tile type; the upper bits (tile flags
+    // and the like) are dropped.
     for (uint32_t cell = 0; cell < cells; ++cell)
-        layer[cell] = ids[cell * kTileIdBytes];
-    std::free(ids);
+        layer[cell] = uint8_t(ids[cell]);
     return true;
 }

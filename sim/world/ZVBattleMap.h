@@ -258,18 +258,24 @@ public:
     int GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint* out);
 
     // Grid destruction, item drops and air strikes that the periodic steps
-    // call. Air strikes are filled in by their own topic
-    // (ZVBattleMap_pending3.cpp): until then nothing is launched, and the
-    // results say so.
+    // call.
     // The number of tile changes; 0 = nothing happened. Already in full
     // (ZVBattleMap_grid_destroy.cpp).
     int DestroyGrid(int power, const ZVPoint& cell, int layer, ZVTankShp* owner, bt_damage_type type);
     // Items at a cell or over an area, by drop kind (ZVBattleMap_item_drop.cpp).
     void DoItemDrop(int kind, int x, int y, int width, int height, int count, int value, ZVUserTankShp* player);
-    // True when a strike was launched.
+    // Air strikes (ZVBattleMap_air_strike.cpp) at the owner's enemies near
+    // (x, y), hidden tanks left out; nothing without a battlefield, an owner
+    // or a weapon row. One plane on a random target (planes is not read);
+    // true when a target was found.
     bool ProcessPlaneFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
-    // A squadron of planes strike bullets around a cell.
+    // planes bullets of weapon 33: one on each target found within the
+    // owner's range of the weapon, the rest on random cells around the owner;
+    // true when a bullet was made.
     bool ProcessPlanesFight(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes, bool attachment);
+    // One plane on the first player's tank among the targets (AI tanks are
+    // never aimed at) and a checkerboard of weapon 94 around it; true when
+    // such a target was found.
     bool ProcessPlaneFightNetBomb(ZVTankShp* owner, Table_Weapon* weapon, int x, int y, int planes,
                                   bool attachment);
 
@@ -278,6 +284,7 @@ public:
     // run after ProcessAITanks: launches, tracking, steps, ends and the
     // recycling of ended bullets. Every step stops at once when a hit has
     // ended the battle (IsFree).
+    static constexpr int kMaxShotBullets = 64;   // bullets one shot makes, whatever its row's count
     static constexpr int kMaxBulletCells = 8;    // cells one collision test covers
     static constexpr int kMaxBulletsOnCell = 20; // bullets one bullet-against-bullet test meets
     void ProcessBullet();
@@ -340,18 +347,23 @@ public:
 
     // Explosions, bullet events, object deaths, sluices, base alarms and
     // ground flames that the combat code calls. Explosions
-    // (ZVBattleMap_explode.cpp) and object deaths
-    // (ZVBattleMap_object_death.cpp) are in; bullet events are filled in by
-    // their own topic (ZVBattleMap_pending2.cpp): until then a bullet
-    // launches without an event.
+    // (ZVBattleMap_explode.cpp), bullet events (ZVBattleMap_bullet_events.cpp)
+    // and object deaths (ZVBattleMap_object_death.cpp).
+    // An explosion with all that it sets off is one chain; past these counts
+    // (from its top-level explosion) nothing more explodes or is spawned.
+    static constexpr int kMaxChainExplosions = 1024;
+    static constexpr int kMaxChainSubBullets = 1024;
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
     void TouchExplodeObjEvent(int weaponId, int x, int y, ZVTankShp* owner, bool flames);
+    // The launch event of a bullet by its weapon's bullet kind: nothing for a
+    // free bullet, one without a weapon row, or one whose owner has buff 9.
     // True: the launched bullet has done its work (it is exploded and
     // freed); *stop (may be null) ends the rest of an instant shot.
     bool DoBulletEvent(ZVBulletBase* bullet, bool* stop);
     bool RunBulletEvent(ZVBulletBase* bullet, bool* stop);
+    // The event at the start of every step of a flying bullet.
     void DoBulletRunEvent(ZVBulletBase* bullet);
     void DoDead(ZVBtObjectShp* object, ZVTankShp* killer, Table_Weapon* weapon);
     void OnBaseUnderAttack(int team);
@@ -380,6 +392,11 @@ public:
     // The first house (class 1) at state 0 or below leaves the pool at
     // once, without a record; at most one per call.
     void CheckRemoveHouse();
+    // A completed base upgrade k of a base 410, 53 or 428
+    // (ZVBattleMap_base_upgrade.cpp): its bit is set, its effect applied and
+    // action 20 sent. Nothing for another building or an upgrade without a
+    // table row.
+    void SetBaseUpgradeBuilding(ZVBtObjectShp* base, bt_BaseUpgradeInfo k);
     // The flood (row 411) and drain (row 412) of the map-info ranges whose
     // id is the building's data1 (event kinds 13 and 12); other rows nothing.
     void OnBuildingChangeEvent(ZVBtObjectShp* b);
@@ -498,6 +515,25 @@ private:
     // Taking a dead tank off the grid clears its cells; units that stand on
     // them (its scattered hostages) are marked again.
     void RestoreFootprints(int x, int y, int w, int h);
+
+    // A strike bullet of row at the centre (jittered onto a middle cell of an
+    // odd blast, clamped into the map when asked): one cell to go, damage and
+    // step time of the weapon argument, announced at once.
+    ZVBulletBase* LaunchStrikeBullet(ZVTankShp& owner, Table_Weapon& weapon, Table_Weapon& row, const ZVPoint& centre,
+                                     bool attachment, bool attachmentFlag, bool clamp);
+    ZVBulletBase* StrikeTarget(ZVTankShp& owner, Table_Weapon& weapon, ZVTankShp& target, bool attachment,
+                               bool attachmentFlag, bool clamp);
+    // Base-upgrade effects (ZVBattleMap_base_upgrade.cpp).
+    void RestoreBaseWalls(ZVBtObjectShp& base, bool reinforced);
+    void ReplaceBaseTurrets(ZVBtObjectShp& base, int baseRow, int turretRow);
+    void RenewProducerTanks(ZVBtObjectShp& base, int tankDataId);
+    // Takes a tank off the map without a death (action 1 kind 4, its bullets
+    // cancelled unexploded); the AI walk parks it.
+    void TakeAwayTank(ZVTankShp& tank);
+    // Launch events (ZVBattleMap_bullet_events.cpp).
+    void RunBeamEvent(ZVBulletBase& bullet, ZVTankShp& owner, bool* stop);
+    void RunReinforcementEvent(ZVBulletBase& bullet, ZVTankShp& owner);
+    bool RunRandomHitEvent(ZVBulletBase& bullet, ZVTankShp& owner);
 
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;

@@ -96,7 +96,9 @@ ZVBulletBase* ZVBattleMap::CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, 
         }
     }
 
-    int count = weapon->m_nShotCount[0];
+    // The row's count is taken as read: a huge one would make a shot that
+    // never ends (and overflow the extra bullet below).
+    int count = std::min(weapon->m_nShotCount[0], kMaxShotBullets);
     int interval = weapon->m_nShotCount[1];
     if (int16_t(owner->m_GameBase.GetAttribute(34, attachment)) >= GetRandom(1, 100)) {
         ++count;

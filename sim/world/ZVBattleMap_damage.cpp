@@ -19,7 +19,6 @@ constexpr int kFlagAbsorbed = 1;
 constexpr int kFlagCritical = 10;
 
 constexpr int kNeverKillsKind = 47;
-constexpr int kChomperKind = 4;   // tank row column 20: hit only from its weapon side
 constexpr int kArmouredClass = 8; // tank row column 21: takes 70 % under buff 3
 constexpr uint64_t kShockMs = 3000;
 constexpr uint64_t kStunWaitMs = 3000;

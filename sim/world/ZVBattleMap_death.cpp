@@ -12,6 +12,7 @@
 #include "sim/host/zv_host_msg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -334,9 +335,15 @@ void ZVBattleMap::ScatterRenZhi(ZVTankShp* tank)
 
 void ZVBattleMap::DoWakeUpOthers(int x, int y, int size, int team)
 {
-    const int half = size / 2;
-    for (int cy = y - half; cy < y + half; ++cy) {
-        for (int cx = x - half; cx < x + half; ++cx) {
+    // Cells off the map hold no tank: a square of any size (a blast size
+    // from a table) scans the map at most.
+    const int64_t half = size / 2;
+    const int top = int(std::max<int64_t>(int64_t(y) - half, 0));
+    const int bottom = int(std::min<int64_t>(int64_t(y) + half, GetHeight()));
+    const int left = int(std::max<int64_t>(int64_t(x) - half, 0));
+    const int right = int(std::min<int64_t>(int64_t(x) + half, GetWidth()));
+    for (int cy = top; cy < bottom; ++cy) {
+        for (int cx = left; cx < right; ++cx) {
             ZVTankShp* t = FindTankByPos(ZVPoint {cx, cy}, false, true);
             if (!t || !t->IsLive() || !t->IsAI() || (team != 0 && t->GetTeamId() == team))
                 continue;

@@ -36,10 +36,32 @@ constexpr uint8_t kTrailBackFromRight = 12; // one counter-clockwise turn after 
 constexpr uint8_t kTrailBackFromLeft = 112; // one clockwise turn after 2 cells
 
 // Explosions set off explosions (sub-weapons without a step time, explosive
-// tiles, armour); a weapon row that names itself would never end, so deeper
-// chains stop here. Everything runs on the battle host's one thread.
+// tiles, armour). A weapon row that names itself would never end, and rows
+// that each name several others grow without end in breadth, so a chain
+// counted from its top-level explosion stops at kMaxNesting deep, at
+// kMaxChainExplosions explosions and at kMaxChainSubBullets sub-weapon
+// bullets. Everything runs on the battle host's one thread.
 constexpr int kMaxNesting = 64;
 int g_nNesting = 0;
+int g_nChainExplosions = 0;
+int g_nChainSubBullets = 0;
+
+// A call from outside any explosion starts a new chain.
+void BeginChainAtTop()
+{
+    if (g_nNesting == 0) {
+        g_nChainExplosions = 0;
+        g_nChainSubBullets = 0;
+    }
+}
+
+bool TakeSubBullet()
+{
+    if (g_nChainSubBullets >= ZVBattleMap::kMaxChainSubBullets)
+        return false;
+    ++g_nChainSubBullets;
+    return true;
+}
 
 struct NestingGuard {
     NestingGuard() { ++g_nNesting; }
@@ -92,8 +114,11 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
     if (!m_pBattleFeild || !bullet.pWeapon)
         return;
     Table_Weapon& weapon = *bullet.pWeapon;
-    if (weapon.m_nKind == kNoExplosionKind || g_nNesting >= kMaxNesting)
+    BeginChainAtTop();
+    if (weapon.m_nKind == kNoExplosionKind || g_nNesting >= kMaxNesting ||
+        g_nChainExplosions >= kMaxChainExplosions)
         return;
+    ++g_nChainExplosions;
     NestingGuard nesting;
     const bt_direction_type dir = bt_direction_type(bullet.nDirect);
     const bool byAttachment = bullet.nAttachment != 0;
@@ -113,8 +138,9 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
     WeaponTableManager* weapons = WeaponTableManager::GetInstance();
     const int16_t* group = weapon.m_nSubWeapons[0];
     auto spawn = [&](int i) {
-        Table_Weapon* sub = weapons->GetDataById(group[i]);
-        if (!sub)
+        // Ids of 0 and below fill the unused places of a list.
+        Table_Weapon* sub = group[i] > 0 ? weapons->GetDataById(group[i]) : nullptr;
+        if (!sub || !TakeSubBullet())
             return;
         int x = bullet.x;
         int y = bullet.y;
@@ -307,8 +333,8 @@ static void FanOut(ZVBattleMap& map, ZVBulletBase& bullet, const int16_t ids[4],
 {
     WeaponTableManager* weapons = WeaponTableManager::GetInstance();
     for (int s = 0; s < 4; ++s) {
-        Table_Weapon* sub = ids[s] != 0 ? weapons->GetDataById(ids[s]) : nullptr;
-        if (!sub)
+        Table_Weapon* sub = ids[s] > 0 ? weapons->GetDataById(ids[s]) : nullptr;
+        if (!sub || !TakeSubBullet())
             continue;
         const bt_direction_type dir = Turned(bullet.nDirect, s);
         ZVPoint start {bullet.x, bullet.y};
@@ -328,6 +354,7 @@ void ZVBattleMap::DoBurst(ZVBulletBase& bullet, const int16_t ids[4])
 {
     if (!m_pBattleFeild || !bullet.pWeapon || !ids)
         return;
+    BeginChainAtTop();
     const Table_Weapon& weapon = *bullet.pWeapon;
     FanOut(*this, bullet, ids, weapon.m_nBulletSize[0], weapon.m_nBulletSize[1], false);
 }
@@ -336,6 +363,7 @@ void ZVBattleMap::DoBurstL(ZVBulletBase& bullet, const int16_t ids[4])
 {
     if (!m_pBattleFeild || !bullet.pWeapon || !ids)
         return;
+    BeginChainAtTop();
     const Table_Weapon& weapon = *bullet.pWeapon;
     FanOut(*this, bullet, ids, ExplodeSpan(bullet, weapon, 0), ExplodeSpan(bullet, weapon, 1), true);
 }

@@ -39,6 +39,10 @@ inline bool IsSparedByHazard(ZVBattleMap& map, ZVTankShp& tank)
         tank.GetTeamId() == 2;
 }
 
+// A producer's new tank of the row, placed on the producer's centre and
+// bound to it (ZVBattleMap_steps_half.cpp); null when none could be made.
+ZVAITankShp* PlaceProducerTank(ZVBattleMap& map, ZVBtObjectShp& b, Table_TankData& row);
+
 // The battle's difficulty (1..3) that scales hazard damage.
 inline int Difficulty(ZVBattleMap& map)
 {

@@ -70,42 +70,14 @@ void StrikeFromBuilding(ZVBattleMap& map, ZVBtObjectShp& b, uint64_t now)
     b.m_nTimer = now + kStrikeDelayMs + uint64_t(GetRandom(0, kStrikeSpreadMs));
 }
 
-// Data1 names the tank row; data2 packs level x 100,000 + sight x 1,000 +
-// direction x 100 + AI mode (building 87 also reads it as a buff number);
-// data3's last digit is the product's direction mode.
 void ProduceTank(ZVBattleMap& map, ZVBtObjectShp& b, uint64_t now)
 {
     if (b.data1 < 1 || b.m_pCarryTank)
         return;
     if (Table_TankData* row = TankDataTableManager::GetInstance()->GetDataById(b.data1)) {
-        ZVAITankShp* tank = map.GetAITanks().create_obj();
-        if (tank) {
-            ZVTankGameBase game {};
-            game.nBattleId = map.GetBattleFeild()->CreateClientObjIdx();
-            game.pTankData = row;
-            const int w = row->m_nWidth;
-            const int h = row->m_nHeight;
-            game.x = int16_t(b.GetCenterX() - w / 2 + (w % 2 == 0 ? 1 : 0));
-            game.y = int16_t(b.GetCenterY() - h / 2 + (h % 2 == 0 ? 1 : 0));
-            if (b.m_pBuilding->m_nId == 87)
-                game.addBuff(b.data2, 1);
-            game.nLevel = int16_t(b.data2 / 100'000);
-            const int sight = (b.data2 / 1'000) % 100;
-            const int direct = (b.data2 / 100) % 10;
-            game.nBodyDirect = direct;
-            game.nWeaponDirect = direct;
-            const auto mode = ZVAITankShp::AI_Mode(b.data2 % 100);
-            tank->SetName("");
-            tank->InitTank(&map, game, b.m_nTeam, mode, true, nullptr, tank_spwan_none);
-            if (map.IsFree())
-                return;
-            // Placing resets the sight, so the packed one goes on after it.
-            if (sight > 0)
-                tank->SetSight(int16_t(sight));
-            tank->SetBindBuilding(&b);
-            tank->m_nDirectMode = ZVAITankShp::AIDirect_Mode(b.data3 % 10);
-            b.m_pCarryTank = tank;
-        }
+        zvmapstep::PlaceProducerTank(map, b, *row);
+        if (map.IsFree())
+            return;
     }
     b.m_nTimer = now + kProducerDelayMs;
 }
@@ -173,6 +145,42 @@ constexpr KindWork kKindWork[] = {
 };
 
 } // namespace
+
+// Data1 names the tank row of ordinary products; data2 packs level x 100,000
+// + sight x 1,000 + direction x 100 + AI mode (building 87 also reads it as a
+// buff number); data3's last digit is the product's direction mode.
+ZVAITankShp* zvmapstep::PlaceProducerTank(ZVBattleMap& map, ZVBtObjectShp& b, Table_TankData& row)
+{
+    ZVAITankShp* tank = map.GetAITanks().create_obj();
+    if (!tank)
+        return nullptr;
+    ZVTankGameBase game {};
+    game.nBattleId = map.GetBattleFeild()->CreateClientObjIdx();
+    game.pTankData = &row;
+    const int w = row.m_nWidth;
+    const int h = row.m_nHeight;
+    game.x = int16_t(b.GetCenterX() - w / 2 + (w % 2 == 0 ? 1 : 0));
+    game.y = int16_t(b.GetCenterY() - h / 2 + (h % 2 == 0 ? 1 : 0));
+    if (b.m_pBuilding->m_nId == 87)
+        game.addBuff(b.data2, 1);
+    game.nLevel = int16_t(b.data2 / 100'000);
+    const int sight = (b.data2 / 1'000) % 100;
+    const int direct = (b.data2 / 100) % 10;
+    game.nBodyDirect = direct;
+    game.nWeaponDirect = direct;
+    const auto mode = ZVAITankShp::AI_Mode(b.data2 % 100);
+    tank->SetName("");
+    tank->InitTank(&map, game, b.m_nTeam, mode, true, nullptr, tank_spwan_none);
+    if (map.IsFree())
+        return nullptr;
+    // Placing resets the sight, so the packed one goes on after it.
+    if (sight > 0)
+        tank->SetSight(int16_t(sight));
+    tank->SetBindBuilding(&b);
+    tank->m_nDirectMode = ZVAITankShp::AIDirect_Mode(b.data3 % 10);
+    b.m_pCarryTank = tank;
+    return tank;
+}
 
 void ZVBattleMap::ProcessEventsPer0p5s()
 {

@@ -39,8 +39,8 @@ public:
     void SetBaseUpgrade(bt_BaseUpgradeInfo k, bool on) { SetOtherData(int(k) - 1, on); }
     // Bases 410 and 428 start with their fixed upgrades.
     void InitBaseUpgrade();
-    // The percentage that shortens the base's upgrade work and cooling
-    // times: column 11 of the base-upgrade rows 5, 12 and 20 the base has.
+    // The sum of the values (column 11) of base upgrades 5, 12 and 20 that
+    // the building has (ZVBattleMap_base_upgrade.cpp).
     int GetBaseUpgradeProjValue() const;
     // Copies at most 32 characters and always terminates; null changes nothing.
     void SetName(const char* name);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace accounttest;
+using namespace apptest;
 
 constexpr int kAchieveFriendKind = 22;
 
@@ -166,7 +166,7 @@ TEST_F(ChannelTest, GhostPlayersAreCollectedAndSpawnedWhenAllArrived)
     EXPECT_TRUE(phone->screens.Has("host.SpawnGhostPlayers " + std::to_string(phone->record().nMapId) + " 1"));
 
     // Without a shown map the full list waits; the next count empties it.
-    phone->screens.hasMapRow = false;
+    phone->screens.mapRow = nullptr;
     phone->screens.log.clear();
     Send(*phone, ZV_ACC_GET_GHOSTS, &wanted, 4);
     ASSERT_TRUE(PumpUntil([&] { return server->Received(ZV_ACC_GET_GHOSTS) == 2; }));

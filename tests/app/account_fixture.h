@@ -5,7 +5,7 @@
 // server with a fresh record file, pumped in turn from the test's thread.
 // The game clock is driven; network waits use the wall clock and are bounded.
 
-#include "account_fakes.h"
+#include "screen_fakes.h"
 #include "app/ClientProcessor.h"
 #include "data/ChatTableManager.h"
 #include "data/ServiceListTableManager.h"
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace accounttest {
+namespace apptest {
 
 constexpr int kServerNo = 3;
 constexpr zv_login_type kGuestLogin = zv_login_type(3);
@@ -144,7 +144,7 @@ protected:
         p.screens.running = ZVRunningSceneLink::Kind::battle;
         p.screens.hasBattleScene = true;
         p.screens.hasCity = city;
-        p.screens.hasMapRow = city;
+        p.screens.mapRow = city ? &p.screens.defaultMapRow : nullptr;
     }
     // Connects and waits for the record (the battle scene calls no loadResource).
     bool LoginInBattle(Phone& p, const char* account = "guest-1", const char* nickname = "Tanker")
@@ -198,4 +198,4 @@ protected:
     Phone* phone = nullptr;
 };
 
-} // namespace accounttest
+} // namespace apptest

@@ -2,7 +2,7 @@
 
 namespace {
 
-using namespace accounttest;
+using namespace apptest;
 
 class AccountLinkTest : public AccountTest {
 protected:

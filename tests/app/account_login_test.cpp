@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace accounttest;
+using namespace apptest;
 
 // What the client sends after the server's hello, seen by a scripted peer
 // that reads the raw frames.

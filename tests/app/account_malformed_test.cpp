@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace accounttest;
+using namespace apptest;
 
 struct FaultCase {
     int16_t id;

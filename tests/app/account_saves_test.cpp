@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace accounttest;
+using namespace apptest;
 
 // The two saved requests, each with a value that tells its copies apart and
 // where the server keeps it.

@@ -87,6 +87,48 @@ TEST_F(TankWeaponTablesTest, GetDamageWeaponResolvesOneLevel)
     EXPECT_EQ(Weapon(5)->GetDamageWeapon(), Weapon(1)) << "one level only: weapon 1 is not resolved further";
 }
 
+// Explosions spawn their sub-weapons, so a row that leads back to itself
+// through any of its three lists would explode without end: the load fails
+// and names the row. Ids of 0 and below, and ids without a row, lead nowhere.
+TEST_F(TankWeaponTablesTest, ARowThatReachesItselfIsADataError)
+{
+    auto row = [](const std::string& id, const std::string& g1, const std::string& g2, const std::string& g3) {
+        return Tabs({id, "w", "0", "1", "10", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+                     "0", "0", "0", "0", "0", g1, g2, g3});
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> reported;
+    };
+    const Case cases[] = {
+        {"itself", {row("5", "5_0_0_0", "0_0_0_0", "0_0_0_0")}, {5}},
+        {"itself twice", {row("5", "0_5_0_5", "0_0_0_0", "0_0_0_0")}, {5}},
+        {"through another row and the third list",
+         {row("5", "6_0_0_0", "0_0_0_0", "0_0_0_0"), row("6", "0_0_0_0", "0_0_0_0", "0_0_7_0"),
+          row("7", "0_0_0_0", "5_0_0_0", "0_0_0_0")},
+         {5}},
+        {"two loops", {row("5", "5_0_0_0", "0_0_0_0", "0_0_0_0"), row("8", "0_0_0_0", "0_0_0_0", "8_0_0_0")}, {5, 8}},
+        {"a row 0 and the 0s of every list", {row("0", "0_0_0_0", "0_0_0_0", "0_0_0_0"), row("5", "0_0_0_0", "0_0_0_0", "0_0_0_0")}, {}},
+        {"negative and missing ids", {row("-1", "-1_0_0_0", "0_0_0_0", "0_0_0_0"), row("5", "9_9_9_9", "0_0_0_0", "0_0_0_0")}, {}},
+        {"a row named by several others",
+         {row("5", "6_6_7_0", "6_0_0_0", "0_0_0_0"), row("6", "7_0_0_0", "0_0_0_0", "0_0_0_0"),
+          row("7", "0_0_0_0", "0_0_0_0", "0_0_0_0")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        WeaponTableManager::ReleaseInstance();
+        testing::internal::CaptureStderr();
+        const bool loaded = Load<WeaponTableManager>(c.rows);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, c.reported.empty()) << c.name;
+        std::string expected;
+        for (int id : c.reported)
+            expected += "error! Table_Weapon Id = " + std::to_string(id) + " reaches itself through its sub-weapons\n";
+        EXPECT_EQ(errors, expected) << c.name;
+    }
+}
+
 TEST_F(TankWeaponTablesTest, MutationListsPairByPosition)
 {
     ASSERT_TRUE(Load<WeaponTableManager>({"1\tw", "2\tw", "3\tw", "11\tw", "12\tw"}));

@@ -1,3 +1,5 @@
+#include "player/PlayerDataBase.h"
+#include "player/ZV_DB_GhstPlayerBasePk.h"
 #include "player/ZV_DB_PlayerBasePk.h"
 
 #include "foundation/zv_clock.h"
@@ -7,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,50 @@ TEST_F(PlayerWallet, StaminaLimits)
 
     rec->nLevel = 4;
     EXPECT_EQ(rec->AddBattleJunka(), 100);
+}
+
+// The level arrives as received (login reply, saved record, profile): no
+// value of it may overflow, and the stamina cap never goes below 0.
+TEST_F(PlayerWallet, LevelsOfAnyValueGiveBoundedStaminaAndMoney)
+{
+    struct Case {
+        int level;
+        int maxTiLi;
+        int battleJunka;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX / 2 - 49, INT_MAX - 1, INT_MAX},
+        {85899346, 171798790, INT_MAX}, // the first level whose money would not fit
+        {85899345, 171798788, 2147483625},
+        {-49, 0, 0},
+        {-50, 0, 0},
+        {INT_MIN, 0, 0},
+    };
+    auto profile = std::make_unique<ZV_DB_GhstPlayerBasePk>();
+    for (const Case& c : cases) {
+        rec->nLevel = c.level;
+        profile->nLevel = c.level;
+        EXPECT_EQ(rec->GetMaxTiLi(), c.maxTiLi) << c.level;
+        EXPECT_EQ(profile->GetMaxTiLi(), c.maxTiLi) << c.level;
+        EXPECT_EQ(rec->AddBattleJunka(), c.battleJunka) << c.level;
+    }
+
+    // A login reply with a huge level, then the refill that follows it.
+    auto store = std::make_unique<PlayerDataBase>();
+    std::vector<uint8_t> body(sizeof(ZV_DB_PlayerBasePk));
+    rec->nLevel = INT_MAX;
+    rec->nTiLi = 10;
+    rec->nTiLiTime = 1700000000;
+    std::memcpy(body.data(), rec.get(), body.size());
+    ASSERT_TRUE(store->CopyPlayerFromBody(body.data(), body.size()));
+    ZVClock::Drive((1700000000ull + 3600) * 1000);
+    EXPECT_TRUE(store->m_player->ComputeTiLi());
+    EXPECT_EQ(store->m_player->nTiLi, 20);
+    store->m_player->nLevel = INT_MIN;
+    store->m_player->nTiLi = 10;
+    store->m_player->AddTiLiLimitMax(5);
+    EXPECT_EQ(store->m_player->nTiLi, 0) << "a cap of 0, never a negative one";
 }
 
 TEST_F(PlayerWallet, StaminaRefillsOnePointPerSixMinutes)

@@ -87,6 +87,23 @@ TEST_F(Rewards, EquipmentRollStaysInsideTheLevelRange)
     }
 }
 
+// A reward value is the item id x 1000 plus a count or mark: rows whose ids
+// do not fit that give no reward (and no overflow), whatever is drawn.
+TEST_F(Rewards, RowsWhoseIdsCannotBePackedGiveNothing)
+{
+    playertest::LoadItems({
+        ItemRow(3000000, 5, 3, 1), ItemRow(-5, 5, 3, 2), ItemRow(3000001, 5, 3, 3),
+        ItemRow(2147484, 1, 3, 10), ItemRow(-7, 1, 3, 20), ItemRow(5000000, 1, 3, 30),
+    });
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        ZV_RewardBase r {};
+        EXPECT_FALSE(zv_getReward2Material(3, 8, r)) << seed;
+        EXPECT_FALSE(zv_getReward2Item(3, 0, 100, r, true, false)) << seed;
+        EXPECT_EQ(r.type, 0) << seed;
+    }
+}
+
 TEST_F(Rewards, MaterialCountsFollowQualityAndLevel)
 {
     struct Case {

@@ -238,4 +238,13 @@ bool LoopbackUdpPeer::SendTo(uint16_t port, const std::string& datagram)
     return n == ssize_t(datagram.size());
 }
 
+std::string LoopbackUdpPeer::Receive(int waitMs)
+{
+    if (m_Fd < 0 || !WaitReadable(m_Fd, waitMs))
+        return {};
+    char buf[65536];
+    ssize_t n = ::recv(m_Fd, buf, sizeof(buf), MSG_DONTWAIT);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
 } // namespace zvtest

@@ -94,6 +94,8 @@ public:
 
     uint16_t port() const { return m_Port; }
     bool SendTo(uint16_t port, const std::string& datagram);
+    // The next datagram, or empty when none came in time.
+    std::string Receive(int waitMs = kPeerWaitMs);
 
 private:
     int m_Fd = -1;

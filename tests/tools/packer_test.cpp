@@ -109,6 +109,7 @@ TEST(Packer, PackTreeMirrorsTheGameDataOfAFolder)
     zvtest::WritePlainFile(src.file("CMakeLists.txt"), "# build file\n");
     zvtest::WritePlainFile(src.file("table/README.md"), "notes\n");
     zvtest::WritePlainFile(src.file("map/.hidden"), "x\n");
+    zvtest::WritePlainFile(src.file("art/art.txt"), "name\tvalues\n");
 
     std::string error;
     ASSERT_EQ(zvpack::PackTree(src.path(), out.path() + "/", &error), 3) << error;

@@ -105,8 +105,10 @@ int PackTree(const std::string& src, const std::string& out, std::string* error)
         // every output stays below out.
         fs::path rel = it->path().lexically_relative(srcRoot);
         std::string name = rel.filename().string();
-        // Build files and notes of the content folder are not game data.
-        if (name.empty() || name == "CMakeLists.txt" || rel.extension() == ".md" || name.front() == '.')
+        // Build files and notes of the content folder are not game data, nor
+        // is the art table (art/), which the art generator draws from.
+        if (name.empty() || name == "CMakeLists.txt" || rel.extension() == ".md" || name.front() == '.' ||
+            *rel.begin() == "art")
             continue;
         rels.push_back(rel);
     }

@@ -135,6 +135,34 @@ TEST_F(HttpFixture, FailuresReportNoSuccessWithTheirStatusAndAReason)
     }
 }
 
+TEST_F(HttpFixture, ARequestsOwnBodyLimitRefusesLongerBodiesAndNeverRaisesTheClients)
+{
+    server.setFile("/kib.bin", zvtest::PatternBytes(1024));
+    client.setMaxBodyBytes(4096);
+    struct Case {
+        size_t limit;
+        bool succeeds;
+    } cases[] = {{1024, true}, {1023, false}, {0, true}, {1 << 20, true}};
+    for (const Case& k : cases) {
+        Completion c;
+        auto req = Get(server.url("/kib.bin"), c);
+        req->setMaxBodyBytes(k.limit);
+        Fetch(req, c);
+        EXPECT_EQ(c.succeeded, k.succeeds) << k.limit;
+        EXPECT_EQ(c.data.size(), k.succeeds ? 1024u : 0u) << k.limit;
+        if (!k.succeeds) {
+            EXPECT_NE(c.error.find("too large"), std::string::npos) << c.error;
+        }
+    }
+    // The client's own limit still holds under a larger request limit.
+    client.setMaxBodyBytes(1000);
+    Completion c;
+    auto req = Get(server.url("/kib.bin"), c);
+    req->setMaxBodyBytes(1 << 20);
+    Fetch(req, c);
+    EXPECT_FALSE(c.succeeded);
+}
+
 TEST_F(HttpFixture, AHundredConcurrentRequestsAllCompleteWithTheirOwnBytes)
 {
     constexpr int kCount = 100;

@@ -1,5 +1,7 @@
 #include "ai_tank_test_util.h"
 
+#include <climits>
+
 namespace zvaitest {
 namespace {
 
@@ -168,6 +170,21 @@ TEST_F(AITankTest, TurningTheWeapon)
         }
         TakeOff(tank);
     }
+}
+
+// A tank row may give any turn time: a half turn of the slowest one waits
+// as long as a deadline can say, never a wrapped (past) time.
+TEST_F(AITankTest, ATurnOfAHugeTurnTimeWaitsTheLongestDelay)
+{
+    constexpr int kSlowTurner = 90;
+    LoadPacked<TankDataTableManager>(m_Dir, "slow_tank.txt", {AITank(kSlowTurner, 2, 2, kGun, {{9, "2147483647"}})});
+    ZVAITankShp* tank = MakeAI(kSlowTurner, 6, 6, 2);
+    tank->m_GameBase.nWeaponDirect = bt_direction_up;
+    tank->m_nAIState = AI::zv_ai_state_decide;
+    Due(tank);
+    EXPECT_TRUE(tank->DoWeaponDirect(bt_direction_down, true, 0, false, nullptr, nullptr));
+    EXPECT_EQ(tank->m_nActionTime, kNow + uint64_t(INT_MAX));
+    TakeOff(tank);
 }
 
 TEST_F(AITankTest, AnEscortRoamsOnAShortLeash)

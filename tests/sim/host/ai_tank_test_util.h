@@ -167,16 +167,19 @@ protected:
         ClearBatch();
     }
 
-    void StoreLongMap()
+    void StoreLongMap() { StoreEmptyMap(kLongMapId, kLongW, kLongH); }
+
+    // An open map file of the id, through the packer, the reader and the store.
+    void StoreEmptyMap(int id, int w, int h)
     {
-        const std::vector<uint32_t> empty(kLongW * kLongH, 0);
-        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(kLongMapId) + ".tmx");
-        zvtest::WritePackedFile(path, zvtest::TmxMapFor(kLongMapId, kLongW, kLongH, empty, empty));
+        const std::vector<uint32_t> empty(size_t(w) * size_t(h), 0);
+        const std::string path = m_Dir.file("map/" + zvtest::TmxMapName(id) + ".tmx");
+        zvtest::WritePackedFile(path, zvtest::TmxMapFor(id, w, h, empty, empty));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ZVReadWholeFile(path.c_str(), bytes));
         XMLTiledMap reader;
         reader.InitByBuff(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), true);
-        ASSERT_TRUE(ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(kLongMapId, &reader));
+        ASSERT_TRUE(ZVTiledMapManagerShp::GetInstance()->LoadOneTiledMap(id, &reader));
     }
 
     static Table_Weapon* Weapon(int id) { return WeaponTableManager::GetInstance()->GetDataById(id); }

@@ -1,5 +1,6 @@
 #include "sim/world/battle_map_test_util.h"
 
+#include "data/BaseUpgradeTableManager.h"
 #include "data/BtMissionTableManager.h"
 
 #include "sim/host/battle_user_fake.h"
@@ -293,6 +294,36 @@ TEST_F(BattlefieldTickTest, ExpiredBaseUpgradeSlotsAreAnnouncedAndFreed)
     EXPECT_EQ(info->workers[1].ownerId, 0);
     EXPECT_EQ(info->coolings[2].ownerId, 0);
     EXPECT_EQ(info->workers[ZVTeamInfo::kStartWorkers].ownerId, 44);
+}
+
+// A worker slot whose time is up completes its upgrade on the base wherever
+// it stands; a cooling slot only frees its place.
+TEST_F(BattlefieldTickTest, AnExpiredWorkerSlotCompletesItsUpgrade)
+{
+    constexpr int kIncomeUpgrade = 10;
+    constexpr int kIncome = 7;
+    ASSERT_TRUE(Load<BaseUpgradeTableManager>({Row(kIncomeUpgrade, 11, {{11, std::to_string(kIncome)}})}));
+    ASSERT_TRUE(Load<BuildingTableManager>({Row(410, 16, {{3, "2"}, {4, "2"}, {6, "50"}, {9, "2"}, {10, "1"}})}));
+    RecordingUser& user = NewUser(1);
+    Join(user, 6, 6);
+    ZVBtObjectShp* base = PlaceBuilding(*m_pMap, 410, 1, 1, 1);
+    ZVTeamInfo* info = m_Tick.GetTeamInfo(1);
+    info->workers[0] = {base->m_nClientObjId, kIncomeUpgrade, ZVGetTimeTick()};
+    info->coolings[0] = {base->m_nClientObjId, kIncomeUpgrade, ZVGetTimeTick()};
+
+    TickAt(0);
+    EXPECT_EQ(info->nIncome, kIncome) << "the upgrade is applied once";
+    EXPECT_TRUE(base->CheckBaseUpgrade(bt_BaseUpgradeInfo(kIncomeUpgrade)));
+    EXPECT_EQ(info->workers[0].ownerId, 0);
+    EXPECT_EQ(info->coolings[0].ownerId, 0);
+    EXPECT_EQ(user.MessagesOf(zvhostmsg::kBaseBuilding).size(), 2u);
+    int changes = 0;
+    for (const auto& sent : user.MessagesOf(zvhostmsg::kActionBatch)) {
+        const DecodedBatch batch = Decode(sent.body.data(), sent.body.size());
+        for (const ZVActionEntry& e : batch.entries)
+            changes += e.code == battle_baseupgrade_change && e.Int(0) == base->m_nClientObjId;
+    }
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(BattlefieldTickTest, InitGameSetsTeamCodesAndRefusesAMapItCannotMake)

@@ -25,6 +25,7 @@ TEST_F(BulletTest, ShotsMakeTheirBulletCount)
         {"negative count fires none", kNegCount, 0},
         {"count 1", kShell, 1},
         {"count 3", kTriple, 3},
+        {"a count the table cannot mean fires the most a shot makes", kCountMax, ZVBattleMap::kMaxShotBullets},
     };
     ZVAITankShp* owner = AI(kT, 5, 10, 1);
     for (const ShotCountCase& c : cases) {

@@ -62,6 +62,7 @@ constexpr int kPass = 118;       // class 2: other bullets ignore it
 constexpr int kNoPower = 119;    // destroy power 0
 constexpr int kShock = 120;      // column 29: electric, chance 100
 constexpr int kPlain = 121;      // type 0, attack share 0
+constexpr int kCountMax = 122;   // column 18 count INT_MAX
 
 // Tank rows (ids up to 50 are ordinary tanks).
 constexpr int kT = 20;        // 1 x 1, 1000 hp
@@ -114,6 +115,7 @@ inline std::vector<std::string> WeaponRows()
         WeaponRow(kNoPower, {{21, "0"}}),
         WeaponRow(kShock, {{29, "4_100"}}),
         WeaponRow(kPlain, {{6, "0"}}),
+        WeaponRow(kCountMax, {{18, "2147483647_0"}}),
     };
 }
 

@@ -321,17 +321,57 @@ TEST_F(ExplodeTest, Column17Of2SpawnsOneOfTheLeadingSubWeapons)
     EXPECT_EQ(picked, (std::set<int> {kPlainSub, kTrackSub})) << "never the id after the first 0";
 }
 
-// A weapon without a step time that names itself as its sub-weapon would
-// explode inside its own explosion for ever; the chain is cut off.
+// Instant weapons whose explosions set off more of themselves: the chain is
+// cut off in depth and in breadth, and the loader reports every row that
+// can reach itself (its rows stay loaded, so the bound is met in battle).
 TEST_F(ExplodeTest, AnExplosionChainEnds)
 {
+    std::vector<std::string> fan;
+    for (int id = kFanFirst; id < kFanLast; ++id) {
+        const std::string next = std::to_string(id + 1);
+        fan.push_back(WeaponRow(id, {{7, "0"}, {24, next + "_" + next + "_" + next + "_" + next}}));
+    }
+    fan.push_back(WeaponRow(kFanLast, {{7, "0"}}));
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool loads;
+        int weapon;
+    };
+    // The table keeps the rows of every load and each load checks them all,
+    // so the rows that load come first.
+    const Case cases[] = {
+        {"fans out", fan, true, kFanFirst},
+        {"names itself", {WeaponRow(kSelfSpawn, {{7, "0"}, {24, "143_0_0_0"}})}, false, kSelfSpawn},
+        {"names itself twice", {WeaponRow(kSelfTwice, {{7, "0"}, {24, "0_144_0_0"}, {26, "144_0_0_0"}})}, false,
+         kSelfTwice},
+    };
     ZVAITankShp* owner = AI(kT, 8, 15, 1);
-    Fire(kSelfSpawn, *owner, 8, 8, bt_direction_up);
-    const int made = m_pMap->GetBullets().count();
-    EXPECT_GT(made, 1);
-    EXPECT_LE(made, 100);
-    for (ZVBulletBase* b : m_pMap->GetBullets())
-        EXPECT_EQ(b->pWeapon, nullptr) << "every link of the chain has ended";
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load<WeaponTableManager>(c.rows), c.loads) << c.name;
+        m_pMap->GetBullets().clear_objs();
+        Fire(c.weapon, *owner, 8, 8, bt_direction_up);
+        const int made = m_pMap->GetBullets().count();
+        EXPECT_GT(made, 1) << c.name;
+        EXPECT_LE(made, 1 + ZVBattleMap::kMaxChainSubBullets) << c.name;
+        for (ZVBulletBase* b : m_pMap->GetBullets())
+            EXPECT_EQ(b->pWeapon, nullptr) << c.name << ": every link of the chain has ended";
+    }
+}
+
+// A table may hold a row 0; the 0s that fill unused places of every
+// sub-weapon list still name no sub-weapon.
+TEST_F(ExplodeTest, ARowZeroIsNoSubWeapon)
+{
+    ASSERT_TRUE(Load<WeaponTableManager>({WeaponRow(0, {{7, "0"}, {15, "1_1"}})}));
+    ZVAITankShp* owner = AI(kT, 8, 15, 1);
+    for (int weapon : {kOneByOne, kBurster, kPickOne}) {
+        m_pMap->GetBullets().clear_objs();
+        ZVBulletBase* b = BulletAt(weapon, *owner, 8, 8);
+        m_pMap->DoExplode(*b);
+        for (ZVBulletBase* s : m_pMap->GetBullets())
+            EXPECT_NE(s->nWeaponId, 0) << weapon;
+    }
 }
 
 TEST_F(ExplodeTest, ATeleportShellTakesItsOwnerToWhereItEnds)

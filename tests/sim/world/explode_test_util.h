@@ -33,7 +33,12 @@ constexpr int kPlainSub = 139;
 constexpr int kTeleport = 140;  // kind 55
 constexpr int kStrikeShot = 253; // fired by a destroyed building 422
 constexpr int kPickOne = 142;   // column 17 = 2: one of its leading sub-weapons kPlainSub, kTrackSub
-constexpr int kSelfSpawn = 143; // no step time; its own sub-weapon
+// Chains that never end without a bound: no step time, and the loader
+// refuses the rows that reach themselves (tests load them on their own).
+constexpr int kSelfSpawn = 143;  // its own sub-weapon
+constexpr int kSelfTwice = 144;  // names itself twice in its sub-weapon list
+constexpr int kFanFirst = 150;   // 150..159: each spawns four of the next, 4^9 in all
+constexpr int kFanLast = 159;
 
 // Terrain.
 constexpr uint8_t kHotMetal = 37;   // ground; metal that burns to kMelted
@@ -68,7 +73,6 @@ inline std::vector<std::string> ExplodeWeaponRows()
         WeaponRow(kTeleport, {{3, "55"}}),
         WeaponRow(kStrikeShot, {}),
         WeaponRow(kPickOne, {{17, "2"}, {24, "139_138_0_140"}}),
-        WeaponRow(kSelfSpawn, {{7, "0"}, {24, "143_0_0_0"}}),
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include "combat_test_util.h"
 
+#include <climits>
 #include <cstring>
 
 namespace zvcombattest {
@@ -257,6 +258,11 @@ TEST_F(TankDeathTest, AHitWakesTheSleepersAroundIt)
     EXPECT_TRUE(nearFoot->m_bStartled);
     EXPECT_FALSE(near->m_bStartled);
     EXPECT_TRUE(far->m_bAsleep);
+    EXPECT_TRUE(friendTank->m_bAsleep);
+
+    // A blast size from a table may be anything: the square covers the map.
+    m_pMap->DoWakeUpOthers(7, 7, INT_MAX, 1);
+    EXPECT_FALSE(far->m_bAsleep);
     EXPECT_TRUE(friendTank->m_bAsleep);
 }
 

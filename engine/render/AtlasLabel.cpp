@@ -1,0 +1,76 @@
+#include "engine/render/AtlasLabel.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace zvengine {
+
+AtlasLabel* AtlasLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                               int itemHeight, int startChar)
+{
+    return create(text, TextureCache::Instance()->addImage(charMapFile), itemWidth, itemHeight, startChar);
+}
+
+AtlasLabel* AtlasLabel::create(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
+                               int startChar)
+{
+    if (!charMap || itemWidth <= 0 || itemHeight <= 0)
+        return nullptr;
+    AtlasLabel* l = zvengine::create<AtlasLabel>();
+    if (!l)
+        return nullptr;
+    l->m_pTexture = charMap;
+    l->m_ItemWidth = itemWidth;
+    l->m_ItemHeight = itemHeight;
+    l->m_StartChar = startChar;
+    l->m_Text = text;
+    l->layout();
+    return l;
+}
+
+void AtlasLabel::setString(const std::string& text)
+{
+    if (text == m_Text)
+        return;
+    m_Text = text;
+    layout();
+}
+
+void AtlasLabel::layout()
+{
+    m_Quads.clear();
+    const int texW = m_pTexture->getPixelsWide(), texH = m_pTexture->getPixelsHigh();
+    const int cols = texW / m_ItemWidth, rows = texH / m_ItemHeight;
+    const float w = float(m_ItemWidth), h = float(m_ItemHeight);
+    for (size_t i = 0; i < m_Text.size(); ++i) {
+        int cell = int(static_cast<unsigned char>(m_Text[i])) - m_StartChar;
+        if (cell < 0 || cell >= cols * rows)
+            continue;
+        float u0 = float((cell % cols) * m_ItemWidth) / float(texW), u1 = u0 + w / float(texW);
+        float v0 = float((cell / cols) * m_ItemHeight) / float(texH), v1 = v0 + h / float(texH);
+        float x0 = float(i) * w, x1 = x0 + w;
+        Quad q;
+        q.bl = {x0, 0, 0, {}, u0, v1};
+        q.br = {x1, 0, 0, {}, u1, v1};
+        q.tl = {x0, h, 0, {}, u0, v0};
+        q.tr = {x1, h, 0, {}, u1, v0};
+        m_Quads.push_back(q);
+    }
+    Node::setContentSize({w * float(m_Text.size()), m_Text.empty() ? 0 : h});
+}
+
+void AtlasLabel::draw(FrameRenderer& renderer, const Mat4& transform)
+{
+    Renderer* r = renderer.asRenderer();
+    if (!r || m_Quads.empty())
+        return;
+    Color3B c = getDisplayedColor();
+    Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
+    m_Coloured = m_Quads;
+    for (Quad& q : m_Coloured)
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = color;
+    r->addQuads(getGlobalZOrder(), Material{m_pTexture->getId(), kProgramTextureColor, kBlendAlpha}, transform,
+                m_Coloured.data(), m_Coloured.size());
+}
+
+} // namespace zvengine

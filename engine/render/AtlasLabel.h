@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zvengine {
+
+// A text drawn from a char-map picture: cells of itemWidth x itemHeight in
+// rows from the top left, the first cell showing startChar and each next
+// cell the next byte value. Characters without a cell leave their place
+// empty. The content size is the text's length in cells by one cell.
+class AtlasLabel : public Node {
+public:
+    AtlasLabel() = default;
+    // Null when the picture is missing or a cell size is not positive.
+    static AtlasLabel* create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                              int itemHeight, int startChar);
+    static AtlasLabel* create(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
+                              int startChar);
+    const char* kindName() const override { return "AtlasLabel"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_Text; }
+    Texture* getTexture() const { return m_pTexture.get(); }
+    size_t getQuadCount() const { return m_Quads.size(); }
+
+    void draw(FrameRenderer& renderer, const Mat4& transform) override;
+
+private:
+    void layout();
+
+    RefPtr<Texture> m_pTexture;
+    std::string m_Text;
+    int m_ItemWidth = 0, m_ItemHeight = 0, m_StartChar = 0;
+    std::vector<Quad> m_Quads;
+    std::vector<Quad> m_Coloured;
+};
+
+} // namespace zvengine

@@ -1,0 +1,166 @@
+#include "engine/render/AtlasLabel.h"
+#include "engine/render/Label.h"
+#include "render_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zvengine;
+using Kind = RecordingBackend::Kind;
+
+const char kCjkFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char kLatinFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// "Battle start" and a longer line of the game's Chinese texts.
+const char kChinese[] = "\xe6\x88\x98\xe6\x96\x97\xe5\xbc\x80\xe5\xa7\x8b";
+const char kChineseTen[] = "\xe4\xbd\xa0\xe7\x9a\x84\xe5\x9d\xa6\xe5\x85\x8b\xe5\xb7\xb2\xe7\xbb\x8f\xe5\x88\xb0"
+                           "\xe8\xbe\xbe\xe5\x9f\xba\xe5\x9c\xb0";
+
+class LabelTest : public zvtest::RenderTest {
+protected:
+    static float widthOf(const std::string& text, float size, const std::string& font = "")
+    {
+        Label* l = Label::create(text, font, size);
+        return l ? l->getTextWidth() : -1;
+    }
+};
+
+TEST_F(LabelTest, TheSameTextAndSizeMeasureTheSameEveryTime)
+{
+    const std::string text = "Player_17 joined the battle";
+    Label* a = Label::create(text, "", 18);
+    ASSERT_TRUE(a);
+    const Size first = a->getContentSize();
+    EXPECT_GT(first.width, 100);
+    EXPECT_EQ(first.height, a->getLineHeight());
+    EXPECT_EQ(a->getStringNumLines(), 1u);
+    EXPECT_EQ(Label::create(text, "", 18)->getContentSize(), first);
+    a->setString("other");
+    a->setString(text);
+    EXPECT_EQ(a->getContentSize(), first);
+    // Placed afresh after the glyph atlas is rebuilt, still the same.
+    FontCache::Instance()->clearGlyphs();
+    EXPECT_EQ(Label::create(text, "", 18)->getContentSize(), first);
+    EXPECT_GT(widthOf(text, 24), first.width);
+    EXPECT_EQ(widthOf("", 18), 0);
+}
+
+TEST_F(LabelTest, ChineseTextMeasuresWithTheCjkFont)
+{
+    FontCache* fonts = FontCache::Instance();
+    const FontCache::Chain* chain = fonts->chain("");
+    ASSERT_TRUE(chain);
+    // The Latin font comes first and lacks the characters; the CJK font has
+    // them.
+    EXPECT_EQ(fonts->fontIndexFor(*chain, 'A'), 0);
+    EXPECT_EQ(fonts->fontIndexFor(*chain, 0x6218), 1);
+    float width = widthOf(kChinese, 20);
+    EXPECT_GT(width, 4 * 15.0f);
+    EXPECT_EQ(width, widthOf(kChinese, 20, kCjkFont));
+    Label* l = Label::create(kChinese, "", 20);
+    EXPECT_EQ(l->getGlyphQuadCount(), 4u);
+}
+
+TEST_F(LabelTest, AFixedWidthTextAreaWrapsToTheExpectedLines)
+{
+    const float word = widthOf("tank", 16), space = widthOf("tank tank", 16) - 2 * word;
+    const float cjk = widthOf("\xe4\xbd\xa0", 16);
+    struct Case {
+        const char* what;
+        std::string text;
+        float width;
+        size_t lines;
+    } cases[] = {
+        {"two words a line", "tank tank tank tank tank", 2 * word + space + 1, 3},
+        {"a line ends where it is full", "tank tank", 2 * word + space, 1},
+        {"one word a line", "tank tank tank", word + 1, 3},
+        {"a word longer than the width breaks inside", "tanktanktank", word + 1, 3},
+        {"CJK breaks between characters", kChineseTen, 3.5f * cjk, 4},
+        {"a line break of its own", "tank\ntank", 1000, 2},
+        {"an empty last line after a break", "tank\n", 1000, 2},
+        {"no width never wraps", "tank tank tank tank tank", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* l = Label::create(c.text, "", 16, {c.width, 0});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->getStringNumLines(), c.lines);
+        EXPECT_LE(l->getTextWidth(), c.width > 0 ? c.width : 1e9f);
+        EXPECT_EQ(l->getContentSize().height, float(c.lines) * l->getLineHeight());
+        if (c.width > 0) {
+            EXPECT_EQ(l->getContentSize().width, c.width);
+        }
+    }
+    // A fixed height stays as given.
+    Label* boxed = Label::create("tank tank tank", "", 16, {word + 1, 100});
+    EXPECT_EQ(boxed->getContentSize(), (Size{word + 1, 100}));
+}
+
+TEST_F(LabelTest, ShadowAlignmentAndColourReachTheDrawnQuads)
+{
+    Label* l = Label::create("AB", "", 20, {200, 0}, Label::HAlign::Center);
+    l->setAnchorPoint({0, 0});
+    l->setTextColor({245, 236, 34, 255});
+    l->enableShadow({0, 0, 0, 255}, {2, -2});
+    scene()->addChild(l);
+    const RecordingBackend& b = frame();
+    // Shadow and text share the glyph atlas: one draw.
+    ASSERT_EQ(b.drawCallCount(), 1u) << b.describe();
+    std::vector<Quad> q = zvtest::DrawnQuads(b);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].bl.color, (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(q[2].bl.color, (Color4B{245, 236, 34, 255}));
+    EXPECT_FLOAT_EQ(q[0].bl.x - q[2].bl.x, 2);
+    EXPECT_FLOAT_EQ(q[0].bl.y - q[2].bl.y, -2);
+    // Centred in the area: as much room on the left as on the right.
+    float left = q[2].bl.x, right = 200 - q[3].tr.x;
+    EXPECT_NEAR(left, right, 3);
+
+    l->setOpacity(51);
+    std::vector<Quad> faded = zvtest::DrawnQuads(frame());
+    EXPECT_EQ(faded[2].bl.color.a, 51);
+    l->disableShadow();
+    EXPECT_EQ(zvtest::DrawnQuads(frame()).size(), 2u);
+}
+
+TEST_F(LabelTest, WithoutAnyFontALabelFailsAndSaysWhatWasTried)
+{
+    FontCache* fonts = FontCache::Instance();
+    const std::vector<std::string> saved = fonts->getFallbackFonts();
+    fonts->setFallbackFonts({"/nowhere/font.ttf"});
+    std::string why;
+    EXPECT_FALSE(fonts->hasUsableFallback(&why));
+    EXPECT_NE(why.find("/nowhere/font.ttf"), std::string::npos) << why;
+    EXPECT_EQ(Label::create("tank", "", 12), nullptr);
+    // A label's own font still works alone.
+    EXPECT_TRUE(Label::create("tank", kLatinFont, 12));
+    fonts->setFallbackFonts(saved);
+    // A font file that does not open falls back.
+    Label* fallback = Label::create("tank", "missing.ttf", 12);
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->getTextWidth(), widthOf("tank", 12));
+}
+
+TEST_F(LabelTest, AnAtlasLabelDrawsOneCellPerCharacterFromItsCharMap)
+{
+    // Ten cells of 12 x 16 in two rows of five, "0" first.
+    ASSERT_TRUE(zvtest::WritePng(file("digits.png"), zvtest::SolidImage(60, 32, {255, 255, 255, 255})));
+    AtlasLabel* l = AtlasLabel::create("3x9", "digits.png", 12, 16, '0');
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->getContentSize(), (Size{36, 16}));
+    l->setAnchorPoint({0, 0});
+    scene()->addChild(l);
+    std::vector<Quad> q = zvtest::DrawnQuads(frame());
+    ASSERT_EQ(q.size(), 2u); // "x" has no cell
+    EXPECT_FLOAT_EQ(q[0].tl.u, 36.0f / 60);
+    EXPECT_FLOAT_EQ(q[0].tl.v, 0);
+    EXPECT_FLOAT_EQ(q[1].bl.x, 24);
+    EXPECT_FLOAT_EQ(q[1].tl.u, 48.0f / 60);
+    EXPECT_FLOAT_EQ(q[1].tl.v, 0.5f);
+    l->setString("12345");
+    EXPECT_EQ(l->getContentSize(), (Size{60, 16}));
+    EXPECT_EQ(AtlasLabel::create("1", "missing.png", 12, 16, '0'), nullptr);
+    EXPECT_EQ(AtlasLabel::create("1", "digits.png", 0, 16, '0'), nullptr);
+}
+
+} // namespace
