@@ -132,19 +132,24 @@ std::unique_ptr<Link> make_link()
     return link;
 }
 
+// A body of two ints and len bytes, encrypted and framed into the sender's
+// buffer; the packet and its block go back to the pool at once.
+void send_message(Socket& sender, int32_t seq, const uint8_t* body, int32_t len)
+{
+    ZuvaPacket pk;
+    pk.set_msg_type(kBenchMsgType);
+    pk.set_int(seq);
+    pk.set_int(len);
+    pk.set(body, len);
+    pk.xxtea_en();
+    sender.send_msg(&pk);
+}
+
 // One message through the whole path: a body of two ints and len bytes.
 // False when it did not arrive intact.
 bool send_one(Link& link, int32_t seq, const uint8_t* body, int32_t len)
 {
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(kBenchMsgType);
-        pk.set_int(seq);
-        pk.set_int(len);
-        pk.set(body, len);
-        pk.xxtea_en();
-        link.sender->send_msg(&pk);
-    }
+    send_message(*link.sender, seq, body, len);
     uint64_t want = link.receiver->m_nReceived + 1;
     // Both ends are polled as their owners poll them each frame.
     for (long spins = 0; link.receiver->m_nReceived < want; ++spins) {
@@ -181,15 +186,7 @@ struct BufferLink {
 
 bool send_one(BufferLink& link, int32_t seq, const uint8_t* body, int32_t len)
 {
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(kBenchMsgType);
-        pk.set_int(seq);
-        pk.set_int(len);
-        pk.set(body, len);
-        pk.xxtea_en();
-        link.sender.send_msg(&pk);
-    }
+    send_message(link.sender, seq, body, len);
     const uint64_t want = link.receiver.m_nReceived + 1;
     link.sender.DeliverTo(link.receiver);
     return link.receiver.m_nReceived == want && link.receiver.m_nBad == 0;
