@@ -62,8 +62,10 @@ bool ZVBattleMap::Init(ZVBattleFeildShp* battlefield, Table_MapInfo* mapInfo, co
         return false;
     m_nWidth = data->nWidth;
     m_nHeight = data->nHeight;
-    // Cells are numbered by the width: nothing filed before stays valid.
+    // Cells are numbered by the width: tanks filed before are filed anew.
     ResetTankIndex();
+    for (ZVAITankShp* tank : m_AITanks)
+        IndexTank(*tank);
     UpdateMapTerrain(false);
     return true;
 }
