@@ -5,6 +5,13 @@
 // Reports messages/s and bytes/s per body size and the heap allocations per
 // message once the payload pool is warm. The pool exists so that this path
 // never allocates; the program exits non-zero when it does.
+//
+// BM_MessagePathInProcess is the same path without the kernel: the frames
+// go from the sender's buffer straight into the receiver's parser.
+//
+// BM_ClearBlock clears one payload block's worth of bytes, the work a packet
+// once did when it took a block; at the end the rate of 16-byte messages is
+// given as a share of that rate, measured in the same run.
 #include "foundation/DataBlockMng.h"
 #include "foundation/Socket.h"
 #include "foundation/ZuvaPacket.h"
@@ -18,13 +25,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 // ---- The two ends of a link ----------------------------------------------
 
@@ -122,19 +132,24 @@ std::unique_ptr<Link> make_link()
     return link;
 }
 
+// A body of two ints and len bytes, encrypted and framed into the sender's
+// buffer; the packet and its block go back to the pool at once.
+void send_message(Socket& sender, int32_t seq, const uint8_t* body, int32_t len)
+{
+    ZuvaPacket pk;
+    pk.set_msg_type(kBenchMsgType);
+    pk.set_int(seq);
+    pk.set_int(len);
+    pk.set(body, len);
+    pk.xxtea_en();
+    sender.send_msg(&pk);
+}
+
 // One message through the whole path: a body of two ints and len bytes.
 // False when it did not arrive intact.
 bool send_one(Link& link, int32_t seq, const uint8_t* body, int32_t len)
 {
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(kBenchMsgType);
-        pk.set_int(seq);
-        pk.set_int(len);
-        pk.set(body, len);
-        pk.xxtea_en();
-        link.sender->send_msg(&pk);
-    }
+    send_message(*link.sender, seq, body, len);
     uint64_t want = link.receiver->m_nReceived + 1;
     // Both ends are polled as their owners poll them each frame.
     for (long spins = 0; link.receiver->m_nReceived < want; ++spins) {
@@ -147,23 +162,50 @@ bool send_one(Link& link, int32_t seq, const uint8_t* body, int32_t len)
     return true;
 }
 
-void BM_MessagePath(benchmark::State& state, bool sign)
+// The same two ends without the kernel's part: the sender's framed bytes are
+// handed to the receiver's parser as its socket would read them, so only the
+// packets, the payload pool, the cipher and the framing are left.
+class BufferSender : public Socket {
+public:
+    void DeliverTo(Socket& receiver)
+    {
+        receiver.set_recv_buff(m_SendBuff, m_nSendTail);
+        m_nSendTail = 0;
+    }
+};
+
+struct BufferLink {
+    BufferSender sender;
+    BenchReceiver receiver;
+    BufferLink()
+    {
+        sender.SetLocalConnectKey("bench");
+        receiver.SetLocalConnectKey("bench");
+    }
+};
+
+bool send_one(BufferLink& link, int32_t seq, const uint8_t* body, int32_t len)
+{
+    send_message(link.sender, seq, body, len);
+    const uint64_t want = link.receiver.m_nReceived + 1;
+    link.sender.DeliverTo(link.receiver);
+    return link.receiver.m_nReceived == want && link.receiver.m_nBad == 0;
+}
+
+// Messages of a body size through one kind of link: warm-up first, then the
+// timed messages with their heap allocations counted.
+template <class LinkT>
+void RunMessages(benchmark::State& state, LinkT& link, bool sign, const char* path)
 {
     const int32_t bodyLen = int32_t(state.range(0));
     const int32_t payloadLen = bodyLen - 8;
-    auto link = make_link();
-    if (!link->ok) {
-        state.SkipWithError(link->error.c_str());
-        return;
-    }
-    link->sender->SetSign(sign);
     static uint8_t body[ZUVA_PACKET_MAX_BODY];
     for (int32_t i = 0; i < payloadLen; ++i)
         body[i] = uint8_t(i * 7 + 3);
 
     int32_t seq = 0;
     for (int i = 0; i < kWarmMessages; ++i) {
-        if (!send_one(*link, seq++, body, payloadLen)) {
+        if (!send_one(link, seq++, body, payloadLen)) {
             state.SkipWithError("a warm-up message did not arrive intact");
             return;
         }
@@ -174,7 +216,7 @@ void BM_MessagePath(benchmark::State& state, bool sign)
     {
         AllocationScope scope;
         for (auto _ : state) {
-            if (!send_one(*link, seq++, body, payloadLen)) {
+            if (!send_one(link, seq++, body, payloadLen)) {
                 state.SkipWithError("a message did not arrive intact");
                 break;
             }
@@ -193,11 +235,29 @@ void BM_MessagePath(benchmark::State& state, bool sign)
     state.counters["pool_blocks"] = double(DataBlockMng::Instance()->GetCreatedCount());
     if (news || mallocs) {
         char line[160];
-        std::snprintf(line, sizeof(line), "  %s frames, body %d bytes: %.2f operator new and %.2f malloc per message\n",
-                      sign ? "signed" : "unsigned", bodyLen, perMessage, mallocPerMessage);
+        std::snprintf(line, sizeof(line), "  %s, %s frames, body %d bytes: %.2f operator new and %.2f malloc per message\n",
+                      path, sign ? "signed" : "unsigned", bodyLen, perMessage, mallocPerMessage);
         if (g_allocatingRuns.find(line) == std::string::npos)
             g_allocatingRuns += line;
     }
+}
+
+void BM_MessagePath(benchmark::State& state, bool sign)
+{
+    auto link = make_link();
+    if (!link->ok) {
+        state.SkipWithError(link->error.c_str());
+        return;
+    }
+    link->sender->SetSign(sign);
+    RunMessages(state, *link, sign, "loopback");
+}
+
+void BM_MessagePathInProcess(benchmark::State& state, bool sign)
+{
+    auto link = std::make_unique<BufferLink>();
+    link->sender.SetSign(sign);
+    RunMessages(state, *link, sign, "in process");
 }
 
 // Body sizes before encryption. The largest is the largest body whose
@@ -214,11 +274,96 @@ void body_sizes(benchmark::internal::Benchmark* b)
 // client signs every frame.
 BENCHMARK_CAPTURE(BM_MessagePath, unsigned, false)->Apply(body_sizes);
 BENCHMARK_CAPTURE(BM_MessagePath, signed, true)->Apply(body_sizes);
+BENCHMARK_CAPTURE(BM_MessagePathInProcess, unsigned, false)->Apply(body_sizes);
+BENCHMARK_CAPTURE(BM_MessagePathInProcess, signed, true)->Apply(body_sizes);
+
+void BM_ClearBlock(benchmark::State& state)
+{
+    static uint8_t block[DATA_BLOCK_LEN];
+    for (auto _ : state) {
+        std::memset(block, 0, sizeof block);
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof block));
+}
+BENCHMARK(BM_ClearBlock);
+
+// The console report, and the median seconds per iteration (real and CPU)
+// of every run, for the share printed at the end.
+class ShareReporter : public benchmark::ConsoleReporter {
+public:
+    ShareReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            const double real = run.real_accumulated_time / double(run.iterations);
+            const double cpu = run.cpu_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration) {
+                Times& t = m_Times[run.run_name.str()];
+                t.real.push_back(real);
+                t.cpu.push_back(cpu);
+            } else if (run.aggregate_name == "median") {
+                m_Medians[run.run_name.str()] = {{real}, {cpu}};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Rate of `part` as a share of the rate of `whole`; false without both.
+    bool Share(const std::string& part, const std::string& whole, double& real, double& cpu) const
+    {
+        const Times* p = Find(part);
+        const Times* w = Find(whole);
+        if (!p || !w)
+            return false;
+        real = Median(w->real) / Median(p->real);
+        cpu = Median(w->cpu) / Median(p->cpu);
+        return true;
+    }
+
+private:
+    struct Times {
+        std::vector<double> real;
+        std::vector<double> cpu;
+    };
+    // The aggregate median of repetitions when reported, else the runs'.
+    const Times* Find(const std::string& name) const
+    {
+        if (auto it = m_Medians.find(name); it != m_Medians.end())
+            return &it->second;
+        auto it = m_Times.find(name);
+        return it == m_Times.end() ? nullptr : &it->second;
+    }
+    static double Median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, Times> m_Times;
+    std::map<std::string, Times> m_Medians;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     DataBlockMng::Instance();
-    return RunAllocationFreeBenchmarks(argc, argv, "bench_message_path", "the message path allocates on a warm pool");
+    ShareReporter reporter;
+    const int rc = RunAllocationFreeBenchmarks(argc, argv, "bench_message_path",
+                                               "the message path allocates on a warm pool", &reporter);
+    for (const char* path : {"BM_MessagePath", "BM_MessagePathInProcess"}) {
+        for (const char* kind : {"unsigned", "signed"}) {
+            const std::string name = std::string(path) + "/" + kind + "/16";
+            double real = 0;
+            double cpu = 0;
+            if (reporter.Share(name, "BM_ClearBlock", real, cpu))
+                std::printf("%s: %.2f (real time), %.2f (CPU time) of the rate of clearing one %u-byte block\n",
+                            name.c_str(), real, cpu, unsigned(DATA_BLOCK_LEN));
+        }
+    }
+    return rc;
 }

@@ -135,14 +135,19 @@ namespace {
 std::string g_allocatingRuns;
 
 // Runs the benchmarks named on the command line; 1 when a run allocated
-// (failure names what must not allocate) or the arguments are wrong.
-int RunAllocationFreeBenchmarks(int argc, char** argv, const char* program, const char* failure)
+// (failure names what must not allocate) or the arguments are wrong. A
+// reporter, when given, shows the runs in place of the console's default.
+int RunAllocationFreeBenchmarks(int argc, char** argv, const char* program, const char* failure,
+                                benchmark::BenchmarkReporter* reporter = nullptr)
 {
     bool countsMalloc = install_malloc_counter();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!countsMalloc)
         std::fprintf(stderr, "%s: C-level allocations are not counted on this platform\n", program);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <new>
 #include <type_traits>
@@ -88,8 +89,9 @@ public:
         return obj;
     }
 
-    // Walks the whole list: the object's entry is destroyed and parked, empty
-    // entries are dropped. An object that is not in the list changes nothing.
+    // Walks the list up to the object: its entry is destroyed and parked (the
+    // list node moves to the pool, so nothing is allocated), empty entries on
+    // the way are dropped. An object that is not in the list changes nothing.
     void remove_obj(T* obj)
     {
         for (auto it = m_objs.begin(); it != m_objs.end();) {
@@ -97,12 +99,23 @@ public:
             if (*cur == nullptr) {
                 m_objs.erase(cur);
             } else if (*cur == obj) {
-                zv_pool_detail::Destroy(obj);
-                // The entry's list node moves along: no allocation here.
-                m_pool.splice(m_pool.end(), m_objs, cur);
-                --m_nCount;
+                Park(cur);
+                return;
             }
         }
+    }
+
+    // The object at a position of a walk (as begin() gives them), destroyed
+    // and parked at once, without the walk of remove_obj; returns the
+    // position after it.
+    iterator remove_at(iterator pos)
+    {
+        auto next = std::next(pos);
+        if (*pos == nullptr)
+            m_objs.erase(pos);
+        else
+            Park(pos);
+        return next;
     }
 
     // Parks every live block without running a destructor, so it is only
@@ -146,6 +159,14 @@ public:
     T* front() const { return m_objs.empty() ? nullptr : m_objs.front(); }
 
 private:
+    void Park(iterator pos)
+    {
+        T* obj = *pos;
+        zv_pool_detail::Destroy(obj);
+        m_pool.splice(m_pool.end(), m_objs, pos);
+        --m_nCount;
+    }
+
     std::list<T*> m_objs;
     std::list<T*> m_pool;
     int32_t m_nCount = 0;

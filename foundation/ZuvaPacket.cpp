@@ -3,6 +3,7 @@
 #include "foundation/zv_xxtea.h"
 #include "zv_build_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,7 @@ void ZuvaPacket::_Init()
         pool->Remove(m_pBlock);
     m_pBlock = pool->Create();
     m_nLen = 0;
+    m_nDirty = 0;
     m_nMsgType = 0;
     m_nReadPos = 0;
     std::memset(m_szSenderAddr, 0, sizeof(m_szSenderAddr));
@@ -73,6 +75,7 @@ void ZuvaPacket::set(const void* src, int n)
     if (n > 0)
         std::memcpy(m_pBlock->m_Data + m_nLen, src, size_t(n));
     m_nLen += uint32_t(n);
+    m_nDirty = std::max(m_nDirty, m_nLen);
 }
 
 int ZuvaPacket::get(void* dst, int n)
@@ -146,7 +149,8 @@ void ZuvaPacket::clone_set(const ZuvaPacket* src)
     m_nMsgType = src->m_nMsgType;
     m_nLen = src->m_nLen;
     std::memcpy(m_szSenderAddr, src->m_szSenderAddr, sizeof(m_szSenderAddr));
-    std::memcpy(m_pBlock->m_Data, src->m_pBlock->m_Data, DATA_BLOCK_LEN);
+    std::memcpy(m_pBlock->m_Data, src->m_pBlock->m_Data, src->m_nDirty);
+    ClearFrom(src->m_nDirty);
 }
 
 void ZuvaPacket::clone_get(ZuvaPacket* dst) const
@@ -162,6 +166,13 @@ void ZuvaPacket::set_sender_addr(const char* addr)
         std::strncpy(m_szSenderAddr, addr, 65);
 }
 
+void ZuvaPacket::ClearFrom(uint32_t end)
+{
+    if (m_nDirty > end)
+        std::memset(m_pBlock->m_Data + end, 0, m_nDirty - end);
+    m_nDirty = end;
+}
+
 void ZuvaPacket::xxtea_en()
 {
     if (!m_pBlock)
@@ -171,15 +182,16 @@ void ZuvaPacket::xxtea_en()
         std::printf("error! xxtea_en() nRetLen > DATA_BLOCK_LEN \n");
         return;
     }
-    uint8_t* scratch = cipher_scratch();
-    size_t got = zv_xxtea_encrypt(m_pBlock->m_Data, m_nLen, packet_key(), ZV_PACKET_KEY_LEN, scratch,
-                                  DATA_BLOCK_LEN + 8);
+    // The cipher fits the block (checked above), so it is made in place;
+    // the encryption fails only before it writes.
+    size_t got = zv_xxtea_encrypt(m_pBlock->m_Data, m_nLen, packet_key(), ZV_PACKET_KEY_LEN, m_pBlock->m_Data,
+                                  DATA_BLOCK_LEN);
     if (got == 0) {
         std::printf("error! xxtea_en() retbuff == NULL \n");
         return;
     }
-    std::memset(m_pBlock->m_Data, 0, DATA_BLOCK_LEN);
-    std::memcpy(m_pBlock->m_Data, scratch, got);
+    m_nDirty = std::max(m_nDirty, uint32_t(got));
+    ClearFrom(uint32_t(got));
     m_nLen = uint32_t(got);
 }
 
@@ -194,8 +206,8 @@ bool ZuvaPacket::xxtea_de()
         std::printf("error! xxtea_de() retbuff == NULL \n");
         return false;
     }
-    std::memset(m_pBlock->m_Data, 0, DATA_BLOCK_LEN);
     std::memcpy(m_pBlock->m_Data, scratch, plainLen);
+    ClearFrom(uint32_t(plainLen));
     m_nLen = uint32_t(plainLen);
     return true;
 }

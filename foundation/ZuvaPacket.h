@@ -60,7 +60,12 @@ public:
     bool xxtea_de();
 
     const uint8_t* data() const { return m_pBlock ? m_pBlock->m_Data : nullptr; }
-    uint8_t* data() { return m_pBlock ? m_pBlock->m_Data : nullptr; }
+    // The caller may write anywhere in the block.
+    uint8_t* data()
+    {
+        m_nDirty = DATA_BLOCK_LEN;
+        return m_pBlock ? m_pBlock->m_Data : nullptr;
+    }
 
     const char* get_sender_addr() const { return m_szSenderAddr; }
     void set_sender_addr(const char* addr);
@@ -68,8 +73,16 @@ public:
     void set_sender_port(int32_t port) { m_nSenderPort = port; }
 
 private:
+    // Zeroes the block from end up to the mark of written bytes, which
+    // becomes end.
+    void ClearFrom(uint32_t end);
+
     DataBlock* m_pBlock = nullptr;
     uint32_t m_nLen = 0;
+    // Bytes from the block's start that may not be zero; every byte past
+    // them is. The block comes zeroed from the pool, so rewriting a body
+    // clears only what its new content leaves behind.
+    uint32_t m_nDirty = 0;
     int16_t m_nMsgType = 0;
     uint32_t m_nReadPos = 0;
     char m_szSenderAddr[66] = {};

@@ -131,8 +131,8 @@ void GhostServer::HeartBeat(unsigned ms)
 void GhostServer::PumpLinks()
 {
     for (auto it = m_Links.begin(); it != m_Links.end();) {
-        GhostLink* link = *it;
-        ++it;
+        auto at = it++;
+        GhostLink* link = *at;
         if (!link)
             continue;
         if (!link->IsClosed())
@@ -142,7 +142,7 @@ void GhostServer::PumpLinks()
             ZVGetTimeTick() >= link->GetAcceptTime() + kJoinTimeoutMs)
             link->OnClose(en_disconnet_send_overflow, true);
         if (link->IsClosed())
-            m_Links.remove_obj(link);
+            m_Links.remove_at(at);
     }
 }
 

@@ -43,7 +43,10 @@ ZVUserTankShp* ZVAsUserTank(ZVTankShp* tank)
     return dynamic_cast<ZVUserTankShp*>(tank);
 }
 
-ZVAITankShp::ZVAITankShp() = default;
+ZVAITankShp::ZVAITankShp()
+{
+    m_bCellIndexed = true;
+}
 
 ZVAITankShp::~ZVAITankShp() = default;
 

@@ -44,11 +44,22 @@ int PackedAttrValue(const ZV_OBJ_ATTR& block, tank_technique_base_type type, int
     return weaponId != 0 && v / 100 == weaponId ? v - 100 * weaponId : 0;
 }
 
+// Tanks are made on the battle host's thread only.
+uint64_t NextCreateSeq()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
 
-ZVTankShp::ZVTankShp() = default;
+ZVTankShp::ZVTankShp() : m_nCreateSeq(NextCreateSeq()) {}
 
-ZVTankShp::~ZVTankShp() = default;
+ZVTankShp::~ZVTankShp()
+{
+    if (m_pCellMap)
+        m_pCellMap->UnindexTank(*this);
+}
 
 bool ZVTankShp::IsLive() const
 {
@@ -97,6 +108,7 @@ void ZVTankShp::InitTank(ZVBattleMap* map, ZVTankGameBase& state, int team, bool
         return;
     m_pBattleMap = map;
     m_GameBase = state;
+    map->IndexTank(*this);
     m_nTeamId = team;
     m_nAimX = m_GameBase.x;
     m_nAimY = m_GameBase.y;
@@ -175,6 +187,8 @@ void ZVTankShp::DoFree()
         }
     }
     m_GameBase = ZVTankGameBase {};
+    if (m_pCellMap)
+        m_pCellMap->UnindexTank(*this);
     m_nHitFlag = 0;
 }
 

@@ -36,6 +36,9 @@ public:
     static constexpr uint64_t kQuietMs = 3000;
 
     ZVTankShp();
+    // A copy would share the original's place in its map's cell index.
+    ZVTankShp(const ZVTankShp&) = delete;
+    ZVTankShp& operator=(const ZVTankShp&) = delete;
 
     // The virtual operations in their slot order; ZVAITankShp and
     // ZVUserTankShp override them in part. Callers inside the class go
@@ -232,7 +235,13 @@ public:
     uint64_t m_nQuietTime = 0;      // hide-return time: now + 3 s after every move and shot
     uint64_t m_nTriggerCoolTime = 0; // earliest next attribute-triggered bullet
 
+protected:
+    // AI tanks are listed in their map's cell index (ZVAITankShp sets it).
+    bool m_bCellIndexed = false;
+
 private:
+    friend class ZVBattleMap;
+
     void MarkFootprint(bool on);
     // The ram of one front cell; false when the step must end (the map was
     // freed or the tank is no longer live).
@@ -252,4 +261,13 @@ private:
     int32_t m_nBindBuildingId = 0;
     ZVTankShp* m_pHenchmen[kHenchmen] = {};
     int32_t m_nHenchmanIds[kHenchmen] = {};
+
+    // The map's cell index keeps these (ZVBattleMap_tank_index.cpp): the
+    // list of the cell the tank is filed under, and the creation order,
+    // which is the order of the pool list the tank joined when it was made.
+    ZVTankShp* m_pCellNext = nullptr;
+    ZVTankShp* m_pCellPrev = nullptr;
+    ZVBattleMap* m_pCellMap = nullptr;
+    int32_t m_nCellSlot = -1;
+    uint64_t m_nCreateSeq;
 };

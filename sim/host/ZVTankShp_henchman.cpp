@@ -277,6 +277,8 @@ void MoveHenchmen(ZVTankShp& host, int x, int y, int depth)
             host.RotTransOffset(ox, oy, dir, henchman->GetWidth(), henchman->GetHeight());
         henchman->m_GameBase.x = int16_t(host.m_GameBase.x + ox);
         henchman->m_GameBase.y = int16_t(host.m_GameBase.y + oy);
+        if (henchman->m_pBattleMap)
+            henchman->m_pBattleMap->IndexTank(*henchman);
         MoveHenchmen(*henchman, henchman->m_GameBase.x, henchman->m_GameBase.y, depth + 1);
     }
 }
@@ -312,6 +314,8 @@ void TurnHenchmen(ZVTankShp& host, bt_direction_type dir, int depth)
         }
         henchman->m_GameBase.x = int16_t(host.m_GameBase.x + ox);
         henchman->m_GameBase.y = int16_t(host.m_GameBase.y + oy);
+        if (henchman->m_pBattleMap)
+            henchman->m_pBattleMap->IndexTank(*henchman);
         TurnHenchmen(*henchman, dir, depth + 1);
     }
 }

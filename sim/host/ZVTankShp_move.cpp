@@ -297,6 +297,7 @@ void ZVTankShp::SetPos(int x, int y, int& moveTime, bool touch)
 
     m_GameBase.x = int16_t(x);
     m_GameBase.y = int16_t(y);
+    map->IndexTank(*this);
     HenchmanMove(x, y);
 
     if (touch && !infantry) {

@@ -20,6 +20,7 @@ ZVBattleMap::ZVBattleMap() = default;
 ZVBattleMap::~ZVBattleMap()
 {
     // The pools go first: their tanks may still name the god objects.
+    ResetTankIndex();
     m_AITanks.free_objs();
     m_Bullets.free_objs();
     m_Buildings.free_objs();
@@ -61,12 +62,17 @@ bool ZVBattleMap::Init(ZVBattleFeildShp* battlefield, Table_MapInfo* mapInfo, co
         return false;
     m_nWidth = data->nWidth;
     m_nHeight = data->nHeight;
+    // Cells are numbered by the width: tanks filed before are filed anew.
+    ResetTankIndex();
+    for (ZVAITankShp* tank : m_AITanks)
+        IndexTank(*tank);
     UpdateMapTerrain(false);
     return true;
 }
 
 void ZVBattleMap::DoFree()
 {
+    ResetTankIndex();
     m_Bullets.clear_objs();
 
     std::memset(m_nSpawnCount, 0, sizeof(m_nSpawnCount));

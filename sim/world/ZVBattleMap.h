@@ -148,6 +148,14 @@ public:
     ZVTankShp* GetTankByPosition(int x, int y);
     // No AI tank keeps the tank as its target.
     void RemoveAITarget(ZVTankShp* tank);
+    // The cell index of the AI tanks (ZVBattleMap_tank_index.cpp): each AI
+    // tank is filed under the cell of its top-left corner (corners off the
+    // map in one list of their own), so the tanks that cover a cell are among
+    // those filed in the few cells up and left of it. An AI tank refiles
+    // itself whenever its position or row changes (InitTank, its moves and
+    // its host's, DoFree); tanks of other kinds are not filed.
+    void IndexTank(ZVTankShp& tank);
+    void UnindexTank(ZVTankShp& tank);
     ZVList<ZVAITankShp>& GetAITanks() { return m_AITanks; }
     ZVList<ZVBulletBase>& GetBullets() { return m_Bullets; }
 
@@ -501,6 +509,15 @@ private:
     void ForEachTankHere(Visit visit);
     template <class Accept>
     ZVTankShp* FirstTankHere(Accept accept);
+    // The same walk over only the tanks whose footprint covers the cell.
+    template <class Visit>
+    void ForEachTankCovering(const ZVPoint& cell, Visit visit);
+    template <class Accept>
+    ZVTankShp* FirstTankCovering(const ZVPoint& cell, Accept accept);
+    // The AI tanks covering a cell, in list order; -1 when more than max do.
+    int AITanksCovering(const ZVPoint& cell, ZVTankShp** out, int max) const;
+    // Every tank leaves the index; the largest footprint goes back to none.
+    void ResetTankIndex();
     void SendTankHit(ZVTankShp& target, int attackerId, int shown, int type, int flags, int x, int y);
     void SendTankHp(ZVTankShp& target, int maxHp, int attackerId, int weaponId);
     // The attachment is lost: cleared and announced (action 17, all 0).
@@ -546,6 +563,12 @@ private:
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     uint8_t m_btCollision[kCollisionBytes] = {};
+    // The cell index: the first tank filed under each cell, then the list of
+    // corners off the map; the largest footprint filed since the last reset.
+    static constexpr int kOffMapSlot = kMaxCells;
+    ZVTankShp* m_pCellTanks[kMaxCells + 1] = {};
+    int32_t m_nCellTankWidth = 0;
+    int32_t m_nCellTankHeight = 0;
     Table_MapInfo* m_pMapInfo = nullptr;
     ZVBattleFeildShp* m_pBattleFeild = nullptr;
 

@@ -9,7 +9,8 @@ void ZVBattleMap::ProcessAITanks()
     if (!m_pBattleFeild)
         return;
     for (auto it = m_AITanks.begin(); it != m_AITanks.end();) {
-        ZVAITankShp* tank = *it++;
+        auto at = it++;
+        ZVAITankShp* tank = *at;
         if (!tank)
             continue;
         tank->Process();
@@ -18,7 +19,7 @@ void ZVBattleMap::ProcessAITanks()
             return;
         if (!tank->IsLive()) {
             tank->DoFree();
-            m_AITanks.remove_obj(tank);
+            m_AITanks.remove_at(at);
         }
     }
 }

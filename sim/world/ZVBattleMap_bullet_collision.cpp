@@ -269,7 +269,7 @@ void ZVBattleMap::CollectTanks(ZVBulletBase& bullet, const ZVPoint& p, ZVTankShp
         if (!t.m_GameBase.isInfantry())
             nonInfantryHit = true;
     };
-    ForEachTankHere([&](ZVTankShp& t) {
+    ForEachTankCovering(p, [&](ZVTankShp& t) {
         consider(t);
         return true;
     });

@@ -200,11 +200,12 @@ void ZVBattleMap::ProcessBullet()
     if (!m_pBattleFeild)
         return;
     for (auto it = m_Bullets.begin(); it != m_Bullets.end();) {
-        ZVBulletBase* b = *it++;
+        auto at = it++;
+        ZVBulletBase* b = *at;
         if (b->IsFree()) {
             // Its owner died or it ended: its mark goes with it.
             b->SetFree();
-            m_Bullets.remove_obj(b);
+            m_Bullets.remove_at(at);
             continue;
         }
         const uint64_t now = ZVGetTimeTick();

@@ -304,7 +304,7 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
             }
 
             if (GetCollisionTiled(ctt_tank, p) || GetCollisionTiled(ctt_copter, p))
-                ForEachTankHere([&](ZVTankShp& t) { return collectTank(t, p); });
+                ForEachTankCovering(p, [&](ZVTankShp& t) { return collectTank(t, p); });
         }
     }
 

@@ -25,10 +25,25 @@ struct PathNode {
     int16_t turns;
 };
 
+constexpr int kVisitedWords = (ZVBattleMap::kMaxCells + 63) / 64;
+constexpr int kTilePairs = 256 * 256;
+constexpr uint32_t kGenerationMask = 0xffffff;
+
 // The working storage of one search, kept between calls so a search takes
 // nothing from the heap or the stack; cleared at the start of every call.
+//
+// Whether a step may enter a cell depends only on the cell's two tiles and
+// the ground rules. A search asks the rules once per tile pair: pass[ground
+// << 8 | upper] holds the generation of the search that filled it (bits
+// 8..31) and the step directions that may enter (bits 0..3); a new
+// generation per search drops every entry at once, so a changed tile or a
+// reloaded rule table is seen by the next search. cell[] holds the same
+// directions per cell (bit 4 set once filled), cleared per search.
 struct PathSearchBuffer {
-    uint8_t visited[ZVBattleMap::kMaxCells]; // by the map's own cell index
+    uint64_t visited[kVisitedWords]; // one bit per cell, by the map's own cell index
+    uint8_t cell[ZVBattleMap::kMaxCells];
+    uint32_t generation;
+    uint32_t pass[kTilePairs];
     PathNode nodes[ZVBattleMap::kMaxCells];
     int32_t wave[ZVBattleMap::kMaxCells];
     int32_t next[ZVBattleMap::kMaxCells];
@@ -59,15 +74,49 @@ constexpr StepRule kSteps[4] = {
     {-1, 0, -1, 0, -1, 1},
 };
 
-bool IsPassable(const ZVBattleMap& map, int x, int y, int direct)
+// Bit d - 1 set: a step in direction d may enter a cell with these tiles.
+uint32_t PassDirections(uint8_t ground, uint8_t upper)
 {
-    const uint8_t ground = map.GetMapTileId(x, y);
-    const uint8_t upper = map.GetMapTileId2(x, y);
-    if (ground == kTriggerAreaTile || ground == kOffMap)
-        return false;
-    if (zv_grd_is_block_move_astart(ground, direct, false) || zv_grd_is_block_move_astart(upper, direct, false))
-        return false;
-    return !zv_grd_can_push(upper);
+    if (ground == kTriggerAreaTile || ground == kOffMap || zv_grd_can_push(upper))
+        return 0;
+    uint32_t directions = 0;
+    for (int direct = 1; direct <= 4; ++direct)
+        if (!zv_grd_is_block_move_astart(ground, direct, false) && !zv_grd_is_block_move_astart(upper, direct, false))
+            directions |= 1u << (direct - 1);
+    return directions;
+}
+
+constexpr uint8_t kCellFilled = 0x10;
+
+uint8_t CellDirections(PathSearchBuffer& buf, uint8_t ground, uint8_t upper)
+{
+    uint32_t& entry = buf.pass[ground << 8 | upper];
+    if (entry >> 8 != buf.generation)
+        entry = buf.generation << 8 | PassDirections(ground, upper);
+    return uint8_t(kCellFilled | (entry & 0xf));
+}
+
+void StartSearch(PathSearchBuffer& buf, int cells)
+{
+    std::memset(buf.visited, 0, sizeof(uint64_t) * size_t((cells + 63) / 64));
+    std::memset(buf.cell, 0, size_t(cells));
+    buf.generation = (buf.generation + 1) & kGenerationMask;
+    if (buf.generation == 0) {
+        // Entries of the generation about to come round again would pass
+        // for fresh ones.
+        std::memset(buf.pass, 0, sizeof(buf.pass));
+        buf.generation = 1;
+    }
+}
+
+bool Visited(const PathSearchBuffer& buf, int index)
+{
+    return (buf.visited[index >> 6] >> (index & 63) & 1) != 0;
+}
+
+void Visit(PathSearchBuffer& buf, int index)
+{
+    buf.visited[index >> 6] |= uint64_t(1) << (index & 63);
 }
 
 } // namespace
@@ -84,11 +133,22 @@ int ZVBattleMap::GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint
         return -1;
 
     PathSearchBuffer& buf = SearchBuffer();
-    const int cells = m_nWidth * m_nHeight;
-    std::memset(buf.visited, 0, size_t(cells));
+    StartSearch(buf, m_nWidth * m_nHeight);
+    // Cells off the map never pass (their tile reads as kOffMapTile).
+    auto passable = [&](int x, int y, int direct) {
+        if (x < 0 || x >= m_nWidth || y < 0 || y >= m_nHeight)
+            return false;
+        const int index = GetMapTilePos(x, y);
+        if (index >= kMaxCells)
+            return false;
+        uint8_t& directions = buf.cell[index];
+        if (directions == 0)
+            directions = CellDirections(buf, m_btGround[index], m_btUpper[index]);
+        return (directions >> (direct - 1) & 1) != 0;
+    };
 
     buf.nodes[0] = PathNode {start.x, start.y, -1, 0, 0, 0};
-    buf.visited[GetMapTilePos(start.x, start.y)] = 1;
+    Visit(buf, GetMapTilePos(start.x, start.y));
     buf.wave[0] = 0;
     int waveCount = 1;
     int used = 1;
@@ -102,18 +162,18 @@ int ZVBattleMap::GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint
                 const PathNode& from = buf.nodes[current];
                 const StepRule& step = kSteps[d];
                 const int direct = d + 1;
-                if (!IsPassable(*this, from.x + step.firstX, from.y + step.firstY, direct))
+                if (!passable(from.x + step.firstX, from.y + step.firstY, direct))
                     continue;
                 const int nx = from.x + step.nodeX;
                 const int ny = from.y + step.nodeY;
                 // A passable first cell lies on the map, and so does the
                 // node beside it.
                 const int index = GetMapTilePos(nx, ny);
-                if (buf.visited[index])
+                if (Visited(buf, index))
                     continue;
                 // The second cell is judged as if moving up, whatever the
                 // step's direction.
-                if (!IsPassable(*this, from.x + step.secondX, from.y + step.secondY, 1))
+                if (!passable(from.x + step.secondX, from.y + step.secondY, 1))
                     continue;
                 if (used >= kMaxNodes || used >= ZVBattleMap::kMaxCells)
                     return -1;
@@ -122,7 +182,7 @@ int ZVBattleMap::GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint
                 buf.next[nextCount++] = used;
                 if (nextCount >= kMaxWave + 1)
                     return -1;
-                buf.visited[index] = 1;
+                Visit(buf, index);
                 if (nx == goal.x && ny == goal.y) {
                     buf.nodes[used].goal = 1;
                     reached = true;

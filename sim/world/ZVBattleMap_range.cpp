@@ -183,10 +183,12 @@ void ZVBattleMap::FindAllBulletFromTankGrpByPos(int x, int y, ZVBulletBase** out
 {
     if (count > kMaxBulletsOnCell)
         return;
+    // The position is in the bullet itself; only bullets on the cell go on
+    // to the tests that read the owner tank.
     for (ZVBulletBase* b : m_Bullets) {
         if (count >= kMaxBulletsOnCell)
             return;
-        if (b->IsFree() || !b->pWeapon || b->x != x || b->y != y)
+        if (b->x != x || b->y != y || !b->pWeapon || b->IsFree())
             continue;
         if (b->pWeapon->m_nTankMode == 1 && b->pWeapon->m_nNoStartMark == 1)
             continue;

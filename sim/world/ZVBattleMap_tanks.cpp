@@ -166,10 +166,8 @@ bool ZVBattleMap::CollisionToTank(const ZVPoint& cell, const ZVTankShp& tank)
 ZVTankShp* ZVBattleMap::FindEnmyTankByCollision(const ZVPoint& cell, int team, bool withHidden, bool sameTeam,
                                                 bool needsRepair)
 {
-    // The footprint test is the cheap one and rejects nearly every tank, so it
-    // runs before the hiding check, which reads the tiles under the tank.
     auto accept = [&](ZVTankShp& t) {
-        if (!t.IsLive() || !CollisionToTank(cell, t))
+        if (!t.IsLive())
             return false;
         if ((!withHidden && t.IsHide()) || t.IsIgnored())
             return false;
@@ -177,7 +175,7 @@ ZVTankShp* ZVBattleMap::FindEnmyTankByCollision(const ZVPoint& cell, int team, b
             return false;
         return !needsRepair || IsHurt(t);
     };
-    return FirstTankHere(accept);
+    return FirstTankCovering(cell, accept);
 }
 
 ZVTankShp* ZVBattleMap::FindEnmyTankByPos(const ZVPoint& cell, int team, bool withHidden, bool sameTeam,
@@ -190,8 +188,8 @@ ZVTankShp* ZVBattleMap::FindEnmyTankByPos(const ZVPoint& cell, int team, bool wi
 
 ZVTankShp* ZVBattleMap::FindTankByCollision(const ZVPoint& cell, bool withHidden)
 {
-    auto accept = [&](ZVTankShp& t) { return t.IsLive() && CollisionToTank(cell, t) && (withHidden || !t.IsHide()); };
-    return FirstTankHere(accept);
+    auto accept = [&](ZVTankShp& t) { return t.IsLive() && (withHidden || !t.IsHide()); };
+    return FirstTankCovering(cell, accept);
 }
 
 ZVTankShp* ZVBattleMap::FindTankByPos(const ZVPoint& cell, bool withHidden, bool withCopters)
@@ -203,10 +201,16 @@ ZVTankShp* ZVBattleMap::FindTankByPos(const ZVPoint& cell, bool withHidden, bool
 
 ZVTankShp* ZVBattleMap::GetTankByPosition(int x, int y)
 {
-    for (ZVAITankShp* tank : m_AITanks) {
-        if (tank->IsLive() && tank->m_GameBase.x == x && tank->m_GameBase.y == y)
-            return tank;
+    // The AI tanks with that corner are all filed under it; the first made
+    // is the one the list would give.
+    ZVTankShp* first = nullptr;
+    for (ZVTankShp* t = m_pCellTanks[CheckGrdAmbit(x, y) ? kOffMapSlot : GetMapTilePos(x, y)]; t; t = t->m_pCellNext) {
+        if (t->IsLive() && t->m_GameBase.x == x && t->m_GameBase.y == y &&
+            (!first || t->m_nCreateSeq < first->m_nCreateSeq))
+            first = t;
     }
+    if (first)
+        return first;
     if (m_pBattleFeild) {
         for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks()) {
             if (IsPlayerTankHere(player) && player->IsLive() && player->m_GameBase.x == x &&

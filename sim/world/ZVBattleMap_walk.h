@@ -34,3 +34,41 @@ ZVTankShp* ZVBattleMap::FirstTankHere(Accept accept)
     });
     return found;
 }
+
+// The tanks whose footprint covers the cell, in the order of the walk above:
+// the map's player tanks, then its AI tanks by the cell index.
+template <class Visit>
+void ZVBattleMap::ForEachTankCovering(const ZVPoint& cell, Visit visit)
+{
+    if (m_pBattleFeild) {
+        for (ZVUserTankShp* player : m_pBattleFeild->GetPlayerTanks())
+            if (IsPlayerTankHere(player) && CollisionToTank(cell, *player) && !visit(static_cast<ZVTankShp&>(*player)))
+                return;
+    }
+    constexpr int kMaxCovering = 32;
+    ZVTankShp* covering[kMaxCovering];
+    const int n = AITanksCovering(cell, covering, kMaxCovering);
+    if (n < 0) {
+        // More tanks on one cell than the index hands back: the plain walk.
+        for (ZVAITankShp* tank : m_AITanks)
+            if (CollisionToTank(cell, *tank) && !visit(static_cast<ZVTankShp&>(*tank)))
+                return;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!visit(*covering[i]))
+            return;
+}
+
+template <class Accept>
+ZVTankShp* ZVBattleMap::FirstTankCovering(const ZVPoint& cell, Accept accept)
+{
+    ZVTankShp* found = nullptr;
+    ForEachTankCovering(cell, [&](ZVTankShp& t) {
+        if (!accept(t))
+            return true;
+        found = &t;
+        return false;
+    });
+    return found;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -223,6 +224,38 @@ TEST_F(PooledContainers, WalkMayRemoveTheObjectItHasPassed)
         left.push_back(obj->m_nId);
     EXPECT_EQ(left, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(list.count(), 3);
+}
+
+// A walk that holds the position removes the object there without searching
+// for it; the walk goes on from the position returned, and the blocks are
+// parked in removal order as remove_obj parks them.
+TEST_F(PooledContainers, WalkRemovesTheObjectAtItsPosition)
+{
+    TrackedList list;
+    std::vector<const void*> blocks;
+    for (int i = 0; i < 6; ++i) {
+        Tracked* t = list.create_obj();
+        t->m_nId = i;
+        blocks.push_back(t);
+    }
+    std::vector<int> visited;
+    for (auto it = list.begin(); it != list.end();) {
+        visited.push_back((*it)->m_nId);
+        it = (*it)->m_nId % 3 != 1 ? list.remove_at(it) : std::next(it);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Tracked::destroyOrder, (std::vector<int>{0, 2, 3, 5}));
+    EXPECT_EQ(LiveOrder(list), (std::vector<const void*>{blocks[1], blocks[4]}));
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.pool_count(), 4);
+
+    for (size_t i : {0u, 2u, 3u, 5u}) {
+        Tracked* again = list.create_obj();
+        EXPECT_EQ(again, blocks[i]);
+        EXPECT_EQ(again->m_nValue, 7) << "constructed afresh";
+    }
+    EXPECT_EQ(CountingBlocks::allocs, 6);
+    EXPECT_EQ(list.count(), 6);
 }
 
 TEST_F(PooledContainers, FreeObjsDestroysInLiveOrderAndFreesThePool)

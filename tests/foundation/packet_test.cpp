@@ -310,3 +310,64 @@ TEST(ZuvaPacketPool, PacketsHoldOneBlockFromConstructionToDestruction)
     EXPECT_EQ(pool->GetUsedCount(), used);
     EXPECT_EQ(pool->GetUsedCount() + pool->GetFreeCount(), pool->GetCreatedCount());
 }
+
+// A packet clears only the bytes its new content leaves behind; whatever
+// wrote the old bytes (appends kept by clear(), writes through data(), a
+// clone), none may show past the new body.
+TEST(ZuvaPacketBlock, RewrittenBodiesLeaveNoStaleBytesBehind)
+{
+    constexpr uint32_t kStale = 3000;
+    struct Case {
+        const char* what;
+        void (*stale)(ZuvaPacket& pk);
+        void (*rewrite)(ZuvaPacket& pk);
+        uint32_t len; // of the new body
+    };
+    const Case cases[] = {
+        {"appends, then a shorter body encrypted", [](ZuvaPacket& pk) { fill_body(pk, kStale, 0xee); },
+         [](ZuvaPacket& pk) {
+             pk.clear();
+             pk.set_int(7);
+             pk.set_int8(1);
+             pk.xxtea_en();
+         },
+         12},
+        {"a write through data(), then a shorter body encrypted",
+         [](ZuvaPacket& pk) { pk.data()[DATA_BLOCK_LEN - 1] = 0xee; },
+         [](ZuvaPacket& pk) {
+             pk.set_int(7);
+             pk.xxtea_en();
+         },
+         8},
+        {"a long body encrypted, then decrypted to a short one",
+         [](ZuvaPacket& pk) { fill_body(pk, kStale, 0xee); },
+         [](ZuvaPacket& pk) {
+             pk.clear();
+             pk.set_int(7);
+             pk.set_int8(1);
+             pk.xxtea_en();
+             pk.xxtea_de();
+         },
+         5},
+        {"a clone of a short body", [](ZuvaPacket& pk) { fill_body(pk, kStale, 0xee); },
+         [](ZuvaPacket& pk) {
+             ZuvaPacket src;
+             src.set_int(7);
+             src.set_int8(1);
+             pk.clone_set(&src);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZuvaPacket pk;
+        c.stale(pk);
+        c.rewrite(pk);
+        ASSERT_EQ(pk.get_msg_len(), c.len);
+        const ZuvaPacket& view = pk;
+        uint32_t stale = 0;
+        for (uint32_t i = c.len; i < DATA_BLOCK_LEN; ++i)
+            stale += view.data()[i] != 0;
+        EXPECT_EQ(stale, 0u);
+    }
+}

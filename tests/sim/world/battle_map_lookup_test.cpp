@@ -2,6 +2,8 @@
 
 #include "sim/host/ZVUserTankShp.h"
 
+#include <vector>
+
 using namespace zvbattletest;
 
 class BattleMapObjectTest : public BattleTest {};
@@ -232,6 +234,47 @@ TEST_F(BattleMapTankTest, EnemyLookupFiltersTeamRepairIgnoredAndFootprint)
     EXPECT_EQ(map->FindEnmyTankByPos({8, 6}, 1, false, false, false, false), nullptr);
     EXPECT_EQ(map->FindEnmyTankByPos({8, 6}, 1, false, false, false, true), copter);
     EXPECT_EQ(map->FindTankByPos({8, 6}, false, true), copter);
+}
+
+// The cell look-ups answer from an index of the AI tanks by cell; it must
+// follow every move and give the tank a walk over all tanks would give.
+TEST_F(BattleMapTankTest, CellLookupsFollowMovesAndTakeTheOldestOfOverlappingTanks)
+{
+    ZVBattleMap* map = SmallMap();
+    ASSERT_NE(map, nullptr);
+    ZVAITankShp* big = PlaceAI(*map, kBigTank, 2, 2, 2);
+    ZVAITankShp* small = PlaceAI(*map, kTank, 3, 3, 2); // made later, its corner nearer (3, 3)
+    ZVAITankShp* edge = PlaceAI(*map, kBigTank, -1, 6, 2); // its corner is off the map
+    ASSERT_TRUE(big && small && edge);
+    EXPECT_EQ(map->FindTankByCollision({3, 3}, true), big);
+    EXPECT_EQ(map->FindTankByCollision({2, 2}, true), big);
+    EXPECT_EQ(map->FindTankByCollision({0, 7}, true), edge);
+    EXPECT_EQ(map->FindTankByCollision({1, 7}, true), nullptr);
+
+    int moveTime = 0;
+    big->SetPos(6, 4, moveTime, false);
+    EXPECT_EQ(map->FindTankByCollision({3, 3}, true), small);
+    EXPECT_EQ(map->FindTankByCollision({2, 2}, true), nullptr);
+    EXPECT_EQ(map->FindEnmyTankByCollision({7, 5}, 1, true, false, false), big);
+    EXPECT_EQ(map->FindEnmyTankByPos({7, 5}, 1, true, false, false, false), big);
+    EXPECT_EQ(map->GetTankByPosition(6, 4), big);
+    EXPECT_EQ(map->GetTankByPosition(2, 2), nullptr);
+
+    map->GetAITanks().remove_obj(small);
+    EXPECT_EQ(map->FindTankByCollision({3, 3}, true), nullptr);
+
+    // More tanks on one cell than a look-up collects at once: still the
+    // oldest live one.
+    std::vector<ZVAITankShp*> stack;
+    for (int i = 0; i < 40; ++i) {
+        stack.push_back(PlaceAI(*map, kTank, 8, 1, 2));
+        ASSERT_NE(stack.back(), nullptr);
+    }
+    EXPECT_EQ(map->FindTankByCollision({8, 1}, true), stack[0]);
+    EXPECT_EQ(map->GetTankByPosition(8, 1), stack[0]);
+    stack[0]->m_GameBase.nHp = 0;
+    EXPECT_EQ(map->FindTankByCollision({8, 1}, true), stack[1]);
+    EXPECT_EQ(map->GetTankByPosition(8, 1), stack[1]);
 }
 
 TEST_F(BattleMapTankTest, CountsAndIdLookupsTakeLiveTanksOnly)
