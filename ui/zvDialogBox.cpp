@@ -34,11 +34,6 @@ void ZVSetDialogBattleLink(ZVDialogBattleLink* link)
     g_pBattleLink = link;
 }
 
-ZVDialogBattleLink* ZVGetDialogBattleLink()
-{
-    return g_pBattleLink;
-}
-
 zvDialogBox* zvDialogBox::create()
 {
     return zvengine::create<zvDialogBox>();

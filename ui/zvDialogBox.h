@@ -30,7 +30,6 @@ public:
 
 // Not owned; null while no battle scene can exist (tests put back null).
 void ZVSetDialogBattleLink(ZVDialogBattleLink* link);
-ZVDialogBattleLink* ZVGetDialogBattleLink();
 
 // The modal message box: the picture "base/dl_gbk.png" in the middle of the
 // window with a text and one button (kind 2: two), on the running scene at
