@@ -180,7 +180,7 @@ void XMLTiledMap::EnterObjectLayerElement(const tinyxml2::XMLElement& element)
         ZVTiledValues* target = nullptr;
         if (IsNamed(owner, "map") && !ParentElement(*owner))
             target = &m_ObjectLayer.properties;
-        else if (owner && owner == m_pObjectElement)
+        else if (owner && owner == m_pObjectElement && m_pGroup)
             target = &m_pGroup->back().values;
         const char* name = element.Attribute("name");
         if (target && name) {
@@ -190,7 +190,7 @@ void XMLTiledMap::EnterObjectLayerElement(const tinyxml2::XMLElement& element)
                 value = element.GetText();
             target->Set(name, value ? value : "");
         }
-    } else if (IsNamed(element, "polyline") && parent && parent == m_pObjectElement) {
+    } else if (IsNamed(element, "polyline") && parent && parent == m_pObjectElement && m_pGroup) {
         m_pGroup->back().polylinePoints = ReadPolylinePoints(element.Attribute("points"));
     }
 }
@@ -205,9 +205,10 @@ bool XMLTiledMap::VisitExit(const tinyxml2::XMLElement& element)
         m_bFailed = true;
         return false;
     }
+    const tinyxml2::XMLElement* parent = ParentElement(element);
     if (&element == m_pObjectElement)
         m_pObjectElement = nullptr;
-    else if (IsNamed(element, "objectgroup") && IsNamed(ParentElement(element), "map"))
+    else if (IsNamed(element, "objectgroup") && IsNamed(parent, "map") && !ParentElement(*parent))
         m_pGroup = nullptr;
     return true;
 }

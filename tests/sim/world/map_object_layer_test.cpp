@@ -128,3 +128,21 @@ TEST(MapObjectTextTest, NumbersReadAsAtoiAndCellsTruncateTowardZero)
     EXPECT_EQ(o.Cell("absent"), 0);
     EXPECT_FALSE(o.Has("empty"));
 }
+
+// Found by fuzzing: a map element nested in an object closed the map's
+// object group when its own group ended, so the object's properties and
+// polyline after it were read into no group.
+TEST_F(MapStoreTest, AGroupOfANestedMapLeavesTheObjectBeingRead)
+{
+    std::string xml = OpenMap(35, {{"line", "a", {{"team", "1"}}, "0,0 24,0", 0, 0}});
+    size_t object = xml.find("<object ");
+    ASSERT_NE(object, std::string::npos);
+    xml.insert(xml.find('>', object) + 1, "<map><objectgroup name=\"inner\"/></map>");
+    ASSERT_TRUE(StoreXml(35, xml));
+    const std::vector<ZVTiledObject>* group = Layer(35)->GetObjectGroup("obj");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->size(), 1u);
+    EXPECT_EQ((*group)[0].Int("team"), 1);
+    EXPECT_EQ((*group)[0].polylinePoints.size(), 2u);
+    EXPECT_EQ(Layer(35)->GetObjectGroup("inner"), nullptr);
+}
