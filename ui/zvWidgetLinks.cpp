@@ -1,0 +1,46 @@
+#include "ui/zvWidgetLinks.h"
+
+#include "app/ZVSoundLink.h"
+#include "data/ChatTableManager.h"
+#include "player/PlayerDataBase.h"
+
+#include <string>
+
+namespace {
+ZVWidgetLinks g_links;
+} // namespace
+
+ZVWidgetLinks& zvGetWidgetLinks()
+{
+    return g_links;
+}
+
+void zvSetWidgetLinks(const ZVWidgetLinks& links)
+{
+    g_links = links;
+}
+
+void zvPlayEffectSound(const char* prefixFormat)
+{
+    if (!g_links.sound || !prefixFormat)
+        return;
+    // The prefix is our own literal; its one "%s" takes the extension.
+    std::string path = prefixFormat;
+    const size_t at = path.find("%s");
+    if (at == std::string::npos)
+        path += ".mp3";
+    else
+        path.replace(at, 2, ".mp3");
+    g_links.sound->playAudio(path.c_str(), false, PlayerDataBase::GetEffectVolume());
+}
+
+const char* zvChatText(int id)
+{
+    const Table_Chat* row = ChatTableManager::GetInstance()->GetDataById(id);
+    return row ? row->m_szText.c_str() : "";
+}
+
+bool zvHasChatText(int id)
+{
+    return ChatTableManager::GetInstance()->GetDataById(id) != nullptr;
+}
