@@ -261,9 +261,8 @@ void zvItem::showFillister(Node* button, const ZVItem& item)
         break;
     default: break; // more than four: four sockets at the origin
     }
-    uint64_t low = 1; // 10^(2i - 2)
-    for (int i = 0; i < n && i < ZVItem::kMaxGemSlots; ++i, low *= 100) {
-        const int gem = int((uint64_t(item.nGemWord) % (low * 100)) / low);
+    for (int i = 0; i < n && i < ZVItem::kMaxGemSlots; ++i) {
+        const int gem = item.GetGemId(i);
         Sprite* socket = FrameSprite("sp_aochao.png");
         socket->setPosition(at[i]);
         socket->setOpacity(200);

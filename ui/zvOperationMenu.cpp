@@ -6,11 +6,8 @@
 #include "app/ZVRunningSceneLink.h"
 #include "data/ItemBaseTableManager.h"
 #include "data/ItemEffectTableManager.h"
-#include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutLoader.h"
-#include "foundation/zv_screen.h"
 #include "player/PlayerDataBase.h"
 #include "ui/ZVCityGarageLink.h"
 #include "ui/zvWidgetLinks.h"
@@ -89,12 +86,9 @@ bool zvOperationMenu::init_itembag(int position, int mode)
 {
     if (position < 0 || position >= kBagSlots)
         return false;
-    const Size visible = Director::Instance()->getVisibleSize();
-    Widget* root = LoadLayout(LayoutPathForScreen(kLayout, visible));
+    Node* root = zvAddScreenLayout(this, kLayout);
     if (!root)
         return false;
-    root->setPosition(zv_screen_offset(visible.width, visible.height), 0);
-    addChild(root, 0, "node");
     m_nPosition = position;
     m_nMode = mode;
 

@@ -7,10 +7,9 @@
 #include "data/UserAttachmentTableManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
-#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Widget.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "foundation/zv_screen.h"
 #include "foundation/zv_text.h"
 #include "player/zv_attr_kinds.h"
 #include "player/zv_format.h"
@@ -134,13 +133,7 @@ Node* zvTips::getLayoutRoot() const
 
 bool zvTips::loadLayout()
 {
-    const Size visible = Director::Instance()->getVisibleSize();
-    Widget* root = LoadLayout(LayoutPathForScreen(kLayout, visible));
-    if (!root)
-        return false;
-    root->setPosition(zv_screen_offset(visible.width, visible.height), 0);
-    addChild(root, 0, "node");
-    return true;
+    return zvAddScreenLayout(this, kLayout) != nullptr;
 }
 
 Text* zvTips::text(const char* name) const
@@ -459,9 +452,8 @@ bool zvTips::init_data(const ZVItem& item, const Vec2& pos, int suitCount, int u
     }
 
     const int sockets = std::min(item.GetFillisterNum(), int(ZVItem::kMaxGemSlots));
-    uint64_t low = 1;
-    for (int k = 1; k <= sockets; ++k, low *= 100) {
-        const int gem = int((uint64_t(item.nGemWord) % (low * 100)) / low);
+    for (int k = 0; k < sockets; ++k) {
+        const int gem = item.GetGemId(k);
         Sprite* socket = Sprite::createWithFrameName("sp_aochao.png");
         if (!socket)
             socket = Sprite::create();

@@ -2,6 +2,9 @@
 
 #include "app/ZVSoundLink.h"
 #include "data/ChatTableManager.h"
+#include "engine/core/Director.h"
+#include "engine/ui/LayoutLoader.h"
+#include "foundation/zv_screen.h"
 #include "player/PlayerDataBase.h"
 
 #include <string>
@@ -43,4 +46,16 @@ const char* zvChatText(int id)
 bool zvHasChatText(int id)
 {
     return ChatTableManager::GetInstance()->GetDataById(id) != nullptr;
+}
+
+zvengine::Node* zvAddScreenLayout(zvengine::Node* owner, const char* pattern)
+{
+    using namespace zvengine;
+    const Size visible = Director::Instance()->getVisibleSize();
+    Widget* root = LoadLayout(LayoutPathForScreen(pattern, visible));
+    if (!root || !owner)
+        return nullptr;
+    root->setPosition(zv_screen_offset(visible.width, visible.height), 0);
+    owner->addChild(root, 0, "node");
+    return root;
 }

@@ -16,16 +16,8 @@ namespace {
 using namespace zvengine;
 using zvtest::Row;
 using uitest::FrameOf;
+using uitest::Item;
 using uitest::TextOf;
-
-ZVItem Item(int id, uint32_t gems = 0, uint32_t seed = 0)
-{
-    ZVItem item{};
-    item.nId = uint16_t(id);
-    item.nGemWord = gems;
-    item.nRandSeed = seed;
-    return item;
-}
 
 class ItemIconTest : public uitest::WidgetTest {
 protected:

@@ -4,6 +4,8 @@
 #include "data/TankAttachmentTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/UserAttachmentTableManager.h"
+#include "data/UserTankDataTableManager.h"
+#include "data/WeaponCollectTableManager.h"
 #include "data/WeaponTableManager.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/RichText.h"
@@ -17,16 +19,8 @@ namespace {
 using namespace zvengine;
 using zvtest::Row;
 using uitest::FrameOf;
+using uitest::Item;
 using uitest::TextOf;
-
-ZVItem Item(int id, uint32_t gems = 0, uint32_t seed = 0)
-{
-    ZVItem item{};
-    item.nId = uint16_t(id);
-    item.nGemWord = gems;
-    item.nRandSeed = seed;
-    return item;
-}
 
 const Color4B kWhite{255, 255, 255, 255};
 const Color4B kBlue{100, 100, 255, 255};
@@ -82,6 +76,8 @@ protected:
     void TearDown() override
     {
         WeaponTableManager::ReleaseInstance();
+        WeaponCollectTableManager::ReleaseInstance();
+        UserTankDataTableManager::ReleaseInstance();
         BaseUpgradeTableManager::ReleaseInstance();
         TankAttachmentTableManager::ReleaseInstance();
         UserAttachmentTableManager::ReleaseInstance();
@@ -249,6 +245,13 @@ TEST_F(TipsTest, GiftBoxShowsNoAttributesButItsSuitAndSockets)
     EXPECT_EQ(Texts(t), (std::vector<std::string>{"Vanguard (0/3)", "(2)Critical+3%", "(4)Defence+2", "(4)HP+50",
                                                   "Empty socket"}));
     EXPECT_EQ(Generated(t)[1].colour, kDarkGreen);
+
+    // Exactly as many pieces as a tier needs light it.
+    zvTips* two = tips();
+    ASSERT_TRUE(two->init_data(Item(2008), {700, 500}, 2, 0, -1));
+    EXPECT_EQ(Generated(two)[0].text, "Vanguard (2/3)");
+    EXPECT_EQ(Generated(two)[1].colour, kGreen);
+    EXPECT_EQ(Generated(two)[2].colour, kDarkGreen);
 }
 
 TEST_F(TipsTest, UnidentifiedEquipmentShowsTheAppraisalCost)
@@ -435,6 +438,11 @@ TEST_F(TipsTest, AttributeTextRules)
         EXPECT_STREQ(r.text, c.text) << c.type << " " << c.value;
     }
 
+    // A collected weapon out of an empty collection shows nothing.
+    ZVItem collected = Item(2001, 0, 0x10);
+    int start = 0;
+    EXPECT_STREQ(zvTips::getArrString(tank_technique_base_type(101), 1, &collected, &start, -1, nullptr).text, "");
+
     // With an item the value spreads by its seed and the cursor advances.
     ZVItem item = Item(2001, 0, 0x000000f8);
     int cursor = 0;
@@ -479,6 +487,53 @@ TEST_F(TipsTest, GeneratedNameComesFromTheSeedAndTheRolledKinds)
     std::string none;
     zvTips::getRandPrtName(none, nullptr, kinds);
     EXPECT_TRUE(none.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TipsTest, CollectedWeaponIsNamedByTheSeed)
+{
+    LoadChat({{501, "Lynx"}, {4101, "%s damage+%d (%s)"}, {4103, "%s cooldown-%d%% (%s)"}});
+    Load<TankDataTableManager>({Row(1, TankDataTableManager::kHighestColumn, {{4, "3"}})});
+    Load<UserTankDataTableManager>({Row(1, UserTankDataTableManager::kHighestColumn, {{2, "501"}})});
+    ASSERT_TRUE(WeaponCollectTableManager::GetInstance()->CreateData());
+    ASSERT_EQ(WeaponCollectTableManager::GetInstance()->GetSize(), 2) << "weapon 3 counted both ways";
+    Load<ItemBaseTableManager>({ItemRow(2030, 3, 2, 100, 5, "101", "1")});
+
+    struct Case {
+        uint32_t seed;
+        const char* text;
+    };
+    // Seed nibbles 0 and 1 pick entry (r2 + 16 r1 + 119) mod 2 + 1; the
+    // doubled rolls of these seeds are 0, so the amount is the base.
+    const Case cases[] = {{0x00, "Heavy cannon cooldown-5% (Lynx)"}, {0x10, "Heavy cannon damage+25 (Lynx)"}};
+    for (const Case& c : cases) {
+        ZVItem item = Item(2030, 0, c.seed);
+        int cursor = 0;
+        _zvPrx r = zvTips::getArrString(tank_technique_base_type(101), 1, &item, &cursor, -1, nullptr);
+        EXPECT_STREQ(r.text, c.text);
+        EXPECT_EQ(cursor, 1);
+    }
+    ZVItem item = Item(2030, 0, 0x10);
+    EXPECT_STREQ(zvTips::getArrString(tank_technique_base_type(101), 1, nullptr, nullptr, -1, nullptr).text, "")
+        << "without the item there is nothing to roll";
+    zvTips* t = tips();
+    ASSERT_TRUE(t->init_data(item, {700, 500}, 0, 0, -1));
+    EXPECT_EQ(Texts(t), std::vector<std::string>{"Heavy cannon damage+25 (Lynx)"});
+}
+
+TEST_F(TipsTest, WideLinesWidenThePanel)
+{
+    const std::string name(60, 'W');
+    Load<EquipSuitTableManager>({Row(11, 12, {{1, name}, {3, "15"}, {4, "3"}})});
+    Load<ItemBaseTableManager>({ItemRow(2031, 2, 1, 10, 5, "0", "0", 11)});
+    zvTips* t = tips();
+    ASSERT_TRUE(t->init_data(Item(2031), {700, 500}, 0, 0, -1));
+    Node* header = t->getLayoutRoot()->findDescendantByName("Node_Content")->getChildren().at(0);
+    ASSERT_GT(header->getContentSize().width, 300);
+    EXPECT_FLOAT_EQ(Background(t)->getContentSize().width, header->getContentSize().width + 40);
 }
 
 } // namespace

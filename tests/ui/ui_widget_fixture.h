@@ -15,6 +15,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
+#include "player/ZVItem.h"
 #include "tests/app/screen_fakes.h"
 #include "tests/engine/render/render_test_util.h"
 #include "tests/support/zv_layout_fixture.h"
@@ -50,6 +51,16 @@ inline std::vector<std::string> WidgetFrames()
                   218, 220, 221})
         names.push_back("itembase_" + std::to_string(n) + ".png");
     return names;
+}
+
+// An item instance of a row id.
+inline ZVItem Item(int id, uint32_t gems = 0, uint32_t seed = 0)
+{
+    ZVItem item{};
+    item.nId = uint16_t(id);
+    item.nGemWord = gems;
+    item.nRandSeed = seed;
+    return item;
 }
 
 // The frame a sprite shows, by its name in the frame cache.
