@@ -537,3 +537,22 @@ TEST_F(TipsTest, WideLinesWidenThePanel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TipsTest, AtMostTwentyAttributeLinesAreTaken)
+{
+    std::string kinds, values;
+    for (int i = 0; i < 23; ++i) {
+        kinds += (i ? "_" : "") + std::string("7");
+        values += (i ? "_" : "") + std::to_string(i + 1);
+    }
+    Load<ItemBaseTableManager>({ItemRow(2040, 2, 1, 10, 5, kinds, values)});
+    zvTips* t = tips();
+    ASSERT_TRUE(t->init_data(Item(2040), {700, 500}, 0, 0, -1));
+    const std::vector<std::string> lines = Texts(t);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.back(), "[HP][+20]");
+}
+
+} // namespace
