@@ -84,6 +84,10 @@ public:
     // Sorts the bag; when anything moved, uploads the bag, tank and
     // attachment blocks (request 15) and refreshes the local host's copy.
     bool ArrangeItems();
+    // After a local change of equipment or bag: request 15 with the bag,
+    // tank and attachment blocks, encrypted with the packet key, and, while
+    // this device hosts the battle, the local host's copy refreshed.
+    void UploadBagAndTanks();
 
     // Starts the next battle by m_battle_mode; true when a battle was started
     // on the local host or the join was sent.

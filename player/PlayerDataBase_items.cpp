@@ -10,7 +10,12 @@ bool PlayerDataBase::ArrangeItems()
 {
     if (!m_player->ArrangeItems())
         return false;
+    UploadBagAndTanks();
+    return true;
+}
 
+void PlayerDataBase::UploadBagAndTanks()
+{
     // Request 15, encrypted with the packet key: bag (100 x 16 bytes),
     // tank blocks (50 x 148), attachment blocks (50 x 148).
     if (ZVAccountLink* account = m_links.account) {
@@ -25,5 +30,4 @@ bool PlayerDataBase::ArrangeItems()
     }
     if (m_links.scene && m_links.scene->IsLocalHost() && m_links.host)
         m_links.host->UpdateGameBase();
-    return true;
 }

@@ -5,7 +5,7 @@
 
 // The widget makers of ZVWidgetLinks over the engine's widgets (engine/ui),
 // for the program to construct at start-up and install with
-// ZVSetWidgetLinks({&buttons, &fields}). Neither holds state.
+// ZVSetWidgetLinks with links.button = &buttons and links.textField = &fields. Neither holds state.
 
 // A Button of the two frames stretched to the size asked for; null when a
 // frame is missing.

@@ -2,7 +2,14 @@
 
 #include "engine/core/Geometry.h"
 
+#include <functional>
 #include <string>
+
+class ZVBattleFeildSceneLink;
+class ZVDialogBoxLink;
+class ZVRunningSceneLink;
+class ZVSoundLink;
+struct Table_TankData;
 
 namespace zvengine {
 class Node;
@@ -73,11 +80,20 @@ public:
                                        float fontSize) = 0;
 };
 
+// Also what the widgets reach above or beside them. A missing link skips its
+// part: no sound, no dialog, no tank picture.
 struct ZVWidgetLinks {
     ZVButtonMaker* button = nullptr;
     ZVTextFieldMaker* textField = nullptr;
+    ZVSoundLink* sound = nullptr;             // zvCom::playAudio
+    ZVRunningSceneLink* scene = nullptr;      // which scene runs
+    ZVBattleFeildSceneLink* battle = nullptr; // g_pBattleFeildScene and its city screen
+    ZVDialogBoxLink* dialog = nullptr;        // zvDialogBox
+    // A tank view of a tank row, as zvTank::init_data(row, 0, false) builds
+    // it (the tank sprites sit above this layer); autoreleased, or null.
+    std::function<zvengine::Node*(const Table_TankData*)> tankView;
 };
 
-// Not owned; the makers live as long as the app (tests put back an empty set).
+// Not owned; the links live as long as the app (tests put back an empty set).
 void ZVSetWidgetLinks(const ZVWidgetLinks& links);
 const ZVWidgetLinks& ZVGetWidgetLinks();

@@ -185,7 +185,7 @@ public:
     }
     void acceptMissionOK() override { log.push_back("battle.acceptMissionOK"); }
     void doneMissionOK() override { log.push_back("battle.doneMissionOK"); }
-    ZVCitySceneLink* GetCityScene() override { return hasCity ? this : nullptr; }
+    ZVCitySceneLink* GetCityScene() override { return hasCity ? (city ? city : this) : nullptr; }
     void start_battle_game(ZuvaPacket* pk) override { Keep("battle.start_battle_game", pk); }
     void battle_action(ZuvaPacket* pk) override { Keep("battle.battle_action", pk); }
     void store_tank_ok(ZuvaPacket* pk) override { Keep("battle.store_tank_ok", pk); }
@@ -368,6 +368,8 @@ public:
     bt_map_levelhard levelHard = bt_map_levelhard_normal;
     const Table_TankData* controlTankRow = nullptr;
     bool hasCity = false;
+    // Another object that plays the city screen while hasCity (null: this one).
+    ZVCitySceneLink* city = nullptr;
     bool localHost = false;
     bool bankVisible = false;
 

@@ -21,7 +21,12 @@ struct LayoutLookups {
 //   {"main/ui/%s/TipsUI.uib", {"txf_object_name:Text", "tipsbk:Widget", "Node_Content"}},
 inline const std::vector<LayoutLookups>& ScreenLayoutLookups()
 {
-    static const std::vector<LayoutLookups> lookups = {};
+    static const std::vector<LayoutLookups> lookups = {
+        {"main/ui/%s/TipsUI.uib",
+         {"txf_object_name:Text", "txf_object_para1:Text", "txf_object_para2:Text", "txf_object_para3:Text",
+          "txf_object_para4:Text", "tipsbk:Widget", "Icon_node", "Node_Content"}},
+        {"main/ui/%s/OperationMenu.uib", {"Btn_Op1:Button", "Btn_Op2:Button", "Btn_Op3:Button", "Btn_Op4:Button"}},
+    };
     return lookups;
 }
 

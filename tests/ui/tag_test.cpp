@@ -108,7 +108,9 @@ TEST_F(TagTest, SetContentSizeScalesTheFrameToPointsOnlyWithBothSides)
 TEST_F(TagTest, AnInvisibleButtonOfTheFrameSizeIsAddedAndHandedBack)
 {
     RecordingButtonMaker maker;
-    ZVSetWidgetLinks({&maker, nullptr});
+    ZVWidgetLinks links;
+    links.button = &maker;
+    ZVSetWidgetLinks(links);
     zvTag* tag = zvTag::create();
     Node* button = nullptr;
     ASSERT_TRUE(tag->init_data(0.2f, 0.8f, 1, &button));

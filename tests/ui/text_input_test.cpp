@@ -66,7 +66,9 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ZVSetWidgetLinks({nullptr, &maker});
+        ZVWidgetLinks links;
+        links.textField = &maker;
+        ZVSetWidgetLinks(links);
         layer = zvTextInput::create("nickname", "fonts/ui.ttf", 24);
         ASSERT_TRUE(layer);
         held = layer;
