@@ -1,0 +1,154 @@
+#pragma once
+
+#include "engine/core/Events.h"
+#include "engine/core/Node.h"
+#include "engine/ui/UiTypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace zvengine {
+
+// The base of every widget: a node that can take touches and report
+// clicks, with pictures or texts of its own (its renderers) that are no
+// children: a widget's children are only what its layout or its code put
+// under it, so lookups, clones and "every child" loops never meet them.
+//
+// Touches. A touch-enabled widget registers a one-by-one touch listener on
+// itself (front widgets first). It takes a touch that begins inside its
+// content rectangle while it is enabled and visible with every node above
+// it, and inside every clipping panel above it; it swallows what it takes
+// unless told otherwise. While the finger stays on it, it is highlighted
+// (pressed). A touch that ends on it is a click: its touch listener hears
+// Ended, then its click listener runs. One that ends off it, or that a
+// scrolling view above it took over, ends as Cancelled without a click.
+//
+// Size. With auto size the content size follows the widget's picture or
+// text; a size set meanwhile is kept and applies once auto size is off.
+class Widget : public Node {
+public:
+    using ClickListener = std::function<void(EngineObject* sender)>;
+    using TouchEventListener = std::function<void(EngineObject* sender, TouchEventType type)>;
+    enum class Look : uint8_t { Normal, Pressed, Disabled };
+
+    Widget();
+    static Widget* create();
+    bool init() override;
+    const char* kindName() const override { return "Widget"; }
+
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return m_bTouchEnabled; }
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const { return m_bSwallow; }
+    // A disabled widget takes no touch and shows its disabled look.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_bEnabled; }
+    // The disabled look without disabling.
+    void setBright(bool bright);
+    bool isBright() const { return m_bBright; }
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_bHighlighted; }
+    Look getLook() const;
+
+    // One listener of each kind; a new one replaces the old (null removes).
+    void setClickListener(ClickListener listener) { m_Click = std::move(listener); }
+    void setTouchEventListener(TouchEventListener listener) { m_TouchEvent = std::move(listener); }
+    bool hasClickListener() const { return bool(m_Click); }
+
+    // Whether a point of the running scene lies on the widget: inside its
+    // content rectangle and inside every clipping panel above it.
+    bool hitTest(Vec2 worldPoint) const;
+    // The widget and every node above it are visible.
+    bool isShownInTree() const;
+    Vec2 getTouchBeganPosition() const { return m_TouchBegan; }
+    Vec2 getTouchMovePosition() const { return m_TouchMoved; }
+    Vec2 getTouchEndPosition() const { return m_TouchEnded; }
+
+    void setAutoSize(bool autoSize);
+    bool isAutoSize() const { return m_bAutoSize; }
+    void setContentSize(const Size& size) override;
+    Size getCustomSize() const { return m_CustomSize; }
+    // The natural size of the widget's picture or text.
+    virtual Size getRendererSize() const { return {}; }
+
+    // Whether touches and drawing of the children stop at the content
+    // rectangle (clipping panels).
+    virtual bool clipsChildren() const { return false; }
+
+    // A deep copy: the widget with its properties and listeners, and a copy
+    // of each child that is a widget, a sprite, a label or a plain node
+    // (other kinds a program added are left out). The copy has no parent.
+    Widget* clone() const;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+    void cleanup() override;
+    void draw(FrameRenderer& renderer, const Mat4& transform) override;
+
+    // Called by a descendant widget for each phase of a touch it took; a
+    // view that scrolls answers true once the touch became a drag, and the
+    // descendant then ends its touch as cancelled.
+    virtual bool interceptChildTouch(TouchPhase phase, Touch& touch, Widget* child) { return false; }
+
+protected:
+    ~Widget() override;
+
+    // Renderers: drawn with the widget (in the order added, between its
+    // negative-z children and the others), entered and cleaned up with it,
+    // given its displayed colour and opacity.
+    void addRenderer(Node* renderer);
+    void removeRenderer(Node* renderer);
+    const std::vector<RefPtr<Node>>& getRenderers() const { return m_Renderers; }
+
+    // The look (normal, pressed, disabled) changed.
+    virtual void onLookChanged() {}
+    // The content size changed: place and size the renderers.
+    virtual void onSizeChanged() {}
+    // The renderer size changed: with auto size the content size follows.
+    void updateContentSize();
+
+    virtual bool onTouchBegan(Touch& touch, Event& event);
+    virtual void onTouchMoved(Touch& touch, Event& event);
+    virtual void onTouchEnded(Touch& touch, Event& event);
+    virtual void onTouchCancelled(Touch& touch, Event& event);
+    // After the click listener of a click (a check box toggles here).
+    virtual void onClicked() {}
+    void fireTouchEvent(TouchEventType type);
+    // The current touch became a scrolling view's drag.
+    bool isTouchTaken() const { return m_bTouchTaken; }
+
+    // Cloning: a fresh widget of the same class, then its own properties,
+    // then its children (a view that keeps its children elsewhere copies
+    // them its own way).
+    virtual Widget* makeEmptyCopy() const;
+    virtual void copyFrom(const Widget& other);
+    virtual void copyChildrenFrom(const Widget& other);
+
+private:
+    void registerListener();
+    void applySize(const Size& size);
+    bool interceptByAncestors(TouchPhase phase, Touch& touch);
+
+    std::vector<RefPtr<Node>> m_Renderers;
+    RefPtr<TouchListener> m_pListener;
+    ClickListener m_Click;
+    TouchEventListener m_TouchEvent;
+    Size m_CustomSize;
+    Vec2 m_TouchBegan, m_TouchMoved, m_TouchEnded;
+    bool m_bTouchEnabled = false;
+    bool m_bSwallow = true;
+    bool m_bEnabled = true;
+    bool m_bBright = true;
+    bool m_bHighlighted = false;
+    bool m_bAutoSize = false;
+    // The current touch went to a scrolling view above.
+    bool m_bTouchTaken = false;
+};
+
+// Copies a node of a kind that clones can hold (see Widget::clone); null
+// for other kinds.
+Node* CloneNode(const Node* node);
+
+} // namespace zvengine
