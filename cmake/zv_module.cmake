@@ -34,10 +34,11 @@ function(zv_module name)
   endif()
 endfunction()
 
-# zv_tests(<folder-under-tests> DEPS <targets>...)
-# One test program per source folder, run as one CTest entry.
+# zv_tests(<folder-under-tests> DEPS <targets>... [WRAPPER <command>...])
+# One test program per source folder, run as one CTest entry (through the
+# wrapper command when one is given, such as a virtual display).
 function(zv_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT srcs)
     return()
@@ -55,6 +56,6 @@ function(zv_tests folder)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # Some tests read the packed sample content.
   add_dependencies(${exe} content_packed)
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_color=no)
+  add_test(NAME ${exe} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${exe}> --gtest_color=no)
   set_tests_properties(${exe} PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT 600)
 endfunction()

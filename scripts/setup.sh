@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev libtinyxml2-dev libssl-dev libsqlite3-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libcurl4-openssl-dev libzip-dev libsdl2-mixer-dev
+          libcurl4-openssl-dev libzip-dev libsdl2-dev libsdl2-mixer-dev
+          libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
           libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
           clang libclang-rt-14-dev llvm)
 missing=()

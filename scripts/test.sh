@@ -9,6 +9,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DZV_SANITIZE=ON -DZV_WERROR=ON >/dev/null
 cmake --build build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TZ=UTC
+# Every test runs without a display, except the desktop backend's: its
+# CTest entry runs it under xvfb-run (a virtual X display on Mesa's
+# llvmpipe), so its window opens too.
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
 # The message path must stay free of heap allocations on a warm pool; the
 # benchmark exits non-zero when it is not.
@@ -17,6 +20,8 @@ build/test/bench/bench_message_path --benchmark_min_time=0.01 >/dev/null
 # a battle frame (tile map, tanks, bullets, labels).
 build/test/bench/bench_engine_frame --benchmark_min_time=0.01 >/dev/null
 build/test/bench/bench_engine_battle_frame --benchmark_min_time=0.01 >/dev/null
+# The desktop backend's frame rate, offscreen (no display): that it runs.
+build/test/bench/bench_engine_desktop_frame --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.
 scripts/main-job.sh build/test
 # The clang build of the libraries and tools, with a short run of every

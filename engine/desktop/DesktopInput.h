@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Events.h"
+#include "engine/core/Geometry.h"
+
+union SDL_Event;
+
+namespace zvengine {
+
+class DesktopWindow;
+
+// SDL's input in the engine's terms, dispatched through the director's event
+// dispatcher: the left mouse button is the single touch (id 0, began while
+// pressed, moved while held, ended on release, cancelled when the window
+// loses focus while held), at the pointer's place in design points; letter
+// keys are the engine's key codes, pressed and released once each (the
+// keyboard's repeats are not new presses).
+class DesktopInput {
+public:
+    static constexpr int kTouchId = 0;
+
+    // The window whose pointer units are mapped to its pixels (null: one
+    // pixel per unit).
+    explicit DesktopInput(const DesktopWindow* window = nullptr) : m_pWindow(window) {}
+
+    // True when the event reached the engine as a touch or a key.
+    bool handle(const SDL_Event& event);
+    bool isTouching() const { return m_bTouching; }
+    // Ends a held touch as cancelled (the window went away or lost focus).
+    void cancelTouch();
+
+    // KeyCode::None for keys the engine has no code for.
+    static KeyCode KeyCodeFor(int sdlKey);
+    // A pointer position of the window in design points.
+    Vec2 toDesign(int x, int y) const;
+
+private:
+    const DesktopWindow* m_pWindow;
+    bool m_bTouching = false;
+    Vec2 m_Last;
+};
+
+} // namespace zvengine

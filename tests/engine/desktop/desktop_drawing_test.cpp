@@ -1,0 +1,253 @@
+#include "engine/core/Director.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/desktop/desktop_test_util.h"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace zvengine;
+using zvtest::ColourDistance;
+using zvtest::DesktopScene;
+using zvtest::PixelAtDesign;
+using zvtest::DesktopTest;
+
+ZV_GL_LEAK_SUPPRESSIONS()
+
+namespace {
+
+class DesktopDrawing : public zvtest::DesktopTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool offscreen() const { return GetParam(); }
+};
+
+std::string ModeName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Offscreen" : "Window";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The largest channel difference between two frames of one size.
+int FrameDistance(const Image& a, const Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.getPixels().size(); ++i)
+        worst = std::max(worst, std::abs(int(a.getPixels()[i]) - int(b.getPixels()[i])));
+    return worst;
+}
+
+} // namespace
+
+TEST_P(DesktopDrawing, TheKnownSceneShowsItsColoursAtTheChosenPoints)
+{
+    if (!openOrSkip(offscreen()))
+        GTEST_SKIP() << "no display for a window";
+    ASSERT_TRUE(buildKnownScene());
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(m_App.window()->sdlWindow())), "ZuvaGame");
+    EXPECT_EQ(m_App.window()->drawableSize(), (Size{1334, 750}));
+    EXPECT_EQ(director()->getVisibleSize(), (Size{1334, 750}));
+    expectKnownScene(drawn(2));
+    EXPECT_EQ(m_App.backend()->glErrorCount(), 0u);
+    EXPECT_NE(m_App.window()->rendererName(), "");
+}
+
+TEST_P(DesktopDrawing, TheScreenCaptureWritesTheFrameAsAPng)
+{
+    if (!openOrSkip(offscreen()))
+        GTEST_SKIP() << "no display for a window";
+    ASSERT_TRUE(buildKnownScene());
+    bool finished = false, succeeded = false;
+    std::string written;
+    ASSERT_EQ(ScreenCapture::Instance(), &m_App.screenCapture());
+    ScreenCapture::Instance()->capture(m_Dir.file("shot.png"), [&](bool ok, const std::string& path) {
+        finished = true;
+        succeeded = ok;
+        written = path;
+    });
+    Image frame = drawn();
+    EXPECT_FALSE(finished) << "the completion runs in a later frame";
+    drawn();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(written, m_Dir.file("shot.png"));
+    Image png;
+    ASSERT_TRUE(png.initWithFile(written)) << png.getError();
+    EXPECT_EQ(FrameDistance(png, frame), 0);
+    expectKnownScene(png);
+}
+
+TEST_P(DesktopDrawing, ARebuiltContextDrawsTheSameFrameAndTellsTheGame)
+{
+    if (!openOrSkip(offscreen()))
+        GTEST_SKIP() << "no display for a window";
+    ASSERT_TRUE(buildKnownScene());
+    // A program of the game with a uniform set once, before the rebuild.
+    ShaderProgram* tint = ShaderProgram::createWithBuiltinVertex(
+        "precision mediump float;\nvarying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
+        "uniform vec4 u_tint;\nvoid main() { gl_FragColor = u_tint; }\n");
+    ASSERT_NE(tint, nullptr);
+    tint->setBuiltinUniforms();
+    tint->setUniformVec4("u_tint", 0.2f, 0.8f, 0.4f, 1);
+    Sprite* tinted = Sprite::createWithFrameName("white.png");
+    tinted->setProgram(tint);
+    tinted->setPosition(1250, 400);
+    m_pScene->addChild(tinted);
+    const Image before = drawn(2);
+    EXPECT_LE(ColourDistance(PixelAtDesign(before, {1250, 400}, {1334, 750}), {51, 204, 102, 255}), 2);
+
+    int heard = 0;
+    director()->getEventDispatcher().addListenerWithFixedPriority(
+        CustomListener::create(DesktopApp::kRendererRecreated, [&](CustomEvent&) { ++heard; }), -1);
+    std::string error;
+    ASSERT_TRUE(m_App.recreateContext(&error)) << error;
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(FrameDistance(drawn(), before), 0);
+    EXPECT_EQ(m_App.backend()->glErrorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DesktopDrawing, ::testing::Values(true, false), ModeName);
+
+TEST_F(DesktopTest, TheOffscreenPicturesMatchTheWindowsFrame)
+{
+    if (!zvtest::HasDisplay())
+        GTEST_SKIP() << "no display for a window";
+    ASSERT_TRUE(buildKnownScene());
+    ASSERT_TRUE(open(false));
+    const Image window = drawn(3);
+    m_App.close();
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(m_App.renderFrames(3, m_Dir.file("frame_%02d.png")));
+    for (const char* name : {"frame_00.png", "frame_01.png", "frame_02.png"})
+        EXPECT_TRUE(Image().initWithFile(m_Dir.file(name))) << name;
+    Image offscreen;
+    ASSERT_TRUE(offscreen.initWithFile(m_Dir.file("frame_02.png")));
+    EXPECT_LE(FrameDistance(offscreen, window), 1);
+    expectKnownScene(offscreen);
+}
+
+TEST_F(DesktopTest, AFixedHeightWindowGrowsItsDesignWidthWithTheWindow)
+{
+    if (!zvtest::HasDisplay())
+        GTEST_SKIP() << "no display for a window";
+    ASSERT_TRUE(open(false));
+    SDL_SetWindowSize(m_App.window()->sdlWindow(), 1500, 600);
+    Image frame;
+    for (int i = 0; i < 100 && m_App.window()->drawableSize() != Size{1500, 600}; ++i) {
+        m_App.frame(1.0f / 60, &frame);
+        SDL_Delay(5);
+    }
+    m_App.frame(1.0f / 60, &frame);
+    ASSERT_EQ(m_App.window()->drawableSize(), (Size{1500, 600}));
+    EXPECT_EQ(director()->getVisibleSize(), (Size{1875, 750}));
+    EXPECT_EQ(frame.getWidth(), 1500);
+    EXPECT_EQ(frame.getHeight(), 600);
+    // The design keeps its height: a sprite at the top right of the design
+    // is at the top right of the window.
+    ASSERT_TRUE(buildKnownScene());
+    Sprite* corner = Sprite::createWithFrameName("white.png");
+    corner->setAnchorPoint({1, 1});
+    corner->setPosition(1875, 750);
+    m_pScene->addChild(corner);
+    frame = drawn();
+    EXPECT_LE(ColourDistance(frame.pixelAt(1495, 5), {255, 255, 255, 255}), 2);
+    EXPECT_LE(ColourDistance(frame.pixelAt(1495, 60), DesktopScene::kBackground), 2);
+}
+
+// Every program the game loads from the content tree compiles and links on
+// GL ES 2, and draws.
+TEST_F(DesktopTest, EveryShippedShaderBuilds)
+{
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(buildKnownScene());
+    struct Case {
+        const char* vertex; // null: the engine's built-in vertex shader
+        const char* fragment;
+    };
+    const Case cases[] = {{"shader/gray.vsh", "shader/gray.fsh"},
+                          {"shader/set_blue.vsh", "shader/set_blue.fsh"},
+                          {"shader/shadow.vsh", "shader/shadow.fsh"},
+                          {"shader/uvSprite.vert", "shader/uvSprite.frag"},
+                          {nullptr, "shader/outline.fsh"},
+                          {nullptr, "shader/greyscale.fsh"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        ShaderProgram* p = nullptr;
+        if (c.vertex) {
+            p = ShaderProgram::createFromFiles(c.vertex, c.fragment);
+        } else {
+            std::string fragment = ReadText(FileUtils::Instance()->fullPathForFilename(c.fragment));
+            ASSERT_FALSE(fragment.empty());
+            p = ShaderProgram::createWithBuiltinVertex(fragment);
+        }
+        ASSERT_NE(p, nullptr);
+        p->setBuiltinUniforms();
+        Sprite* s = Sprite::createWithFrameName("halves.png");
+        s->setProgram(p);
+        s->setPosition(1250, 700);
+        m_pScene->addChild(s);
+        drawn();
+        EXPECT_FALSE(m_App.backend()->programFailed(p->getId())) << m_App.backend()->lastProgramError();
+        s->removeFromParent();
+    }
+    EXPECT_EQ(m_App.backend()->glErrorCount(), 0u);
+}
+
+TEST_F(DesktopTest, AProgramThatDoesNotBuildIsReportedAndDrawsAsAPlainSprite)
+{
+    ASSERT_TRUE(open(true));
+    ASSERT_TRUE(buildKnownScene());
+    ShaderProgram* broken = ShaderProgram::createWithBuiltinVertex("void main() { gl_FragColor = nonsense; }\n");
+    ASSERT_NE(broken, nullptr);
+    Sprite* s = Sprite::createWithFrameName("halves.png");
+    s->setProgram(broken);
+    s->setPosition(1250, 400);
+    m_pScene->addChild(s);
+    Image frame = drawn();
+    EXPECT_TRUE(m_App.backend()->programFailed(broken->getId()));
+    EXPECT_NE(m_App.backend()->lastProgramError().find("fragment"), std::string::npos);
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {1250, 415}, {1334, 750}), DesktopScene::kRed), 2);
+    // A reload with good sources builds again.
+    ASSERT_TRUE(broken->reload(ShaderProgram::builtinVertexSource(),
+                               "varying lowp vec4 v_color;\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"));
+    frame = drawn();
+    EXPECT_FALSE(m_App.backend()->programFailed(broken->getId()));
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {1250, 415}, {1334, 750}), {0, 255, 0, 255}), 2);
+}
+
+TEST_F(DesktopTest, ChangedPixelsAreUploadedAgainAndRemovedTexturesFreed)
+{
+    ASSERT_TRUE(open(true));
+    Texture* texture = Texture::create(zvtest::SolidImage(8, 8, {200, 0, 0, 255}));
+    ASSERT_NE(texture, nullptr);
+    Sprite* s = Sprite::createWithTexture(texture);
+    s->setScale(4);
+    s->setPosition(600, 300);
+    m_pScene->addChild(s);
+    const size_t held = [&] {
+        drawn();
+        return m_App.backend()->textureCount();
+    }();
+    EXPECT_LE(ColourDistance(PixelAtDesign(drawn(), {600, 300}, {1334, 750}), {200, 0, 0, 255}), 1);
+    std::vector<uint8_t> blue(4 * 4 * 4);
+    for (size_t i = 0; i < blue.size(); i += 4)
+        blue[i + 2] = blue[i + 3] = 255;
+    texture->updatePixels(2, 2, 4, 4, blue.data());
+    Image frame = drawn();
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600, 300}, {1334, 750}), {0, 0, 255, 255}), 1);
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600 - 14, 300 - 14}, {1334, 750}), {200, 0, 0, 255}), 1);
+    s->removeFromParent();
+    drawn();
+    EXPECT_EQ(m_App.backend()->textureCount(), held - 1);
+}
