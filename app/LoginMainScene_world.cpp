@@ -123,7 +123,7 @@ Action* LoginMainScene::PlayQuake(int count, float radius, float delay, float du
         const float y = zvRandomFloat(-radius, radius);
         MoveAction* move = MoveAction::by(duration, {x, y});
         steps.push_back(move);
-        steps.push_back(static_cast<TimedAction*>(move->reverse()->autorelease()));
+        steps.push_back(static_cast<TimedAction*>(move->reverse()));
     }
     return SequenceAction::create(steps);
 }

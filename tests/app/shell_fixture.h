@@ -15,6 +15,7 @@
 #include "app/ZVDirectorSceneLink.h"
 #include "app/ZVLoginEffectsLink.h"
 #include "app/ZVShellLinks.h"
+#include "app/zv_texts.h"
 #include "data/TankDataTableManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -94,7 +95,8 @@ public:
         return battle;
     }
 
-    double Now() const { return zvengine::Director::Instance()->getTotalTime(); }
+    // Seconds since start (the login scene's entry).
+    double Now() const { return zvengine::Director::Instance()->getTotalTime() - start; }
     int Count(const std::string& what) const
     {
         int n = 0;
@@ -108,6 +110,7 @@ public:
     zvengine::Node* curtain = nullptr;
     zvengine::Scene* battle = nullptr;
     bool failBattle = false;
+    double start = 0;
 };
 
 inline void DeleteServices()
