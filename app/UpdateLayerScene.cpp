@@ -33,6 +33,7 @@ namespace {
 std::string s_versionBase;
 std::string s_packageBase;
 HttpClient* s_http = nullptr;
+std::function<void()> s_loaded;
 
 std::string Format(const char* fmt, auto... args)
 {
@@ -90,6 +91,11 @@ const std::string& UpdateLayerScene::VersionBase()
 const std::string& UpdateLayerScene::PackageBase()
 {
     return s_packageBase;
+}
+
+void UpdateLayerScene::SetLoadedHook(std::function<void()> hook)
+{
+    s_loaded = std::move(hook);
 }
 
 void UpdateLayerScene::SetHttpClient(HttpClient* client)
@@ -412,6 +418,8 @@ void UpdateLayerScene::do_enterScene(EngineObject*)
         std::fprintf(stderr, "+++++++++++do_enterScene if (!init_GameInfo())\n");
         return;
     }
+    if (s_loaded)
+        s_loaded();
     Release();
     std::fprintf(stderr, "+++++++++++do_enterScene replaceScene(LoginMainScene::create())\n");
     Director* director = Director::Instance();

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/net/AssetManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,9 @@ public:
     static void SetUpdateServer(const std::string& versionBase, const std::string& packageBase);
     static const std::string& VersionBase();
     static const std::string& PackageBase();
+    // Runs once the tables are loaded, before the login scene is made (the
+    // desktop program points the server list at its account server).
+    static void SetLoadedHook(std::function<void()> hook);
     // The HTTP client of the version check (null: the engine's).
     static void SetHttpClient(zvengine::HttpClient* client);
 
