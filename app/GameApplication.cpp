@@ -139,7 +139,9 @@ bool GameApplication::launch()
 
     engine->ScheduleUpdate([](float) {});
 
-    engine->RunWithScene(LogoFadeOutScene::create());
+    // A logo scene that fails its init leaves the director without a scene.
+    if (LogoFadeOutScene* logo = LogoFadeOutScene::create())
+        engine->RunWithScene(logo);
     return true;
 }
 

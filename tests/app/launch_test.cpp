@@ -206,7 +206,7 @@ TEST_F(LaunchTest, BackgroundAndForegroundDuringABattleShiftTheBattleClock)
     store->nBattleStartTick = 5000;
     engine.calls.clear();
     app.enterBackground();
-    clock.advance(30);
+    m_Clock.advance(30);
     app.enterForeground();
     EXPECT_THAT(engine.calls, ElementsAreArray({"StopAnimation", "PauseAudio 7", "StartAnimation", "ResumeAudio 7"}));
     EXPECT_EQ(store->nBattleStartTick, 5000u);
@@ -223,7 +223,7 @@ TEST_F(LaunchTest, BackgroundAndForegroundDuringABattleShiftTheBattleClock)
     EXPECT_EQ(app.GetBackgroundTick(), ZVGetTimeTick());
     EXPECT_TRUE(ClientProcessor::m_pClientProcessor->IsWaitHeartBeat()) << "the heartbeat went out";
     EXPECT_EQ(ClientProcessor::m_pClientProcessor->GetHeartBeatTime(), ZVGetTimeTick() + 50'000);
-    clock.advance(30);
+    m_Clock.advance(30);
     app.enterForeground();
     EXPECT_TRUE(screens.Has("battle.SendAskGameTime"));
     EXPECT_EQ(ZVGetTimeTick() - store->nBattleStartTick, elapsedBefore);

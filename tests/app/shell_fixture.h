@@ -29,6 +29,7 @@
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
+#include "support/zv_engine_fixture.h"
 #include "support/zv_test_support.h"
 
 #include <gtest/gtest.h>
@@ -127,17 +128,12 @@ inline void DeleteServices()
     PlayerDataBase::m_pPlayerDataBase = nullptr;
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public zvtest::EngineTest {
 protected:
     void SetUp() override
     {
         std::srand(11);
-        auto* d = director();
-        d->purge();
-        d->setView(zvengine::View::create("ZuvaGame", {1334, 750}));
-        d->getView()->setDesignResolution({1334, 750}, zvengine::View::Policy::FixedHeight);
-        d->setRenderer(nullptr);
-        d->startDrawing();
+        EngineTest::SetUp();
         zvengine::AudioEngine::Instance()->setBackend(std::make_unique<zvengine::RecordingAudioBackend>());
 
         auto* files = zvengine::FileUtils::Instance();
@@ -170,10 +166,7 @@ protected:
 
     void TearDown() override
     {
-        auto* d = director();
-        d->purge();
-        d->setView(nullptr);
-        zvengine::AutoreleasePool::frame().drain();
+        director()->purge();
         UpdateLayerScene::ReleaseAssetManager();
         UpdateLayerScene::SetUpdateServer("", "");
         UpdateLayerScene::SetHttpClient(nullptr);
@@ -187,14 +180,9 @@ protected:
         files->setResourceRoot(m_SavedRoot);
         files->setWritablePath(m_SavedWritable);
         PlayerDataBase::m_settingdata.SetDefaults();
+        EngineTest::TearDown();
     }
 
-    static zvengine::Director* director() { return zvengine::Director::Instance(); }
-    void advance(float dt, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-            director()->advance(dt);
-    }
     // Frames of 0.1 s for seconds.
     void run(double seconds)
     {
@@ -204,7 +192,6 @@ protected:
     zvengine::Scene* running() const { return director()->getRunningScene(); }
 
     zvtest::TempDir writable;
-    zvengine::ClockDriver clock;
     zvengine::RecordingJavaBridge bridge;
     FakeScreens screens;
     ZVDirectorSceneLink sceneLink{[this](zvengine::Scene* s) { return s && s == effects.battle; }};
