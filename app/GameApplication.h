@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class ZVShellLinks;
 
 // The application delegate: launch prepares the engine, loads the base
 // texts, creates the process-wide services and runs the logo scene; the

@@ -364,11 +364,13 @@ void UpdateLayerScene::ShowRetry(bool versionCheck)
     ZVDialogBoxLink* dialog = ZVShell().clients.dialog;
     if (!dialog)
         return;
-    RefPtr<UpdateLayerScene> self(this);
+    // The dialog is a child of this scene, so it cannot outlive it; holding
+    // a reference here would keep both alive for good.
+    UpdateLayerScene* self = this;
     dialog->init_data_cpp11(
         ZVBaseText(kRetryText).c_str(),
         [self, versionCheck](void*) {
-            if (Director::Instance()->getRunningScene() != self.get())
+            if (Director::Instance()->getRunningScene() != self)
                 return;
             if (versionCheck)
                 self->StartVersionCheck();
