@@ -24,6 +24,10 @@ public:
     // 3 other players.
     virtual void ReportChat(const char* text, int kind) = 0;
     virtual void acceptMissionOK() = 0;
+    // Asks the battle host for the battle time (the app is back in front).
+    virtual void SendAskGameTime() = 0;
+    // Account request 62, when the Java side reports an update of the game.
+    virtual void sendUpdateGame() = 0;
     virtual void doneMissionOK() = 0;
 
     // Battle messages whose bodies the scene reads itself (cursor at the

@@ -14,6 +14,8 @@ public:
     virtual ~ZVCitySceneLink() = default;
 
     virtual void SetTiLi(int stamina) = 0;
+    // The advert the mail box waits for has been watched (its value).
+    virtual void SetPendingAdvert(int value) = 0;
     virtual void SetCooza(int cooza, bool animate) = 0;
     virtual void SetJunka(int junka, bool animate) = 0;
     virtual void SetShuiJingCount(int crystals) = 0;

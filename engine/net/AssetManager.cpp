@@ -61,6 +61,11 @@ AssetManager::~AssetManager()
         m_Unpacker.join();
 }
 
+std::string AssetManager::downloadPath() const
+{
+    return m_StoragePath + ".zvdownload-" + PackageFile();
+}
+
 std::string AssetManager::PackageFile() const
 {
     std::string path = m_PackageUrl.substr(0, m_PackageUrl.find_first_of("?#"));
@@ -131,7 +136,7 @@ void AssetManager::StartDownload()
 {
     std::error_code ec;
     std::filesystem::create_directories(m_StoragePath, ec);
-    std::string file = m_StoragePath + ".zvdownload-" + PackageFile();
+    std::string file = downloadPath();
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) {
         m_bBusy = false;

@@ -76,6 +76,10 @@ public:
 
     const std::string& storagePath() const { return m_StoragePath; }
     const std::string& packageUrl() const { return m_PackageUrl; }
+    // Where the package is downloaded to. It is there from onStartUncompress
+    // until the unpack ends; a package removed in onStartUncompress (one
+    // that failed a check of its own) fails the unpack with onError(3).
+    std::string downloadPath() const;
 
     static constexpr double kStallSeconds = 30.0;
 

@@ -184,6 +184,8 @@ public:
         log.push_back("battle.ReportChat " + std::to_string(kind) + " " + text);
     }
     void acceptMissionOK() override { log.push_back("battle.acceptMissionOK"); }
+    void SendAskGameTime() override { log.push_back("battle.SendAskGameTime"); }
+    void sendUpdateGame() override { log.push_back("battle.sendUpdateGame"); }
     void doneMissionOK() override { log.push_back("battle.doneMissionOK"); }
     ZVCitySceneLink* GetCityScene() override { return hasCity ? (city ? city : this) : nullptr; }
     void start_battle_game(ZuvaPacket* pk) override { Keep("battle.start_battle_game", pk); }
@@ -280,6 +282,7 @@ public:
 
     // ZVCitySceneLink
     void SetTiLi(int v) override { log.push_back("city.SetTiLi " + std::to_string(v)); }
+    void SetPendingAdvert(int v) override { log.push_back("city.SetPendingAdvert " + std::to_string(v)); }
     void SetCooza(int v, bool) override { log.push_back("city.SetCooza " + std::to_string(v)); }
     void SetJunka(int v, bool) override { log.push_back("city.SetJunka " + std::to_string(v)); }
     void SetShuiJingCount(int v) override { log.push_back("city.SetShuiJingCount " + std::to_string(v)); }

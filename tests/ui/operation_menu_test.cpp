@@ -51,6 +51,7 @@ public:
     void UpdateInitMoney() override {}
     void UpdateMyCostMoney() override {}
     void SetVisible(bool) override {}
+    void SetPendingAdvert(int) override {}
     void openAchiveBox() override {}
     void openPlayerInfoBox(ZV_DB_GhstPlayerBasePk*) override {}
     void openGiftBox(ZV_RewardBase*, int) override {}

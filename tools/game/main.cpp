@@ -1,0 +1,252 @@
+// zvgame: the game on the desktop. It starts as the phone does (logo,
+// update check, tables and maps, login scene) in an SDL window, or offscreen
+// without a display, with the Java side of a phone without channel SDKs:
+// the guest login answers with the device account.
+//
+//   zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT]
+//          [--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM]
+//          [--offscreen] [--size WxH]
+//          [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]
+//
+// Without --update-server there is no update check: the game starts on the
+// files of --content ("no new version"). --account-server points every
+// account server of the server list at that address (the local account
+// server). --guest accepts the privacy terms, types the nickname and presses
+// the start button once the login scene shows; --screenshot writes the login
+// scene's frame first; --until-battle ends the program (status 0) when the
+// battle scene is entered, and --timeout ends it with status 1 before.
+#include "app/GameApplication.h"
+#include "app/LoginMainScene.h"
+#include "app/UpdateLayerScene.h"
+#include "app/ZVDeviceSDKCom.h"
+#include "app/ZVDirectorSceneLink.h"
+#include "app/ZVGhostHostLink.h"
+#include "app/ZVShellLinks.h"
+#include "ui/ZVEngineWidgets.h"
+#include "ui/ZVUiClientLinks.h"
+#include "ui/ZVWidgetLinks.h"
+#include "data/ServiceListTableManager.h"
+#include "engine/core/Director.h"
+#include "engine/desktop/DesktopApp.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/TextField.h"
+#include "player/PlayerDataBase.h"
+#include "sim/host/GhostServer.h"
+#include "tests/support/zv_gl_leaks.h"
+#include "tools/game/zv_desktop_shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace zvengine;
+
+// Sanitised builds: Mesa's drivers keep memory until the process ends.
+ZV_GL_LEAK_SUPPRESSIONS()
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
+                         "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
+                         "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]\n");
+    return 2;
+}
+
+std::string WithSlash(std::string s)
+{
+    if (!s.empty() && s.back() != '/')
+        s += '/';
+    return s;
+}
+
+// Every account server of the list at one address.
+void PointServersAt(const std::string& host, const std::string& port)
+{
+    for (auto& [id, row] : ServiceListTableManager::GetInstance()->GetDataMap()) {
+        if (row && row->m_szName.rfind("mainServer", 0) == 0) {
+            row->m_szAddr = host;
+            row->m_szPort = port;
+        }
+    }
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    store->SelectMainServer(store->m_server_no);
+}
+
+// The player's steps of a guest login on the running login scene.
+void GuestLogin(LoginMainScene* scene, const std::string& nickname)
+{
+    Widget* root = scene->GetRoot();
+    if (auto* box = FindByPathAs<CheckBox>(root, "//Node_yinsi/check"))
+        box->setSelected(true);
+    PlayerDataBase::m_settingdata.bPrivacyAccepted = 1;
+    if (Node* privacy = FindByPath(root, "//Node_yinsibox"))
+        privacy->setVisible(false);
+    if (auto* field = FindByPathAs<TextField>(root, "//inputname"))
+        if (field->getString().empty())
+            field->setString(nickname);
+    scene->enterWorldCallback(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DesktopOptions options;
+    std::string content = ZV_CONTENT_DIR;
+    std::string writable, account, updateServer, packageServer, caFile, guest, screenshot;
+    bool untilBattle = false;
+    double timeout = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--offscreen") {
+            options.window.offscreen = true;
+        } else if (a == "--until-battle") {
+            untilBattle = true;
+        } else if (a == "--content" && more) {
+            content = argv[++i];
+        } else if (a == "--writable" && more) {
+            writable = argv[++i];
+        } else if (a == "--account-server" && more) {
+            account = argv[++i];
+        } else if (a == "--update-server" && more) {
+            updateServer = argv[++i];
+        } else if (a == "--package-server" && more) {
+            packageServer = argv[++i];
+        } else if (a == "--ca-file" && more) {
+            caFile = argv[++i];
+        } else if (a == "--guest" && more) {
+            guest = argv[++i];
+        } else if (a == "--screenshot" && more) {
+            screenshot = argv[++i];
+        } else if (a == "--timeout" && more) {
+            timeout = std::atof(argv[++i]);
+        } else if (a == "--size" && more) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.window.width, &options.window.height) != 2 ||
+                options.window.width < 16 || options.window.height < 16)
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    std::string accountHost, accountPort;
+    if (!account.empty()) {
+        size_t colon = account.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == account.size())
+            return Usage();
+        accountHost = account.substr(0, colon);
+        accountPort = account.substr(colon + 1);
+    }
+
+    FileUtils* files = FileUtils::Instance();
+    files->setResourceRoot(content);
+    // The app package itself, as the phone searches its assets first.
+    files->setSearchPaths({""});
+    if (!writable.empty())
+        files->setWritablePath(WithSlash(writable));
+    InstallFileUtilsAsFileReader();
+    if (!caFile.empty())
+        HttpClient::Instance()->setCaFile(caFile);
+    UpdateLayerScene::SetUpdateServer(WithSlash(updateServer),
+                                      WithSlash(packageServer.empty() ? updateServer : packageServer));
+    if (!accountHost.empty())
+        UpdateLayerScene::SetLoadedHook([=] { PointServersAt(accountHost, accountPort); });
+
+    zvgame::DesktopShell shell;
+    ZVDirectorSceneLink sceneLink([&shell](Scene* s) { return shell.IsBattleScene(s); });
+    ZVGhostServerLink hostLink(GhostServer::GetInstance());
+    ZVShellLinks& links = ZVShell();
+    links.clients.scene = &sceneLink;
+    links.clients.login = &sceneLink;
+    ZVDialogBoxOpener dialogs;
+    ZVSoundPlayer sounds;
+    links.clients.dialog = &dialogs;
+    links.clients.sound = &sounds;
+    links.clients.sdk = ZVDeviceSDKCom::Link();
+    links.clients.host = &hostLink;
+    links.effects = &shell;
+    links.battleEntry = &shell;
+    ZVEngineButtonMaker buttons;
+    ZVEngineTextFieldMaker fields;
+    ZVWidgetLinks widgets;
+    widgets.button = &buttons;
+    widgets.textField = &fields;
+    widgets.sound = &sounds;
+    widgets.scene = &sceneLink;
+    widgets.dialog = &dialogs;
+    ZVSetWidgetLinks(widgets);
+
+    DesktopJavaBridge bridge;
+    JavaBridge::SetInstance(&bridge);
+    ZVDeviceSDKCom::RegisterNatives();
+    bridge.start();
+
+    GameApplication game;
+    options.window.surface = game.surfaceAttributes();
+    DesktopApp app;
+    std::string error;
+    if (!app.open(options, &game, &error)) {
+        std::fprintf(stderr, "zvgame: %s\n", error.c_str());
+        return 1;
+    }
+    zvtest::PinLoadedLibraries();
+    if (!app.isLaunched()) {
+        std::fprintf(stderr, "zvgame: the game could not start\n");
+        app.close();
+        return 1;
+    }
+
+    Director* director = Director::Instance();
+    const float dt = float(director->getAnimationInterval());
+    double loginShown = -1;
+    bool shot = screenshot.empty();
+    bool loggedIn = guest.empty();
+    int status = 0;
+    for (double t = 0;; t += dt) {
+        if (timeout > 0 && t > timeout) {
+            std::fprintf(stderr, "zvgame: %s not reached in %.0f s\n", untilBattle ? "the battle scene" : "the end",
+                         timeout);
+            status = 1;
+            break;
+        }
+        auto* login = dynamic_cast<LoginMainScene*>(director->getRunningScene());
+        if (login && loginShown < 0) {
+            loginShown = t;
+            std::printf("zvgame: the login scene shows\n");
+            std::fflush(stdout);
+        }
+        // The title's first blast comes after 2 s; the frame after it shows
+        // the whole layout.
+        const bool settled = login && t - loginShown > 2.3;
+        Image frame;
+        if (!app.frame(dt, settled && !shot ? &frame : nullptr))
+            break;
+        if (settled && !shot) {
+            shot = true;
+            if (!frame.saveToPng(screenshot)) {
+                std::fprintf(stderr, "zvgame: cannot write %s\n", screenshot.c_str());
+                status = 1;
+                break;
+            }
+            std::printf("zvgame: login scene written to %s\n", screenshot.c_str());
+        }
+        if (settled && shot && !loggedIn) {
+            loggedIn = true;
+            GuestLogin(login, guest);
+        }
+        if (untilBattle && shell.BattleEntered() && shell.IsBattleScene(director->getRunningScene()))
+            break;
+    }
+    app.close();
+    director->purge();
+    JavaBridge::SetInstance(nullptr);
+    return status;
+}
