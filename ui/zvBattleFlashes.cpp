@@ -5,6 +5,7 @@
 #include "engine/render/Animation.h"
 #include "ui/ZVBulletSpriteLink.h"
 #include "ui/zvBattleEffects.h"
+#include "ui/zvCom.h"
 #include "ui/zvNodeHelpers.h"
 
 using namespace zvengine;
@@ -48,11 +49,11 @@ bool zvEffectFlashStar::init_data(float duration)
     Sprite* star = Sprite::create();
     if (!star)
         return true;
-    Animation* frames = Animation::createWithNumberedFrames("effect23_%d.png", AscendingFrameNumbers(1, 6),
-                                                            duration / 10, 0, -1);
-    frames->setLoops(2);
     addChild(star);
-    star->runAction(AnimateAction::create(frames));
+    if (Animation* frames = zvCom::createAnimation("effect23_", 6, duration / 10, 0, -1)) {
+        frames->setLoops(2);
+        star->runAction(AnimateAction::create(frames));
+    }
     star->runAction(SequenceAction::create({FadeAction::out(duration), RemoveSelfAction::create()}));
     return true;
 }
