@@ -475,6 +475,12 @@ public:
     void CheckItemTouch(int x, int y, ZVTankShp* tank);
 
 private:
+    // The path search's step arrays (ZVBattleMap_path.cpp): all of them
+    // anew, or the cell's entry and the steps beside it after its tiles
+    // changed.
+    void BuildPathSteps();
+    void PathTileChanged(int x, int y);
+    void FillPathSteps(int left, int top, int right, int bottom);
     // The byte of the collision array and the bit mask of a cell and layer,
     // or false for a layer outside 0..6 or a cell outside the map.
     bool CollisionBit(CollisionTiledType layer, int x, int y, int& byte, uint8_t& mask) const;
@@ -569,6 +575,15 @@ private:
     ZVTankShp* m_pCellTanks[kMaxCells + 1] = {};
     int32_t m_nCellTankWidth = 0;
     int32_t m_nCellTankHeight = 0;
+    // The path search's view of the layers: per cell the step directions
+    // that may enter it (bit d - 1 for direction d) and the steps a 2 x 2
+    // unit standing there may take. Rebuilt by the first search after the
+    // layers are replaced as a whole or the ground rules change; the tile
+    // setters keep it in step between.
+    uint8_t m_btPathEnter[kMaxCells] = {};
+    uint8_t m_btPathSteps[kMaxCells] = {};
+    bool m_bPathStepsStale = true;
+    uint32_t m_nPathRulesGeneration = 0;
     Table_MapInfo* m_pMapInfo = nullptr;
     ZVBattleFeildShp* m_pBattleFeild = nullptr;
 
