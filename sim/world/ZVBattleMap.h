@@ -7,6 +7,7 @@
 #include "sim/host/ZVTankShp.h"
 #include "sim/world/ZVBtObjectShp.h"
 #include "sim/world/ZVBulletBase.h"
+#include "sim/world/ZVBulletCells.h"
 #include "sim/world/ZVEventObjectShp.h"
 #include "sim/world/ZVMapDataInfo.h"
 #include "sim/world/zv_sim_types.h"
@@ -560,6 +561,7 @@ private:
 
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;
+    ZVBulletCells m_BulletCells;
     ZVTankShp m_GodObj1;
     ZVTankShp m_GodObj2;
     ZVList<ZVBtObjectShp> m_Buildings;
