@@ -35,8 +35,7 @@ constexpr int kMapSelectionDoor = 418;
 constexpr int kTrainingDoor = 429;
 constexpr int kDoorArrival = 419;
 
-// Map kinds (map-info column 4).
-constexpr int kTrainingGroundKind = 4;
+// Map kinds (map-info column 4); the training ground is the class's own.
 constexpr int kReturnMapKind = 5;
 
 constexpr int kTrainingGroundMap = 500;
