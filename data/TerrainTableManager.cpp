@@ -29,7 +29,14 @@ const ZVCellFn<R> kColumns[TerrainTableManager::kHighestColumn + 1] = {
 
 } // namespace
 
+void* TerrainTableManager::CreateData(int id)
+{
+    ++s_nRulesGeneration;
+    return ZVTableManagerBase::CreateData(id);
+}
+
 bool TerrainTableManager::SetData(void* record, int column, const char* text)
 {
+    ++s_nRulesGeneration;
     return zv_set_cell(record, column, text, kColumns);
 }

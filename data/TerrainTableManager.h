@@ -36,5 +36,16 @@ class TerrainTableManager final : public ZVTableManagerBase<Table_Terrain> {
 public:
     static constexpr int kHighestColumn = 17;
 
+    TerrainTableManager() { ++s_nRulesGeneration; }
+    ~TerrainTableManager() { ++s_nRulesGeneration; }
+
+    // Changes whenever a row is made or set or the table goes, so that
+    // answers of the ground rules kept elsewhere are known to be old.
+    static uint32_t GetRulesGeneration() { return s_nRulesGeneration; }
+
+    void* CreateData(int id) override;
     bool SetData(void* record, int column, const char* text) override;
+
+private:
+    static inline uint32_t s_nRulesGeneration = 0;
 };

@@ -42,6 +42,7 @@ bool ZVBattleMap::Init(ZVBattleFeildShp* battlefield, Table_MapInfo* mapInfo, co
     m_nAILevel = int32_t(double(mapInfo->m_nAIParams[kBaseAILevelParam]) + 1.5 * double(levelHard));
     std::memcpy(m_btGround, data->btGround, sizeof(m_btGround));
     std::memcpy(m_btUpper, data->btUpper, sizeof(m_btUpper));
+    m_bPathStepsStale = true;
     m_pBattleFeild = battlefield;
 
     Table_TankData* godRow = TankDataTableManager::GetInstance()->GetDataById(kGodObjTankId);
@@ -78,6 +79,7 @@ void ZVBattleMap::DoFree()
     std::memset(m_nSpawnCount, 0, sizeof(m_nSpawnCount));
     std::memset(m_btGround, 0, sizeof(m_btGround));
     std::memset(m_btUpper, 0, sizeof(m_btUpper));
+    m_bPathStepsStale = true;
     std::memset(m_btCollision, 0, sizeof(m_btCollision));
     std::memset(m_bTouchFlags, 0, sizeof(m_bTouchFlags));
     m_nWidth = 0;

@@ -7,6 +7,7 @@
 #include "sim/host/ZVTankShp.h"
 #include "sim/world/ZVBtObjectShp.h"
 #include "sim/world/ZVBulletBase.h"
+#include "sim/world/ZVBulletCells.h"
 #include "sim/world/ZVEventObjectShp.h"
 #include "sim/world/ZVMapDataInfo.h"
 #include "sim/world/zv_sim_types.h"
@@ -475,6 +476,12 @@ public:
     void CheckItemTouch(int x, int y, ZVTankShp* tank);
 
 private:
+    // The path search's step arrays (ZVBattleMap_path.cpp): all of them
+    // anew, or the cell's entry and the steps beside it after its tiles
+    // changed.
+    void BuildPathSteps();
+    void PathTileChanged(int x, int y);
+    void FillPathSteps(int left, int top, int right, int bottom);
     // The byte of the collision array and the bit mask of a cell and layer,
     // or false for a layer outside 0..6 or a cell outside the map.
     bool CollisionBit(CollisionTiledType layer, int x, int y, int& byte, uint8_t& mask) const;
@@ -554,6 +561,7 @@ private:
 
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;
+    ZVBulletCells m_BulletCells;
     ZVTankShp m_GodObj1;
     ZVTankShp m_GodObj2;
     ZVList<ZVBtObjectShp> m_Buildings;
@@ -569,6 +577,15 @@ private:
     ZVTankShp* m_pCellTanks[kMaxCells + 1] = {};
     int32_t m_nCellTankWidth = 0;
     int32_t m_nCellTankHeight = 0;
+    // The path search's view of the layers: per cell the step directions
+    // that may enter it (bit d - 1 for direction d) and the steps a 2 x 2
+    // unit standing there may take. Rebuilt by the first search after the
+    // layers are replaced as a whole or the ground rules change; the tile
+    // setters keep it in step between.
+    uint8_t m_btPathEnter[kMaxCells] = {};
+    uint8_t m_btPathSteps[kMaxCells] = {};
+    bool m_bPathStepsStale = true;
+    uint32_t m_nPathRulesGeneration = 0;
     Table_MapInfo* m_pMapInfo = nullptr;
     ZVBattleFeildShp* m_pBattleFeild = nullptr;
 

@@ -46,8 +46,10 @@ void ZVBattleMap::AppendBulletRecord(const ZVBulletBase& bullet)
 ZVBulletBase* ZVBattleMap::NewBullet()
 {
     ZVBulletBase* bullet = m_Bullets.create_obj();
-    if (bullet)
+    if (bullet) {
         bullet->pMap = this;
+        m_BulletCells.Made(bullet);
+    }
     return bullet;
 }
 
@@ -199,12 +201,21 @@ void ZVBattleMap::ProcessBullet()
 {
     if (!m_pBattleFeild)
         return;
-    for (auto it = m_Bullets.begin(); it != m_Bullets.end();) {
+    // The bullets by cell for the bullet-against-bullet tests of the step.
+    struct CellsScope {
+        ZVBulletCells& cells;
+        ~CellsScope() { cells.End(); }
+    } scope {m_BulletCells};
+    m_BulletCells.Begin(m_Bullets, m_nWidth, m_nHeight);
+    int order = 0;
+    for (auto it = m_Bullets.begin(); it != m_Bullets.end(); ++order) {
         auto at = it++;
         ZVBulletBase* b = *at;
+        m_BulletCells.Reach(order, b);
         if (b->IsFree()) {
             // Its owner died or it ended: its mark goes with it.
             b->SetFree();
+            m_BulletCells.Removed(order);
             m_Bullets.remove_at(at);
             continue;
         }

@@ -59,8 +59,10 @@ void ZVBattleMap::SetMapTileId(int x, int y, uint8_t tile)
     if (CheckGrdAmbit(x, y))
         return;
     int index = GetMapTilePos(x, y);
-    if (index < kMaxCells)
+    if (index < kMaxCells) {
         m_btGround[index] = tile;
+        PathTileChanged(x, y);
+    }
 }
 
 void ZVBattleMap::SetMapTileId2(int x, int y, uint8_t tile)
@@ -68,8 +70,10 @@ void ZVBattleMap::SetMapTileId2(int x, int y, uint8_t tile)
     if (CheckGrdAmbit(x, y))
         return;
     int index = GetMapTilePos(x, y);
-    if (index < kMaxCells)
+    if (index < kMaxCells) {
         m_btUpper[index] = tile;
+        PathTileChanged(x, y);
+    }
 }
 
 void ZVBattleMap::SetMapTileIdToClient(int x, int y, int layer, uint8_t tile, bool notify, bt_damage_type damage)

@@ -1,3 +1,4 @@
+#include "data/TerrainTableManager.h"
 #include "data/zv_ground_rules.h"
 #include "sim/world/ZVBattleMap.h"
 
@@ -6,47 +7,18 @@
 
 namespace {
 
-// Limits of one search: the node count (the start included) and the size of
-// one wave. A map holds at most kMaxCells cells and each is entered once, so
-// they are safety bounds rather than limits a map can reach.
-constexpr int kMaxNodes = 8191;
-constexpr int kMaxWave = 4095;
 constexpr int kMaxOut = ZVBattleMap::kMaxCells;
+constexpr int kVisitedWords = (ZVBattleMap::kMaxCells + 63) / 64;
 
 constexpr uint8_t kTriggerAreaTile = btgrd_trigger_area;
 constexpr uint8_t kOffMap = ZVBattleMap::kOffMapTile;
 
-struct PathNode {
-    int32_t x;
-    int32_t y;
-    int32_t parent; // node index; -1 for the start
-    uint8_t goal;
-    uint8_t direct; // bt_direction_type of the step that made it
-    int16_t turns;
-};
-
-constexpr int kVisitedWords = (ZVBattleMap::kMaxCells + 63) / 64;
-constexpr int kTilePairs = 256 * 256;
-constexpr uint32_t kGenerationMask = 0xffffff;
-
 // The working storage of one search, kept between calls so a search takes
-// nothing from the heap or the stack; cleared at the start of every call.
-//
-// Whether a step may enter a cell depends only on the cell's two tiles and
-// the ground rules. A search asks the rules once per tile pair: pass[ground
-// << 8 | upper] holds the generation of the search that filled it (bits
-// 8..31) and the step directions that may enter (bits 0..3); a new
-// generation per search drops every entry at once, so a changed tile or a
-// reloaded rule table is seen by the next search. cell[] holds the same
-// directions per cell (bit 4 set once filled), cleared per search.
+// nothing from the heap or the stack. Cells go by the map's own cell index.
 struct PathSearchBuffer {
-    uint64_t visited[kVisitedWords]; // one bit per cell, by the map's own cell index
-    uint8_t cell[ZVBattleMap::kMaxCells];
-    uint32_t generation;
-    uint32_t pass[kTilePairs];
-    PathNode nodes[ZVBattleMap::kMaxCells];
-    int32_t wave[ZVBattleMap::kMaxCells];
-    int32_t next[ZVBattleMap::kMaxCells];
+    uint64_t visited[kVisitedWords]; // one bit per cell, cleared per search
+    uint16_t parent[ZVBattleMap::kMaxCells];
+    uint16_t queue[ZVBattleMap::kMaxCells];
 };
 
 // A map's search runs on the thread that ticks the battle; one buffer per
@@ -74,52 +46,104 @@ constexpr StepRule kSteps[4] = {
     {-1, 0, -1, 0, -1, 1},
 };
 
-// Bit d - 1 set: a step in direction d may enter a cell with these tiles.
-uint32_t PassDirections(uint8_t ground, uint8_t upper)
+// The directions in which a single tile lets a step in (bits 0..3), with
+// kPushes for a tile that can be pushed; kKnown marks a filled entry.
+constexpr uint8_t kPushes = 0x10;
+constexpr uint8_t kKnown = 0x80;
+
+uint8_t TileRule(int tile)
 {
-    if (ground == kTriggerAreaTile || ground == kOffMap || zv_grd_can_push(upper))
-        return 0;
-    uint32_t directions = 0;
+    uint8_t rule = kKnown;
     for (int direct = 1; direct <= 4; ++direct)
-        if (!zv_grd_is_block_move_astart(ground, direct, false) && !zv_grd_is_block_move_astart(upper, direct, false))
-            directions |= 1u << (direct - 1);
-    return directions;
+        if (!zv_grd_is_block_move_astart(tile, direct, false))
+            rule |= uint8_t(1u << (direct - 1));
+    if (zv_grd_can_push(tile))
+        rule |= kPushes;
+    return rule;
 }
 
-constexpr uint8_t kCellFilled = 0x10;
-
-uint8_t CellDirections(PathSearchBuffer& buf, uint8_t ground, uint8_t upper)
+// Bit d - 1 set: a step in direction d may enter a cell with these tiles.
+uint8_t EnterDirections(uint8_t ground, uint8_t groundRule, uint8_t upperRule)
 {
-    uint32_t& entry = buf.pass[ground << 8 | upper];
-    if (entry >> 8 != buf.generation)
-        entry = buf.generation << 8 | PassDirections(ground, upper);
-    return uint8_t(kCellFilled | (entry & 0xf));
+    if (ground == kTriggerAreaTile || ground == kOffMap || (upperRule & kPushes) != 0)
+        return 0;
+    return uint8_t(groundRule & upperRule & 0xf);
 }
 
 void StartSearch(PathSearchBuffer& buf, int cells)
 {
     std::memset(buf.visited, 0, sizeof(uint64_t) * size_t((cells + 63) / 64));
-    std::memset(buf.cell, 0, size_t(cells));
-    buf.generation = (buf.generation + 1) & kGenerationMask;
-    if (buf.generation == 0) {
-        // Entries of the generation about to come round again would pass
-        // for fresh ones.
-        std::memset(buf.pass, 0, sizeof(buf.pass));
-        buf.generation = 1;
-    }
 }
 
-bool Visited(const PathSearchBuffer& buf, int index)
+// True when the cell was not visited yet; it is from now on.
+bool Visit(PathSearchBuffer& buf, int index)
 {
-    return (buf.visited[index >> 6] >> (index & 63) & 1) != 0;
-}
-
-void Visit(PathSearchBuffer& buf, int index)
-{
-    buf.visited[index >> 6] |= uint64_t(1) << (index & 63);
+    uint64_t& word = buf.visited[index >> 6];
+    const uint64_t bit = uint64_t(1) << (index & 63);
+    if (word & bit)
+        return false;
+    word |= bit;
+    return true;
 }
 
 } // namespace
+
+void ZVBattleMap::BuildPathSteps()
+{
+    m_bPathStepsStale = false;
+    m_nPathRulesGeneration = TerrainTableManager::GetRulesGeneration();
+    std::memset(m_btPathEnter, 0, sizeof(m_btPathEnter));
+    std::memset(m_btPathSteps, 0, sizeof(m_btPathSteps));
+    if (!zv_map_size_is_valid(m_nWidth, m_nHeight))
+        return;
+    // A map holds few tile types: the rules are asked once per type.
+    uint8_t rules[256] = {};
+    auto rule = [&](uint8_t tile) {
+        if (!rules[tile])
+            rules[tile] = TileRule(tile);
+        return rules[tile];
+    };
+    const int cells = m_nWidth * m_nHeight;
+    for (int i = 0; i < cells; ++i)
+        m_btPathEnter[i] = EnterDirections(m_btGround[i], rule(m_btGround[i]), rule(m_btUpper[i]));
+    FillPathSteps(0, 0, m_nWidth - 1, m_nHeight - 1);
+}
+
+void ZVBattleMap::PathTileChanged(int x, int y)
+{
+    if (m_bPathStepsStale || CheckGrdAmbit(x, y))
+        return;
+    const int changed = GetMapTilePos(x, y);
+    m_btPathEnter[changed] =
+        EnterDirections(m_btGround[changed], TileRule(m_btGround[changed]), TileRule(m_btUpper[changed]));
+    // The unit at (ux, uy) reaches from ux - 1 to ux + 2 and uy - 1 to uy + 2
+    // with its leading edges.
+    FillPathSteps(x - 2, y - 2, x + 1, y + 1);
+}
+
+void ZVBattleMap::FillPathSteps(int left, int top, int right, int bottom)
+{
+    // Cells off the map never let a step in.
+    auto enters = [&](int cx, int cy, int direct) {
+        return !CheckGrdAmbit(cx, cy) && (m_btPathEnter[GetMapTilePos(cx, cy)] >> (direct - 1) & 1) != 0;
+    };
+    for (int uy = top; uy <= bottom; ++uy) {
+        for (int ux = left; ux <= right; ++ux) {
+            if (CheckGrdAmbit(ux, uy))
+                continue;
+            uint8_t steps = 0;
+            for (int d = 0; d < 4; ++d) {
+                const StepRule& step = kSteps[d];
+                // The second cell is judged as if moving up, whatever the
+                // step's direction.
+                if (enters(ux + step.firstX, uy + step.firstY, d + 1) &&
+                    enters(ux + step.secondX, uy + step.secondY, 1))
+                    steps |= uint8_t(1u << d);
+            }
+            m_btPathSteps[GetMapTilePos(ux, uy)] = steps;
+        }
+    }
+}
 
 int ZVBattleMap::GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint* out)
 {
@@ -131,89 +155,47 @@ int ZVBattleMap::GetAStarPath(const ZVPoint& start, const ZVPoint& goal, ZVPoint
         return 0;
     if (!out)
         return -1;
+    if (m_bPathStepsStale || m_nPathRulesGeneration != TerrainTableManager::GetRulesGeneration()) {
+        m_bPathStepsStale = true;
+        BuildPathSteps();
+    }
 
+    // A breadth-first wave in the order of the queue: the cells of one
+    // wave in the order they were reached, each trying up, right, down,
+    // left. Each cell is entered once, so the goal is reached by one step
+    // only and its route is known when it is.
     PathSearchBuffer& buf = SearchBuffer();
     StartSearch(buf, m_nWidth * m_nHeight);
-    // Cells off the map never pass (their tile reads as kOffMapTile).
-    auto passable = [&](int x, int y, int direct) {
-        if (x < 0 || x >= m_nWidth || y < 0 || y >= m_nHeight)
-            return false;
-        const int index = GetMapTilePos(x, y);
-        if (index >= kMaxCells)
-            return false;
-        uint8_t& directions = buf.cell[index];
-        if (directions == 0)
-            directions = CellDirections(buf, m_btGround[index], m_btUpper[index]);
-        return (directions >> (direct - 1) & 1) != 0;
-    };
-
-    buf.nodes[0] = PathNode {start.x, start.y, -1, 0, 0, 0};
-    Visit(buf, GetMapTilePos(start.x, start.y));
-    buf.wave[0] = 0;
-    int waveCount = 1;
-    int used = 1;
+    const int offsets[4] = {-m_nWidth, 1, m_nWidth, -1};
+    const int from = GetMapTilePos(start.x, start.y);
+    const int to = GetMapTilePos(goal.x, goal.y);
+    Visit(buf, from);
+    buf.queue[0] = uint16_t(from);
+    int head = 0;
+    int tail = 1;
     bool reached = false;
-
-    while (!reached) {
-        int nextCount = 0;
-        for (int w = 0; w < waveCount; ++w) {
-            const int current = buf.wave[w];
-            for (int d = 0; d < 4; ++d) {
-                const PathNode& from = buf.nodes[current];
-                const StepRule& step = kSteps[d];
-                const int direct = d + 1;
-                if (!passable(from.x + step.firstX, from.y + step.firstY, direct))
-                    continue;
-                const int nx = from.x + step.nodeX;
-                const int ny = from.y + step.nodeY;
-                // A passable first cell lies on the map, and so does the
-                // node beside it.
-                const int index = GetMapTilePos(nx, ny);
-                if (Visited(buf, index))
-                    continue;
-                // The second cell is judged as if moving up, whatever the
-                // step's direction.
-                if (!passable(from.x + step.secondX, from.y + step.secondY, 1))
-                    continue;
-                if (used >= kMaxNodes || used >= ZVBattleMap::kMaxCells)
-                    return -1;
-                const int16_t turns = int16_t(from.turns + (from.direct != direct ? 1 : 0));
-                buf.nodes[used] = PathNode {nx, ny, current, 0, uint8_t(direct), turns};
-                buf.next[nextCount++] = used;
-                if (nextCount >= kMaxWave + 1)
-                    return -1;
-                Visit(buf, index);
-                if (nx == goal.x && ny == goal.y) {
-                    buf.nodes[used].goal = 1;
-                    reached = true;
-                }
-                ++used;
+    while (head < tail && !reached) {
+        const int current = buf.queue[head++];
+        const uint8_t steps = m_btPathSteps[current];
+        for (int d = 0; d < 4; ++d) {
+            if ((steps >> d & 1) == 0)
+                continue;
+            const int next = current + offsets[d];
+            if (!Visit(buf, next))
+                continue;
+            buf.parent[next] = uint16_t(current);
+            if (next == to) {
+                reached = true;
+                break;
             }
+            buf.queue[tail++] = uint16_t(next);
         }
-        if (nextCount == 0)
-            return -1;
-        std::memcpy(buf.wave, buf.next, sizeof(int32_t) * size_t(nextCount));
-        waveCount = nextCount;
     }
+    if (!reached)
+        return -1;
 
-    // Each cell is entered once, so the wave holds exactly one goal node.
-    int chosen = buf.wave[0];
-    for (int w = 1; w < waveCount; ++w) {
-        const PathNode& node = buf.nodes[buf.wave[w]];
-        if (node.goal && (!buf.nodes[chosen].goal || node.turns < buf.nodes[chosen].turns))
-            chosen = buf.wave[w];
-    }
-    const PathNode* node = &buf.nodes[chosen];
-    if (node->parent < 0)
-        return 0;
-    out[0] = ZVPoint {node->x, node->y};
-    int count = 1;
-    while (count < kMaxOut) {
-        const PathNode& parent = buf.nodes[node->parent];
-        if (parent.parent < 0)
-            break;
-        out[count++] = ZVPoint {parent.x, parent.y};
-        node = &parent;
-    }
+    int count = 0;
+    for (int cell = to; cell != from && count < kMaxOut; cell = buf.parent[cell])
+        out[count++] = ZVPoint {cell % m_nWidth, cell / m_nWidth};
     return count;
 }

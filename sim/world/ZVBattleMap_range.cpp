@@ -7,7 +7,10 @@
 #include "sim/host/ZVBattleFeildShp.h"
 #include "sim/world/ZVBattleMap_walk.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -185,15 +188,40 @@ void ZVBattleMap::FindAllBulletFromTankGrpByPos(int x, int y, ZVBulletBase** out
         return;
     // The position is in the bullet itself; only bullets on the cell go on
     // to the tests that read the owner tank.
-    for (ZVBulletBase* b : m_Bullets) {
-        if (count >= kMaxBulletsOnCell)
-            return;
+    auto take = [&](ZVBulletBase* b, ZVBulletBase** into, int& n) {
+        if (n >= kMaxBulletsOnCell)
+            return false;
         if (b->x != x || b->y != y || !b->pWeapon || b->IsFree())
-            continue;
+            return true;
         if (b->pWeapon->m_nTankMode == 1 && b->pWeapon->m_nNoStartMark == 1)
-            continue;
+            return true;
         if (b->GetOwner()->GetTeamId() == team)
-            continue;
-        out[count++] = b;
+            return true;
+        into[n++] = b;
+        return true;
+    };
+    auto walk = [&](ZVBulletBase** into, int& n) {
+        for (ZVBulletBase* b : m_Bullets)
+            if (!take(b, into, n))
+                return;
+    };
+    if (!m_BulletCells.IsOn(m_nWidth, m_nHeight) || CheckGrdAmbit(x, y)) {
+        walk(out, count);
+        return;
     }
+#ifndef NDEBUG
+    const int first = count;
+#endif
+    m_BulletCells.ForEachNear(x, y, [&](ZVBulletBase* b) { return take(b, out, count); });
+#ifndef NDEBUG
+    // The cells must give exactly what the walk of every bullet gives.
+    ZVBulletBase* walked[kMaxBulletsOnCell + 1] = {};
+    int n = first;
+    walk(walked, n);
+    if (n != count || !std::equal(walked + first, walked + n, out + first)) {
+        std::fprintf(stderr, "bullet cells: %d bullets on (%d, %d), the walk finds %d\n", count - first, x, y,
+                     n - first);
+        std::abort();
+    }
+#endif
 }

@@ -132,6 +132,7 @@ void ZVBattleMap::CheckTrrigleTouch(int x, int y, ZVTankShp* tank)
             m_nHeight = data->nHeight;
             std::memcpy(m_btGround, data->btGround, sizeof(m_btGround));
             std::memcpy(m_btUpper, data->btUpper, sizeof(m_btUpper));
+            m_bPathStepsStale = true;
             UpdateMapTerrain(true);
             UpdateMapEvents();
             SendResetMapData();

@@ -99,6 +99,7 @@ void ZVBattleMap::UpdateMapTerrain(bool again)
     if (!m_pMapInfo || !m_pBattleFeild || !zv_map_size_is_valid(m_nWidth, m_nHeight))
         return;
     const int cells = m_nWidth * m_nHeight;
+    m_bPathStepsStale = true;
     const bt_map_levelhard levelHard = m_pBattleFeild->GetLevelHard();
     if (levelHard == bt_map_levelhard_nightmare || levelHard == bt_map_levelhard_hell)
         for (int i = 0; i < cells; ++i)

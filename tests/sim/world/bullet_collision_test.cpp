@@ -234,6 +234,46 @@ TEST_F(BulletCollisionTest, BulletsMeetOnlyWhereTheBulletLayerIsSet)
     }
 }
 
+TEST_F(BulletCollisionTest, BulletsEnteringOneCellInOnePassMeetWhicheverFliesFirst)
+{
+    // Two enemy bullets one cell short of (5, 7) from either side: the one
+    // that flies first in the pass enters the cell, the other enters after
+    // it and meets it there, whichever of them was fired first.
+    for (bool upFirst : {true, false}) {
+        SCOPED_TRACE(upFirst ? "the upward bullet flies first" : "the downward bullet flies first");
+        m_pMap->GetBullets().clear_objs();
+        DropBatch();
+        ZVAITankShp* a = AI(kT, 5, 14, 1);
+        ZVAITankShp* c = AI(kT, 5, 0, 2);
+        ZVBulletBase* up = nullptr;
+        ZVBulletBase* down = nullptr;
+        if (upFirst) {
+            up = Fire(kLong, *a, 5, 13, bt_direction_up);
+            down = Fire(kLong, *c, 5, 1, bt_direction_down);
+        } else {
+            down = Fire(kLong, *c, 5, 1, bt_direction_down);
+            up = Fire(kLong, *a, 5, 13, bt_direction_up);
+        }
+        Fly(5);
+        ASSERT_EQ(up->y, 8);
+        ASSERT_EQ(down->y, 6);
+        DropBatch();
+        Fly(1);
+        const DecodedBatch batch = Batch();
+        const auto ends = ActionsOf(batch, battle_bullet_destroy);
+        ZVBulletBase* met = upFirst ? up : down;
+        ZVBulletBase* mover = upFirst ? down : up;
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends[0].Int(4), met->nObjId);
+        EXPECT_EQ(ends[1].Int(4), mover->nObjId);
+        EXPECT_EQ(mover->y, 7);
+        for (ZVAITankShp* t : {a, c}) {
+            t->ClearFromMap();
+            t->DoFree();
+        }
+    }
+}
+
 TEST_F(BulletCollisionTest, ABulletHitsTheFirstEnemyTankAndStops)
 {
     ZVAITankShp* friendTank = AI(kT, 5, 9, 1);

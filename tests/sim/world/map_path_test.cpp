@@ -1,6 +1,7 @@
 #include "map_step_test_util.h"
 
 #include <cstdlib>
+#include <random>
 
 using namespace zvsteptest;
 
@@ -204,4 +205,96 @@ TEST_F(PathSearchTest, AMazeOnTheFullMap)
     ExpectWalkable(*map, {0, 0}, {0, 61}, r);
     // Sixteen levels of 62 cells across, plus 61 cells down.
     EXPECT_EQ(r.n, 16 * 62 + 61);
+}
+
+TEST_F(PathSearchTest, ChangedTilesAndReloadedRulesAreSeenByTheNextSearch)
+{
+    // Start (1, 1), goal (7, 1); column 4 is a wall until the steps open it.
+    ZVBattleMap* map = DrawnMap(kMapDrawnA, 9, 6, std::vector<std::string>(6, "....#..."));
+    ASSERT_NE(map, nullptr);
+    struct Step {
+        const char* what;
+        int layer, x, y;
+        uint8_t tile;
+        int expected;
+    };
+    const Step steps[] = {
+        {"the closed wall", 0, 0, 0, 0, -1},
+        {"a one-cell gap", 1, 4, 2, 0, -1},
+        {"a two-cell gap", 1, 4, 3, 0, 8},
+        {"a crate pushed into the gap", 2, 4, 2, kCrate, -1},
+        {"the crate gone again", 2, 4, 2, 0, 8},
+        // Entered as the second cell of a step right, judged as a move up.
+        {"an up-only block behind the gap", 1, 5, 3, kUpOnlyBlock, -1},
+        {"the up-only block gone", 1, 5, 3, 0, 8},
+        {"the wall back in the gap", 1, 4, 3, kWall, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.layer == 1)
+            map->SetMapTileId(s.x, s.y, s.tile);
+        else if (s.layer == 2)
+            map->SetMapTileId2(s.x, s.y, s.tile);
+        PathResult r = Search(*map, {1, 1}, {7, 1});
+        EXPECT_EQ(r.n, s.expected);
+        if (s.expected > 0)
+            ExpectWalkable(*map, {1, 1}, {7, 1}, r);
+    }
+
+    // The wall's row loaded again without its move block: the straight line.
+    ASSERT_TRUE(Load<TerrainTableManager>({Row(kWall, 17, {{2, "1"}, {6, "1"}, {8, "0_0_0_0_0_0"}})}));
+    PathResult open = Search(*map, {1, 1}, {7, 1});
+    EXPECT_EQ(open.n, 6);
+}
+
+TEST_F(PathSearchTest, AMapChangedTileByTileSearchesLikeOneDrawnThatWay)
+{
+    // Map A is drawn from one random picture, searched, then turned into a
+    // second picture one tile at a time through the map's setters (with
+    // searches between); map B is drawn from the second picture at once.
+    // Every search must give the same route on both.
+    constexpr int kWidth = 16, kHeight = 12;
+    const char kCells[] = {'.', '.', '.', '.', '.', '.', '.', '.', '#', '^', 'c'};
+    std::minstd_rand random(19);
+    auto picture = [&] {
+        std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
+        for (std::string& row : rows)
+            for (char& c : row)
+                c = kCells[random() % sizeof(kCells)];
+        return rows;
+    };
+    const std::vector<std::string> first = picture();
+    const std::vector<std::string> second = picture();
+    auto point = [&] { return ZVPoint {int(random() % kWidth), int(random() % kHeight)}; };
+
+    ZVBattleMap* a = DrawnMap(kMapDrawnA, kWidth, kHeight, first);
+    ASSERT_NE(a, nullptr);
+    int changes = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (first[size_t(y)][size_t(x)] == second[size_t(y)][size_t(x)])
+                continue;
+            uint32_t ground = 0, upper = 0;
+            DrawCell(second[size_t(y)][size_t(x)], ground, upper);
+            a->SetMapTileId(x, y, uint8_t(ground));
+            a->SetMapTileId2(x, y, uint8_t(upper));
+            if (++changes % 8 == 0)
+                Search(*a, point(), point());
+        }
+    }
+    ASSERT_GT(changes, kWidth * kHeight / 4);
+
+    ZVBattleMap* b = DrawnMap(kMapDrawnB, kWidth, kHeight, second);
+    ASSERT_NE(b, nullptr);
+    int found = 0;
+    for (int i = 0; i < 400; ++i) {
+        const ZVPoint start = point();
+        const ZVPoint goal = point();
+        PathResult ra = Search(*a, start, goal);
+        PathResult rb = Search(*b, start, goal);
+        ASSERT_EQ(ra.n, rb.n) << start.x << "," << start.y << " to " << goal.x << "," << goal.y;
+        EXPECT_EQ(ra.out, rb.out) << start.x << "," << start.y << " to " << goal.x << "," << goal.y;
+        found += ra.n > 0;
+    }
+    EXPECT_GT(found, 20) << "the pictures leave routes to compare";
 }
