@@ -6,7 +6,8 @@ DataBlockMng* DataBlockMng::m_pDataBlockMng = nullptr;
 
 void DataBlock::_Init()
 {
-    std::memset(m_Data, 0, sizeof(m_Data));
+    std::memset(m_Data, 0, m_nDirty < sizeof(m_Data) ? m_nDirty : sizeof(m_Data));
+    m_nDirty = 0;
 }
 
 DataBlockMng* DataBlockMng::Instance()
@@ -25,7 +26,8 @@ DataBlock* DataBlockMng::Create()
     std::lock_guard<std::mutex> lock(m_Mutex);
     auto* block = static_cast<DataBlock*>(m_FreeList.pop_front());
     if (!block) {
-        // _Init below zeroes the payload; no need to value-initialise it too.
+        // _Init below zeroes the whole payload of a new block (its dirty
+        // mark starts at the block's length); no need to value-initialise.
         block = new DataBlock;
         ++m_nCreated;
     }
@@ -34,7 +36,7 @@ DataBlock* DataBlockMng::Create()
     return block;
 }
 
-void DataBlockMng::Remove(DataBlock* block)
+void DataBlockMng::Remove(DataBlock* block, uint32_t dirty)
 {
     if (!block)
         return;
@@ -44,6 +46,7 @@ void DataBlockMng::Remove(DataBlock* block)
     if (block->m_pList != &m_UsedList)
         return;
     block->_Release();
+    block->m_nDirty = dirty < DATA_BLOCK_LEN ? dirty : DATA_BLOCK_LEN;
     m_UsedList.unlink(block);
     m_FreeList.push_back(block);
 }

@@ -10,10 +10,14 @@ constexpr uint32_t DATA_BLOCK_LEN = 0xffff;
 // One pooled payload buffer behind a packet.
 class DataBlock : public ZVLinkNode {
 public:
+    // Zeroes the bytes that may be non-zero, so the block is handed out
+    // zeroed without clearing all of it for every packet.
     void _Init() override;
     void _Release() override {}
 
     uint8_t m_Data[DATA_BLOCK_LEN];
+    // Bytes from the start that may not be zero; every byte past them is.
+    uint32_t m_nDirty = DATA_BLOCK_LEN;
 };
 
 // The process-wide pool of payload blocks. Blocks are created on demand and
@@ -25,8 +29,12 @@ public:
     DataBlockMng(const DataBlockMng&) = delete;
     DataBlockMng& operator=(const DataBlockMng&) = delete;
 
+    // A zeroed block.
     DataBlock* Create();
-    void Remove(DataBlock* block);
+    // dirty: how many bytes from the start the holder may have written (a
+    // holder that cannot tell gives the whole block); only those are
+    // cleared when the block is handed out again.
+    void Remove(DataBlock* block, uint32_t dirty = DATA_BLOCK_LEN);
 
     int32_t GetUsedCount();
     int32_t GetFreeCount();

@@ -36,7 +36,7 @@ void ZuvaPacket::_Init()
 {
     DataBlockMng* pool = DataBlockMng::Instance();
     if (m_pBlock)
-        pool->Remove(m_pBlock);
+        pool->Remove(m_pBlock, m_nDirty);
     m_pBlock = pool->Create();
     m_nLen = 0;
     m_nDirty = 0;
@@ -50,7 +50,7 @@ void ZuvaPacket::_Init()
 void ZuvaPacket::_Release()
 {
     if (m_pBlock) {
-        DataBlockMng::Instance()->Remove(m_pBlock);
+        DataBlockMng::Instance()->Remove(m_pBlock, m_nDirty);
         m_pBlock = nullptr;
     }
 }

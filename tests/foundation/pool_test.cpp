@@ -76,6 +76,43 @@ TEST(DataBlockPool, BlocksAreZeroedWhenHandedOutAgain)
     EXPECT_EQ(fresh.get_int64(), 0);
 }
 
+// A holder that says how much it wrote gets back a zeroed block all the
+// same: only those bytes are cleared, and a new block is cleared whole.
+TEST(DataBlockPool, BlocksGivenBackWithTheirWrittenLengthComeBackZeroed)
+{
+    static DataBlockMng pool;
+    const uint32_t lengths[] = {0, 1, 16, 4096, DATA_BLOCK_LEN - 1, DATA_BLOCK_LEN, DATA_BLOCK_LEN + 100};
+    for (uint32_t written : lengths) {
+        SCOPED_TRACE(written);
+        DataBlock* block = pool.Create();
+        ASSERT_TRUE(all_zero(block));
+        std::memset(block->m_Data, 0x5a, written < DATA_BLOCK_LEN ? written : DATA_BLOCK_LEN);
+        pool.Remove(block, written);
+        DataBlock* again = pool.Create();
+        ASSERT_EQ(again, block);
+        EXPECT_TRUE(all_zero(again));
+        pool.Remove(again, 0);
+    }
+
+    // Packets give their blocks back with the bytes they wrote, including a
+    // whole block written through data() and a body grown by encryption.
+    {
+        ZuvaPacket whole;
+        std::memset(whole.data(), 0x77, DATA_BLOCK_LEN);
+        ZuvaPacket body;
+        const char text[] = "seventeen bytes!";
+        body.set(text, int(sizeof(text)));
+        body.xxtea_en();
+    }
+    // Every free block of the process-wide pool, those two among them.
+    const int32_t free = DataBlockMng::Instance()->GetFreeCount();
+    ASSERT_GE(free, 2);
+    std::vector<ZuvaPacket> fresh(static_cast<size_t>(free));
+    static const uint8_t zeros[DATA_BLOCK_LEN] = {};
+    for (const ZuvaPacket& pk : fresh)
+        EXPECT_EQ(std::memcmp(pk.data(), zeros, DATA_BLOCK_LEN), 0);
+}
+
 TEST(DataBlockPool, NullAndRepeatedRemovesLeaveTheListsIntact)
 {
     static DataBlockMng pool;
