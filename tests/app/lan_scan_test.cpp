@@ -262,7 +262,7 @@ TEST_F(LanScanTest, AnswersJoinTheHostListAtTheAddressTheyCameFrom)
     zvtest::LoopbackUdpPeer host;
     const uint16_t port = uint16_t(scanner->GetPort());
     // The named address is not the one joined; a full-width nickname ends at 32.
-    const std::string answer = Field("10.1.2.3", 65) + std::string(32, 'N');
+    const std::string answer = Field("127.9.9.9", 65) + std::string(32, 'N');
     ASSERT_TRUE(host.SendTo(port, Datagram(LANCScaner::kAnswer, answer + "trailing")));
     PumpFor(100);
     EXPECT_EQ(screens.log, std::vector<std::string>{"settings.addObjectToLANList 127.0.0.1   " + std::string(32, 'N')});

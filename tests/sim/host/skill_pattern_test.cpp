@@ -68,9 +68,9 @@ struct SkillCase {
     std::function<Shots()> expected;
 };
 
-class SpecialSkillTest : public BossTest {};
+class SkillPatternTest : public BossTest {};
 
-TEST_F(SpecialSkillTest, EachSkillFiresItsExactBullets)
+TEST_F(SkillPatternTest, EachSkillFiresItsExactBullets)
 {
     const Body& s = kSquare;
     const int X = s.X, Y = s.Y, W = s.W, H = s.H, Cx = s.Cx, Cy = s.Cy;
@@ -243,14 +243,14 @@ TEST_F(SpecialSkillTest, EachSkillFiresItsExactBullets)
     }
 }
 
-TEST_F(SpecialSkillTest, SkillOneHundredMakesSeventyTwoBullets)
+TEST_F(SkillPatternTest, SkillOneHundredMakesSeventyTwoBullets)
 {
     ZVAITankShp* tank = Boss(kSkillUser);
     tank->UseSpecialSkill(100);
     EXPECT_EQ(m_pMap->GetBullets().count(), 72);
 }
 
-TEST_F(SpecialSkillTest, UnknownSkillsFireNothing)
+TEST_F(SkillPatternTest, UnknownSkillsFireNothing)
 {
     ZVAITankShp* tank = Boss(kSkillUser);
     for (int skill : {99, 113, 126, 0, -1}) {
@@ -261,7 +261,7 @@ TEST_F(SpecialSkillTest, UnknownSkillsFireNothing)
 }
 
 // The fan turns to the weapon direction of the first henchman of type 666.
-TEST_F(SpecialSkillTest, SkillOneTwentyOneAimsWhereItsFanLeaderLooks)
+TEST_F(SkillPatternTest, SkillOneTwentyOneAimsWhereItsFanLeaderLooks)
 {
     ZVAITankShp* tank = Boss(kSkillUser, 10, 10, kRight, kRight);
     ZVAITankShp* leader = tank->CreateHenchman(kFanLeader, 3, 3, bt_direction_up, false);
@@ -273,7 +273,7 @@ TEST_F(SpecialSkillTest, SkillOneTwentyOneAimsWhereItsFanLeaderLooks)
                              {275, 19, 19, 3, true}, {275, 9, 19, 4, true}});
 }
 
-TEST_F(SpecialSkillTest, SkillOneTwentyVariesEachFlightBySixCellsAtMost)
+TEST_F(SkillPatternTest, SkillOneTwentyVariesEachFlightBySixCellsAtMost)
 {
     ZVAITankShp* tank = Boss(kSkillUser);
     const int range = tank->GetShootDist(WeaponTableManager::GetInstance()->GetDataById(265), false);
@@ -289,7 +289,7 @@ TEST_F(SpecialSkillTest, SkillOneTwentyVariesEachFlightBySixCellsAtMost)
     EXPECT_GT(lengths.size(), 1u);
 }
 
-TEST_F(SpecialSkillTest, TheAimedShotGoesTowardThePlayerOrAnEnemyOnItsLines)
+TEST_F(SkillPatternTest, TheAimedShotGoesTowardThePlayerOrAnEnemyOnItsLines)
 {
     ZVAITankShp* tank = Boss(kSkillUser, 10, 10, kRight, kRight);
     ZVUserTankShp* player = PlacePlayerOn(m_pMap, 2, 14);
@@ -312,7 +312,7 @@ TEST_F(SpecialSkillTest, TheAimedShotGoesTowardThePlayerOrAnEnemyOnItsLines)
 
 // The targeted strikes need the map row, a side and a target; their bullet
 // is announced at once.
-TEST_F(SpecialSkillTest, TargetedStrikesFallOnTheirTarget)
+TEST_F(SkillPatternTest, TargetedStrikesFallOnTheirTarget)
 {
     ZVAITankShp* boss = Boss(kSkillUser, 10, 10);
     ZVAITankShp* enemy = MakeAI(kGunner, 20, 14, 1); // centre (20, 14), 6 cells from the boss's centre
