@@ -251,9 +251,9 @@ void LoginMainScene::onEnter()
     Scene::onEnter();
 }
 
-void LoginMainScene::onEnterTransitionDidFinish()
+void LoginMainScene::onEntryTransitionDone()
 {
-    Scene::onEnterTransitionDidFinish();
+    Scene::onEntryTransitionDone();
     if (auto* version = dynamic_cast<Text*>(Find("Txf_Version")))
         version->setString(UpdateLayerScene::kClientVersion);
 

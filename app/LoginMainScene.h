@@ -49,7 +49,7 @@ public:
     ~LoginMainScene() override;
     bool init() override;
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
+    void onEntryTransitionDone() override;
     const char* kindName() const override { return "LoginMainScene"; }
 
     // The account-server client's calls.

@@ -25,9 +25,9 @@ bool LogoFadeOutScene::init()
     return true;
 }
 
-void LogoFadeOutScene::onEnterTransitionDidFinish()
+void LogoFadeOutScene::onEntryTransitionDone()
 {
-    Scene::onEnterTransitionDidFinish();
+    Scene::onEntryTransitionDone();
     scheduleOnce("timeToLoading", [this](float dt) { timeToLoading(dt); }, kShowSeconds);
 }
 

@@ -12,7 +12,7 @@ public:
 
     static LogoFadeOutScene* create();
     bool init() override;
-    void onEnterTransitionDidFinish() override;
+    void onEntryTransitionDone() override;
     const char* kindName() const override { return "LogoFadeOutScene"; }
 
     void timeToLoading(float dt);

@@ -156,9 +156,9 @@ bool UpdateLayerScene::init()
     return true;
 }
 
-void UpdateLayerScene::onEnterTransitionDidFinish()
+void UpdateLayerScene::onEntryTransitionDone()
 {
-    Scene::onEnterTransitionDidFinish();
+    Scene::onEntryTransitionDone();
     StartVersionCheck();
 }
 

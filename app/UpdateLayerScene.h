@@ -57,7 +57,7 @@ public:
     UpdateLayerScene() = default;
     ~UpdateLayerScene() override;
     bool init() override;
-    void onEnterTransitionDidFinish() override;
+    void onEntryTransitionDone() override;
     const char* kindName() const override { return "UpdateLayerScene"; }
 
     // The version check (entry transition done).

@@ -7,7 +7,7 @@ using namespace zvengine;
 
 ZVEffectSprite* ZVEffectSprite::create(const std::string& file)
 {
-    return ZVCreateWith<ZVEffectSprite>([&](ZVEffectSprite& s) { return s.initWithFile(file); });
+    return ZVCreateWith<ZVEffectSprite>([&](ZVEffectSprite& s) { return s.initPicture(file); });
 }
 
 ZVEffectSprite* ZVEffectSprite::createFromFrame(SpriteFrame* frame)

@@ -96,7 +96,7 @@ void zvCom::stopAll()
 
 void zvCom::clearAudioCache()
 {
-    AudioEngine::Instance()->uncacheAll();
+    AudioEngine::Instance()->clearAudioCache();
 }
 
 void zvCom::setVolume(int id, float volume)

@@ -100,7 +100,7 @@ bool zvDialogBox::build(Node* parent, const char* text, int kind)
     m_pDialogParent = parent;
     // A missing picture leaves an empty dialog whose buttons and text still
     // work; the art package is the place to mend that.
-    initWithFile("base/dl_gbk.png");
+    initPicture("base/dl_gbk.png");
     Size win = Director::Instance()->getWinSize();
     setPosition(win.width / 2, win.height / 2);
     Size size = getContentSize();

@@ -27,7 +27,7 @@ zvUVSprite::zvUVSprite()
 
 zvUVSprite* zvUVSprite::create(const std::string& file)
 {
-    return MakeScrolling([&](zvUVSprite& s) { return s.initWithFile(file); });
+    return MakeScrolling([&](zvUVSprite& s) { return s.initPicture(file); });
 }
 
 zvUVSprite* zvUVSprite::createFromFrame(SpriteFrame* frame)

@@ -19,7 +19,7 @@ zvUrlImage* zvUrlImage::create(const std::string& url)
         sprite->initWithTexture(cached);
         return sprite;
     }
-    sprite->initWithFile(kDefaultPicture);
+    sprite->initPicture(kDefaultPicture);
     sprite->doHttpRequest(url, {}, &zvUrlImage::onHttpRequestImageCompleted);
     return sprite;
 }

@@ -26,7 +26,7 @@ public:
     virtual void setVolume(int id, float volume) = 0;
     virtual void stopAll() = 0;
     // Drops decoded sounds that nothing plays.
-    virtual void uncacheAll() = 0;
+    virtual void clearAudioCache() = 0;
 
 protected:
     void reportEnded(int id) const

@@ -143,10 +143,10 @@ void AudioEngine::resumeAll()
     }
 }
 
-void AudioEngine::uncacheAll()
+void AudioEngine::clearAudioCache()
 {
     if (m_Backend)
-        m_Backend->uncacheAll();
+        m_Backend->clearAudioCache();
 }
 
 void AudioEngine::OnEnded(int id)

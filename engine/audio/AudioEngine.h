@@ -45,7 +45,7 @@ public:
     // the game paused itself stays paused.
     void pauseAll();
     void resumeAll();
-    void uncacheAll();
+    void clearAudioCache();
 
     size_t soundCount() const { return m_Sounds.size(); }
 

@@ -66,7 +66,7 @@ void RecordingAudioBackend::stopAll()
     m_Active.clear();
 }
 
-void RecordingAudioBackend::uncacheAll()
+void RecordingAudioBackend::clearAudioCache()
 {
     Record(Call{Op::UncacheAll, 0, {}, false, 0.0f});
 }

@@ -37,7 +37,7 @@ public:
     void resume(int id) override;
     void setVolume(int id, float volume) override;
     void stopAll() override;
-    void uncacheAll() override;
+    void clearAudioCache() override;
 
     // When false, a file the search paths do not find plays nothing.
     void setPlaysMissingFiles(bool plays) { m_bPlaysMissing = plays; }

@@ -83,7 +83,7 @@ void Director::switchScene()
     if (!entered) {
         m_pRunning->onEnter();
         if (!toFade)
-            m_pRunning->onEnterTransitionDidFinish();
+            m_pRunning->onEntryTransitionDone();
     }
 }
 

@@ -98,7 +98,7 @@ void Node::addChild(Node* child, int localZ)
     if (m_bRunning) {
         child->onEnter();
         if (m_bTransitionDone)
-            child->onEnterTransitionDidFinish();
+            child->onEntryTransitionDone();
     }
 }
 
@@ -456,12 +456,12 @@ void Node::onEnter()
     });
 }
 
-void Node::onEnterTransitionDidFinish()
+void Node::onEntryTransitionDone()
 {
     m_bTransitionDone = true;
     ForEachChild(m_Children, [this](Node* c) {
         if (c->m_pParent == this && c->m_bRunning)
-            c->onEnterTransitionDidFinish();
+            c->onEntryTransitionDone();
     });
 }
 

@@ -125,12 +125,12 @@ public:
     Rect getBoundingBox() const;
 
     // ---- Life cycle -----------------------------------------------------
-    // onEnter when the node joins a running tree, onEnterTransitionDidFinish
+    // onEnter when the node joins a running tree, onEntryTransitionDone
     // once its scene's entry transition is over (at once without one),
     // onExitTransitionDidStart and onExit when it leaves. Overrides call the
     // base first (enter) or last (exit).
     virtual void onEnter();
-    virtual void onEnterTransitionDidFinish();
+    virtual void onEntryTransitionDone();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
     // Stops actions, schedules and listeners of this node and its subtree.

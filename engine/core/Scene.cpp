@@ -91,7 +91,7 @@ void FadeTransition::onExit()
     Scene::onExit();
     if (m_pOutgoing)
         m_pOutgoing->onExit();
-    m_pIncoming->onEnterTransitionDidFinish();
+    m_pIncoming->onEntryTransitionDone();
 }
 
 void FadeTransition::cleanup()

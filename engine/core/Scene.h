@@ -5,7 +5,7 @@
 namespace zvengine {
 
 // The root of a tree the director runs. The director calls onEnter when it
-// becomes the running scene, onEnterTransitionDidFinish once an entry fade
+// becomes the running scene, onEntryTransitionDone once an entry fade
 // is over (at once without one), and onExitTransitionDidStart and onExit
 // when it is replaced; a replaced scene is cleaned up.
 class Scene : public Node {

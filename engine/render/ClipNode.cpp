@@ -37,7 +37,7 @@ void ClipNode::setStencil(Node* stencil)
     m_pStencil = stencil;
     if (m_pStencil && isRunning()) {
         m_pStencil->onEnter();
-        m_pStencil->onEnterTransitionDidFinish();
+        m_pStencil->onEntryTransitionDone();
     }
 }
 
@@ -48,11 +48,11 @@ void ClipNode::onEnter()
         m_pStencil->onEnter();
 }
 
-void ClipNode::onEnterTransitionDidFinish()
+void ClipNode::onEntryTransitionDone()
 {
-    Node::onEnterTransitionDidFinish();
+    Node::onEntryTransitionDone();
     if (m_pStencil)
-        m_pStencil->onEnterTransitionDidFinish();
+        m_pStencil->onEntryTransitionDone();
 }
 
 void ClipNode::onExitTransitionDidStart()

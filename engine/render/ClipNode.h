@@ -25,7 +25,7 @@ public:
     uint32_t getClipId() const { return m_Id; }
 
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
+    void onEntryTransitionDone() override;
     void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;

@@ -62,7 +62,7 @@ bool Image::fail(std::string why)
     return false;
 }
 
-bool Image::initWithFile(const std::string& file)
+bool Image::initPicture(const std::string& file)
 {
     std::vector<uint8_t> bytes;
     if (!FileUtils::Instance()->getContents(file, bytes))

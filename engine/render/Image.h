@@ -24,7 +24,7 @@ public:
 
     Image() = default;
 
-    bool initWithFile(const std::string& file);
+    bool initPicture(const std::string& file);
     bool initWithBytes(const uint8_t* data, size_t length);
     // Takes width x height x 4 bytes of RGBA as they are.
     bool initWithPixels(int width, int height, std::vector<uint8_t> rgba);

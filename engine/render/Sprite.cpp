@@ -29,12 +29,12 @@ Sprite* Sprite::create()
 
 Sprite* Sprite::create(const std::string& file)
 {
-    return Make([&](Sprite& s) { return s.initWithFile(file); });
+    return Make([&](Sprite& s) { return s.initPicture(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect)
 {
-    return Make([&](Sprite& s) { return s.initWithFile(file, rect); });
+    return Make([&](Sprite& s) { return s.initPicture(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture)
@@ -63,12 +63,12 @@ bool Sprite::init()
     return true;
 }
 
-bool Sprite::initWithFile(const std::string& file)
+bool Sprite::initPicture(const std::string& file)
 {
     return initWithTexture(TextureCache::Instance()->addImage(file));
 }
 
-bool Sprite::initWithFile(const std::string& file, const Rect& rect)
+bool Sprite::initPicture(const std::string& file, const Rect& rect)
 {
     return initWithTexture(TextureCache::Instance()->addImage(file), rect);
 }

@@ -34,8 +34,8 @@ public:
 
     // The same for classes derived from Sprite (made with create<T>()):
     // false, and the sprite unchanged, when the picture is not there.
-    bool initWithFile(const std::string& file);
-    bool initWithFile(const std::string& file, const Rect& rect);
+    bool initPicture(const std::string& file);
+    bool initPicture(const std::string& file, const Rect& rect);
     bool initWithTexture(Texture* texture);
     bool initWithTexture(Texture* texture, const Rect& rect);
     bool initWithFrame(SpriteFrame* frame);

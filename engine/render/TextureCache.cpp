@@ -24,7 +24,7 @@ Texture* TextureCache::addImage(const std::string& file)
         return t;
     std::string path = FileUtils::Instance()->fullPathForFilename(file);
     Image image;
-    if (path.empty() ? !image.initWithFile(file) : !image.initWithFile(path)) {
+    if (path.empty() ? !image.initPicture(file) : !image.initPicture(path)) {
         if (m_Reported.insert(file).second)
             std::fprintf(stderr, "texture: %s\n", image.getError().c_str());
         return nullptr;

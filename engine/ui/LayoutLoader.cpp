@@ -204,7 +204,7 @@ private:
                 break;
             case P::Image:
                 if (auto* s = dynamic_cast<Sprite*>(&node))
-                    ok = v.source == PictureSource::Frame ? s->setFrame(v.text) : s->initWithFile(v.text);
+                    ok = v.source == PictureSource::Frame ? s->setFrame(v.text) : s->initPicture(v.text);
                 else if (auto* i = dynamic_cast<ImageView*>(&node))
                     ok = i->loadPicture(v.text, v.source);
                 else

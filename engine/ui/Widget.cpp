@@ -335,7 +335,7 @@ void Widget::addRenderer(Node* renderer)
     m_Renderers.emplace_back(renderer);
     if (isRunning()) {
         renderer->onEnter();
-        renderer->onEnterTransitionDidFinish();
+        renderer->onEntryTransitionDone();
     }
 }
 
@@ -364,11 +364,11 @@ void Widget::onEnter()
         registerListener();
 }
 
-void Widget::onEnterTransitionDidFinish()
+void Widget::onEntryTransitionDone()
 {
-    Node::onEnterTransitionDidFinish();
+    Node::onEntryTransitionDone();
     for (auto& r : m_Renderers)
-        r->onEnterTransitionDidFinish();
+        r->onEntryTransitionDone();
 }
 
 void Widget::onExitTransitionDidStart()

@@ -85,7 +85,7 @@ public:
     Widget* clone() const;
 
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
+    void onEntryTransitionDone() override;
     void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;

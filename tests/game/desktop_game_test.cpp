@@ -106,7 +106,7 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
     // The login scene's frame: the window's size, the layout's background
     // where nothing is drawn, and the title and boxes drawn over it.
     zvengine::Image frame;
-    ASSERT_TRUE(frame.initWithFile(shot));
+    ASSERT_TRUE(frame.initPicture(shot));
     ASSERT_EQ(frame.getWidth(), 1334);
     ASSERT_EQ(frame.getHeight(), 750);
     zvengine::Color4B background = frame.pixelAt(250, 400);

@@ -206,7 +206,7 @@ void SdlMixerBackend::stopAll()
         Release(id);
 }
 
-void SdlMixerBackend::uncacheAll()
+void SdlMixerBackend::clearAudioCache()
 {
     for (auto it = m_Cache.begin(); it != m_Cache.end();) {
         if (it->second.users == 0) {

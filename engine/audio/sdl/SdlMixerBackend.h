@@ -34,7 +34,7 @@ public:
     void resume(int id) override;
     void setVolume(int id, float volume) override;
     void stopAll() override;
-    void uncacheAll() override;
+    void clearAudioCache() override;
 
     size_t cachedCount() const { return m_Cache.size(); }
 

@@ -61,7 +61,7 @@ TEST_F(AudioFixture, ScriptedMusicAndEffectsRecordTheExactCallsAndStates)
     audio->stopAll();
     EXPECT_EQ(audio->getState(music), AudioEngine::kNone);
     EXPECT_EQ(audio->getState(effect), AudioEngine::kNone);
-    audio->uncacheAll();
+    audio->clearAudioCache();
 
     int next = audio->play("audio/map1001.mp3", true, 1.0f);
     EXPECT_GT(next, 0);

@@ -35,10 +35,10 @@ public:
         life("enter");
         Base::onEnter();
     }
-    void onEnterTransitionDidFinish() override
+    void onEntryTransitionDone() override
     {
         life("done");
-        Base::onEnterTransitionDidFinish();
+        Base::onEntryTransitionDone();
     }
     void onExitTransitionDidStart() override
     {

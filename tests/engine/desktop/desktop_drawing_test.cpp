@@ -83,7 +83,7 @@ TEST_P(DesktopDrawing, TheScreenCaptureWritesTheFrameAsAPng)
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(written, m_Dir.file("shot.png"));
     Image png;
-    ASSERT_TRUE(png.initWithFile(written)) << png.getError();
+    ASSERT_TRUE(png.initPicture(written)) << png.getError();
     EXPECT_EQ(FrameDistance(png, frame), 0);
     expectKnownScene(png);
 }
@@ -130,9 +130,9 @@ TEST_F(DesktopTest, TheOffscreenPicturesMatchTheWindowsFrame)
     ASSERT_TRUE(open(true));
     ASSERT_TRUE(m_App.renderFrames(3, m_Dir.file("frame_%02d.png")));
     for (const char* name : {"frame_00.png", "frame_01.png", "frame_02.png"})
-        EXPECT_TRUE(Image().initWithFile(m_Dir.file(name))) << name;
+        EXPECT_TRUE(Image().initPicture(m_Dir.file(name))) << name;
     Image offscreen;
-    ASSERT_TRUE(offscreen.initWithFile(m_Dir.file("frame_02.png")));
+    ASSERT_TRUE(offscreen.initPicture(m_Dir.file("frame_02.png")));
     EXPECT_LE(FrameDistance(offscreen, window), 1);
     expectKnownScene(offscreen);
 }

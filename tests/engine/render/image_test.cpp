@@ -55,9 +55,9 @@ TEST_F(ImageTest, PngAndJpegDecodeFromFilesAndBytesWithTheirSizesAndPixels)
         Image::Format format;
         int tolerance; // JPEG is lossy and has no alpha
     } cases[] = {
-        {"png file", [](Image& i) { return i.initWithFile("pic.png"); }, Image::Format::Png, 0},
+        {"png file", [](Image& i) { return i.initPicture("pic.png"); }, Image::Format::Png, 0},
         {"png bytes", [&](Image& i) { return i.initWithBytes(png.data(), png.size()); }, Image::Format::Png, 0},
-        {"jpeg file", [](Image& i) { return i.initWithFile("pic.jpg"); }, Image::Format::Jpeg, 12},
+        {"jpeg file", [](Image& i) { return i.initPicture("pic.jpg"); }, Image::Format::Jpeg, 12},
         {"jpeg bytes", [&](Image& i) { return i.initWithBytes(jpeg.data(), jpeg.size()); }, Image::Format::Jpeg, 12},
     };
     for (const Case& c : cases) {
@@ -107,9 +107,9 @@ TEST_F(ImageTest, TruncatedDamagedAndForeignBytesFailWithAReason)
 
     ASSERT_TRUE(zvtest::WriteBytes(file("notes.png"), {'n', 'o', 't', 'e'}));
     Image fromFile;
-    EXPECT_FALSE(fromFile.initWithFile("notes.png"));
+    EXPECT_FALSE(fromFile.initPicture("notes.png"));
     EXPECT_NE(fromFile.getError().find("notes.png"), std::string::npos) << fromFile.getError();
-    EXPECT_FALSE(fromFile.initWithFile("missing.png"));
+    EXPECT_FALSE(fromFile.initPicture("missing.png"));
     EXPECT_NE(fromFile.getError().find("not found"), std::string::npos) << fromFile.getError();
 }
 
@@ -193,7 +193,7 @@ TEST_F(ImageTest, APictureSavedAsPngReadsBackTheSame)
     Image source = Fixture();
     ASSERT_TRUE(source.saveToPng(file("saved.png")));
     Image back;
-    ASSERT_TRUE(back.initWithFile(file("saved.png")));
+    ASSERT_TRUE(back.initPicture(file("saved.png")));
     EXPECT_EQ(back.getPixels(), source.getPixels());
 }
 

@@ -101,7 +101,7 @@ TEST(SdlMixerBackend, PlaysRealFilesAndReportsTheirEndOnTheMainThread)
     EXPECT_EQ(err.find("missing.wav", first + 1), std::string::npos) << err;
 
     // Uncaching keeps the file of the playing music until it stops.
-    audio.uncacheAll();
+    audio.clearAudioCache();
     EXPECT_EQ(sdl->cachedCount(), 1u);
     audio.stop(music);
     EXPECT_EQ(audio.getState(music), AudioEngine::kNone);
