@@ -1,6 +1,6 @@
-# zv_module(<name> [DEPS <targets>...])
-# Builds every .cpp of the calling folder (not its subfolders) into the static
-# library zv_<name>. A folder without sources yet gives an interface library so
+# zv_module(<name> [SUBDIRS <folders>...] [DEPS <targets>...])
+# Builds every .cpp of the calling folder (and of the named subfolders, which
+# belong to the same layer) into the static library zv_<name>. A folder without sources yet gives an interface library so
 # that later layers can already name it.
 set(ZV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(ZV_WERROR)
@@ -19,8 +19,12 @@ if(ZV_FUZZ)
 endif()
 
 function(zv_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    file(GLOB sub_srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
+    list(APPEND srcs ${sub_srcs})
+  endforeach()
   set(target zv_${name})
   if(srcs)
     add_library(${target} STATIC ${srcs})
