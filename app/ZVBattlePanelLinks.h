@@ -36,6 +36,8 @@ public:
     virtual void updateSelectBaseUpgradeTeamTimOne(int building, bt_BaseUpgradeInfo upgrade, uint64_t endTime) = 0;
     virtual void updateBaseUpgradeCostColor() = 0;
     virtual void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) = 0;
+    // The upgrade menu after the bases of the shown map changed.
+    virtual void updateBaseUpgradeMune() = 0;
 };
 
 // The battle's touch controls `ControlLayer`.

@@ -266,6 +266,7 @@ public:
                       std::to_string(int(upgrade)) + " " + std::to_string(endTime));
     }
     void updateBaseUpgradeCostColor() override { log.push_back("base.updateBaseUpgradeCostColor"); }
+    void updateBaseUpgradeMune() override { log.push_back("base.updateBaseUpgradeMune"); }
     void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) override
     {
         log.push_back("base.cancelBaseUpgradeBuilding " + std::to_string(building) + " " + std::to_string(int(upgrade)));
