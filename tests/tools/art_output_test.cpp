@@ -7,6 +7,7 @@
 #include "tests/data/game_tables_test_util.h"
 #include "tools/artgen/zv_art_generate.h"
 #include "tools/artgen/zv_art_tiles.h"
+#include "tools/artgen/zv_art_tileset_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -316,8 +317,12 @@ TEST_F(BuiltArt, DisplayMapsHoldThreeLayersOverATileSetWhoseGidsAreTheTileTypes)
         ASSERT_TRUE(arttest::ReadPngSize(kBuilt + "/map/" + set.image, iw, ih)) << set.image;
         EXPECT_EQ(iw, set.imageWidth);
         EXPECT_EQ(ih, set.imageHeight);
-        EXPECT_EQ(iw, set.columns * set.tileWidth);
-        EXPECT_GE(ih / set.tileHeight * set.columns, set.tileCount);
+        // Tiles in gutters of their own edge pixels, for linear filtering.
+        EXPECT_GE(set.margin, 1);
+        EXPECT_GE(set.spacing, 2);
+        EXPECT_EQ(iw, 2 * set.margin + set.columns * set.tileWidth + (set.columns - 1) * set.spacing);
+        int rows = (ih - 2 * set.margin + set.spacing) / (set.tileHeight + set.spacing);
+        EXPECT_GE(rows * set.columns, set.tileCount);
         for (const char* name : {"1", "2", "3"}) {
             const arttest::TmxLayer* layer = map.layer(name);
             ASSERT_NE(layer, nullptr) << path << " layer " << name;
@@ -337,9 +342,10 @@ TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)
     ASSERT_TRUE(arttest::ReadPng(kBuilt + "/map/terrain.png", set));
     auto tile = [&set](int gid) {
         arttest::AtlasFrame cell;
-        cell.x = (gid - 1) % zvart::kTerrainColumns * 24;
-        cell.y = (gid - 1) / zvart::kTerrainColumns * 24;
-        // Above the gid number each tile shows in its bottom six rows.
+        cell.x = zvart::kTileMargin + (gid - 1) % zvart::kTerrainColumns * (24 + zvart::kTileSpacing);
+        cell.y = zvart::kTileMargin + (gid - 1) / zvart::kTerrainColumns * (24 + zvart::kTileSpacing);
+        // Below the gid number each tile shows in its top seven rows.
+        cell.y += 7;
         cell.w = 24;
         cell.h = 17;
         return arttest::Crop(set, cell).rgba;
@@ -348,6 +354,49 @@ TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)
     for (int i = 0; i < 8; ++i)
         for (int j = i + 1; j < 8; ++j)
             EXPECT_TRUE(tile(kCycle[i]) != tile(kCycle[j])) << kCycle[i] << " and " << kCycle[j] << " look alike";
+}
+
+TEST_F(BuiltArt, TileSetGuttersRepeatEachTilesOwnEdgeSoFilteringNeverBlendsNeighbours)
+{
+    struct Set {
+        const char* file;
+        int tile, columns, count;
+    } sets[] = {{"/map/terrain.png", 24, zvart::kTerrainColumns, zvart::kTerrainTiles},
+                {"/map/ground/ground_tiles.png", 96, zvart::kGroundColumns, zvart::kGroundTiles}};
+    for (const Set& set : sets) {
+        Picture pic;
+        ASSERT_TRUE(arttest::ReadPng(kBuilt + set.file, pic)) << set.file;
+        auto px = [&pic](int x, int y) {
+            auto at = pic.rgba.begin() + std::ptrdiff_t((size_t(y) * size_t(pic.width) + size_t(x)) * 4);
+            return std::vector<uint8_t>(at, at + 4);
+        };
+        for (int index : {0, 1, set.columns, set.count - 1}) {
+            int x0 = zvart::kTileMargin + index % set.columns * (set.tile + zvart::kTileSpacing);
+            int y0 = zvart::kTileMargin + index / set.columns * (set.tile + zvart::kTileSpacing);
+            int x1 = x0 + set.tile - 1, y1 = y0 + set.tile - 1, mid = set.tile / 2;
+            EXPECT_EQ(px(x0 - 1, y0 + mid), px(x0, y0 + mid)) << set.file << " tile " << index;
+            EXPECT_EQ(px(x1 + 1, y0 + mid), px(x1, y0 + mid)) << set.file << " tile " << index;
+            EXPECT_EQ(px(x0 + mid, y0 - 1), px(x0 + mid, y0)) << set.file << " tile " << index;
+            EXPECT_EQ(px(x0 + mid, y1 + 1), px(x0 + mid, y1)) << set.file << " tile " << index;
+        }
+    }
+    // One flat colour per terrain class at a tile's centre.
+    Picture terrain;
+    ASSERT_TRUE(arttest::ReadPng(kBuilt + "/map/terrain.png", terrain));
+    auto centre = [&terrain](int gid) {
+        int x = zvart::kTileMargin + (gid - 1) % zvart::kTerrainColumns * (24 + zvart::kTileSpacing) + 12;
+        int y = zvart::kTileMargin + (gid - 1) / zvart::kTerrainColumns * (24 + zvart::kTileSpacing) + 16;
+        auto at = terrain.rgba.begin() + std::ptrdiff_t((size_t(y) * size_t(terrain.width) + size_t(x)) * 4);
+        return std::vector<uint8_t>(at, at + 4);
+    };
+    // grass, road, brick, steel, water 71, trees 47, floor 183, base marker 138
+    const int kClasses[] = {1, 7, 3, 4, 71, 47, 183, 138};
+    for (int a : kClasses)
+        for (int b : kClasses)
+            if (a < b) {
+                EXPECT_NE(centre(a), centre(b)) << a << " and " << b;
+            }
+    EXPECT_EQ(centre(1), centre(14)) << "grass and moss are both ground";
 }
 
 TEST_F(BuiltArt, GroundMapsLieUnderEveryMapSizeAndAnimateOnlyWithFramesThatExist)

@@ -171,6 +171,8 @@ TmxMap ReadTmx(const std::string& path)
         set.tileHeight = t->IntAttribute("tileheight");
         set.tileCount = t->IntAttribute("tilecount");
         set.columns = t->IntAttribute("columns");
+        set.margin = t->IntAttribute("margin");
+        set.spacing = t->IntAttribute("spacing");
         if (const tinyxml2::XMLElement* image = t->FirstChildElement("image")) {
             set.image = image->Attribute("source") ? image->Attribute("source") : "";
             set.imageWidth = image->IntAttribute("width");

@@ -50,6 +50,7 @@ struct TmxLayer {
 };
 struct TmxTileset {
     int firstGid = 0, tileWidth = 0, tileHeight = 0, tileCount = 0, columns = 0;
+    int margin = 0, spacing = 0;
     std::string image;
     int imageWidth = 0, imageHeight = 0;
 };

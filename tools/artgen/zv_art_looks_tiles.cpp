@@ -1,6 +1,7 @@
 #include "tools/artgen/zv_art_looks_internal.h"
 
 #include "tools/artgen/zv_art_tiles.h"
+#include "tools/artgen/zv_art_tileset_pad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,8 +328,8 @@ void TerrainTiles(Pic& p)
     int tw = p.item.width, th = p.item.height;
     for (int gid = 1; gid <= kTerrainTiles; ++gid) {
         Canvas tile(tw, th);
-        PaintTerrainTile(tile, gid, p.context);
-        p.c.Copy(tile, ((gid - 1) % kTerrainColumns) * tw, ((gid - 1) / kTerrainColumns) * th);
+        PaintTerrainClassTile(tile, gid, p.context);
+        PlacePaddedTile(p.c, tile, gid - 1, kTerrainColumns);
     }
 }
 
@@ -338,7 +339,7 @@ void GroundTiles(Pic& p)
     for (int gid = 1; gid <= kGroundTiles; ++gid) {
         Canvas tile(tw, th);
         PaintGroundTile(tile, gid, 0);
-        p.c.Copy(tile, ((gid - 1) % kGroundColumns) * tw, ((gid - 1) / kGroundColumns) * th);
+        PlacePaddedTile(p.c, tile, gid - 1, kGroundColumns);
     }
 }
 

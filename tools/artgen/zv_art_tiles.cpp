@@ -2,6 +2,7 @@
 
 #include "tests/support/zv_tmx_writer.h"
 #include "tools/artgen/zv_art_looks.h"
+#include "tools/artgen/zv_art_tileset_pad.h"
 
 #include <vector>
 
@@ -15,7 +16,8 @@ std::string TileSetElement(const ArtItem& tiles, const char* name, int count, in
     TileSetPictureSize(LookKind(tiles.row->look), tiles.width, tiles.height, w, h);
     return " <tileset firstgid=\"1\" name=\"" + std::string(name) + "\" tilewidth=\"" + std::to_string(tiles.width) +
            "\" tileheight=\"" + std::to_string(tiles.height) + "\" tilecount=\"" + std::to_string(count) +
-           "\" columns=\"" + std::to_string(columns) + "\">\n  <image source=\"" + tiles.name + "\" width=\"" +
+           "\" columns=\"" + std::to_string(columns) + "\" margin=\"" + std::to_string(kTileMargin) +
+           "\" spacing=\"" + std::to_string(kTileSpacing) + "\">\n  <image source=\"" + tiles.name + "\" width=\"" +
            std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>\n </tileset>\n";
 }
 
@@ -74,8 +76,7 @@ void TileSetPictureSize(const std::string& lookKind, int tileWidth, int tileHeig
     bool terrain = lookKind == "terrain-tiles";
     int columns = terrain ? kTerrainColumns : kGroundColumns;
     int count = terrain ? kTerrainTiles : kGroundTiles;
-    width = columns * tileWidth;
-    height = (count + columns - 1) / columns * tileHeight;
+    PaddedSetSize(columns, count, tileWidth, tileHeight, width, height);
 }
 
 bool DisplayMapXml(const ArtItem& map, const ArtItem& tiles, std::string& xml, std::string* error)
