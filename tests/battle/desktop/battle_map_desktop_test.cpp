@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+ZV_GL_LEAK_SUPPRESSIONS()
+
 namespace {
 
 using namespace zvengine;
