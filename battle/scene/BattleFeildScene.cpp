@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 using namespace zvengine;
 
@@ -162,7 +163,8 @@ bool BattleFeildScene::BindWidgets()
         Node* child = parent->getChildByName(c.name);
         if (!child)
             return Fail("the layout has no", c.name);
-        if (!(this->*kBindSteps[i])(child))
+        const BindStep step = *(std::begin(kBindSteps) + i);
+        if (!(this->*step)(child))
             return Fail("the layout's child cannot be bound:", c.name);
     }
     return true;
