@@ -37,7 +37,7 @@ TEST_F(LoadingCurtainTest, ThePictureIsStretchedOverTheVisibleScreen)
     BattleLoading* curtain = Curtain();
     ASSERT_EQ(curtain->getChildrenCount(), 1u);
     zvengine::Node* picture = curtain->getChildren().front();
-    EXPECT_EQ(picture->getAnchorPoint(), zvengine::Vec2(0, 0));
+    EXPECT_EQ(picture->getAnchorPoint(), (zvengine::Vec2{0, 0}));
     EXPECT_EQ(picture->getContentSize(), director()->getVisibleSize());
     EXPECT_EQ(curtain->GetLoadingType(), 0);
 }
