@@ -202,3 +202,20 @@ TEST_F(SceneLifeTest, TheLinksForwardToTheSceneWhileItExists)
 }
 
 } // namespace
+
+namespace {
+
+// A dialog opened on the running battle scene turns its touch controls off
+// through the scene's links, once the view exists.
+TEST_F(SceneLifeTest, ADialogOnTheBattleSceneTurnsTheTouchControlsOff)
+{
+    BattleFeildScene* scene = EnterWithPumps();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetBattleFeild(), nullptr);
+    ASSERT_TRUE(scene->GetControlLayer()->isTouchEnabled());
+    ASSERT_TRUE(dialogs.init_data2("Hello", nullptr, 1, 24, nullptr, nullptr, ""));
+    EXPECT_FALSE(scene->GetControlLayer()->isTouchEnabled());
+    EXPECT_TRUE(DialogShows("Hello"));
+}
+
+} // namespace
