@@ -65,9 +65,36 @@ void BattleFeild::create_eventobj(int x, int y, obj_map_event kind)
     latticeMap.create_eventobj(x, y, kind);
 }
 
+void BattleFeild::update_s(float dt)
+{
+    if (fInputDelay > 0)
+        fInputDelay = fInputDelay > dt ? fInputDelay - dt : 0;
+}
+
+void BattleFeild::update1sec(float dt)
+{
+    latticeMap.update1sec(dt);
+}
+
 void BattleFeild::Release()
 {
     latticeMap.Release();
+    bControlBusy = false;
+    fInputDelay = 0;
     pMapInfo = nullptr;
+    nTeamInfoValue = 0;
+    nBattleFeildType = 1;
     nMyTeam = 0;
+    nLevelHard = bt_map_levelhard_normal;
 }
+
+bool BattleFeild::find_tank(int battleId) const
+{
+    return const_cast<BattleLatticeMap&>(latticeMap).find_tank(battleId) != nullptr;
+}
+
+void BattleFeild::check_fire(int, bool) {}
+
+void BattleFeild::CreateStayTankSpawnPoint(int, int) {}
+
+void BattleFeild::SetTagVisible(bool) {}

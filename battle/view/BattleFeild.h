@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ZVBattleFeildViewLink.h"
 #include "battle/view/BattleLatticeMap.h"
 #include "engine/core/Node.h"
 #include "foundation/zv_types.h"
@@ -13,12 +14,16 @@ struct ZVBuildingPk;
 class ZVBattleBaseManagerLink;
 class ZVBtObject;
 
-// The battlefield view: the one map of the battle the player sees, mirrored
-// from the host's records. This part holds what the lattice map needs; the
-// scene's operations (tanks, bullets, camera, input) join it.
-class BattleFeild : public zvengine::Node {
+// The battlefield view: one node under the battle scene's "BattlePlane"
+// that mirrors the battle host's world for one map at a time. The scene
+// creates it on the first world snapshot and keeps it for its whole life;
+// the snapshot reader writes the snapshot members and then sets the map up
+// through `init_map`. It holds the lattice map (the shown map's tiles and
+// views) by value.
+class BattleFeild : public zvengine::Node, public ZVBattleFeildViewLink {
 public:
-    // This device hosts the battle (requests go to the in-process host).
+    // This device hosts the battle: battle requests go to the in-process
+    // host, else through the battle client's socket.
     static bool bLocalHost;
     // Phase 0..7 of the animated water tiles, advanced by the lattice map.
     static int stc_map_anim_idx;
@@ -35,10 +40,35 @@ public:
     // (a ground tile, not a view).
     ZVBtObject* create_building(ZVBuildingPk& rec);
     void create_eventobj(int x, int y, obj_map_event kind);
+
+    // The held-input repeat, every frame from the scene.
+    void update_s(float dt);
+    // Once a second from the scene: the lattice map's step.
+    void update1sec(float dt);
+    // Teardown before a new map, a restart or the scene's exit: the map and
+    // its views go, the snapshot members go back to their defaults.
     void Release();
 
-    int nMyTeam = 0;
+    // ZVBattleFeildViewLink
+    const Table_MapInfo* GetMapRow() const override { return latticeMap.pMapRow; }
+    bt_map_levelhard GetLevelHard() const override { return bt_map_levelhard(nLevelHard); }
+    bool find_tank(int battleId) const override;
+    const Table_TankData* GetControlTankRow() const override { return nullptr; }
+    void check_fire(int value, bool cooling) override;
+    void CreateStayTankSpawnPoint(int x, int y) override;
+    void SetTagVisible(bool visible) override;
+
+    // The own tank is appearing or being destroyed.
+    bool bControlBusy = false;
+    // Time until held input is fed again.
+    float fInputDelay = 0;
+    // Row of the current map, not owned; null before a map is set up.
     const Table_MapInfo* pMapInfo = nullptr;
+    // Snapshot members.
+    int32_t nTeamInfoValue = 0;
+    int32_t nBattleFeildType = 1;
+    int32_t nMyTeam = 0;
+    int32_t nLevelHard = bt_map_levelhard_normal;
     BattleLatticeMap latticeMap;
 
     // Wired by the battle scene: its base panel, and its touch controls'

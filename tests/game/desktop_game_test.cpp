@@ -1,6 +1,7 @@
 // The desktop game as a player starts it: under a virtual display (or
 // offscreen without one) it reaches the login scene, writes its frame, and
-// a guest login against the local account server enters the battle scene.
+// a guest login against the local account server enters the battle scene,
+// where the loading curtain opens on the battle's HUD.
 
 #include "engine/render/Image.h"
 #include "support/zv_test_support.h"
@@ -79,6 +80,8 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
 
     const char* display = std::getenv("DISPLAY");
     const std::string shot = dir.file("login.png");
+    const std::string covered = dir.file("battle_covered.png");
+    const std::string opened = dir.file("battle_opened.png");
     std::vector<std::string> args = {ZV_GAME_BIN,
                                      "--writable",
                                      dir.file("writable"),
@@ -88,6 +91,10 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
                                      "Tanker",
                                      "--screenshot",
                                      shot,
+                                     "--battle-shot",
+                                     "0.05:" + covered,
+                                     "--battle-shot",
+                                     "3:" + opened,
                                      "--until-battle",
                                      "--timeout",
                                      "90"};
@@ -120,6 +127,24 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
             differ += std::abs(p.r - background.r) + std::abs(p.g - background.g) > 30;
         }
     EXPECT_GT(differ, 1000) << "the layout's pictures and texts are drawn";
+
+    // The battle scene: first under the curtain's picture, then, the curtain
+    // open, its grey clear colour with the HUD over it.
+    auto greyShare = [](const zvengine::Image& image) {
+        int grey = 0, all = 0;
+        for (int y = 0; y < 750; y += 10)
+            for (int x = 0; x < 1334; x += 10, ++all) {
+                zvengine::Color4B p = image.pixelAt(x, y);
+                grey += std::abs(p.r - 77) < 4 && std::abs(p.g - 77) < 4 && std::abs(p.b - 77) < 4;
+            }
+        return double(grey) / all;
+    };
+    zvengine::Image under, open;
+    ASSERT_TRUE(under.initPicture(covered)) << out;
+    ASSERT_TRUE(open.initPicture(opened)) << out;
+    EXPECT_LT(greyShare(under), 0.3) << "the curtain covers the scene";
+    EXPECT_GT(greyShare(open), 0.9) << "the curtain has opened";
+    EXPECT_LT(out.find("zvgame: the battle scene is entered"), out.find("battle_opened.png")) << out;
 }
 
 } // namespace

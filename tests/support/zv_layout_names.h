@@ -1,8 +1,71 @@
 #pragma once
 
+#include "battle/scene/BattleSceneUINames.h"
+
+#include <string>
 #include <vector>
 
 namespace zvtest {
+
+// The battle scene's layout: the children the scene binds (its own table)
+// and those the HUD, the info bar and the result panel look up.
+inline std::vector<const char*> BattleSceneUILookups()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        for (const zvbattleui::SceneChild& c : zvbattleui::kSceneChildren) {
+            std::string path = c.under ? std::string(c.under) + "/" + c.name : std::string(c.name);
+            if (*c.kind)
+                path += std::string(":") + c.kind;
+            out.push_back(path);
+        }
+        out.push_back(zvbattleui::kBaseInfoNode);
+        for (const char* name :
+             {"Node_MapInfo/Txf_Map:Text", "Node_MapInfo/Txf_ Version:Text", "Node_TopRight/Image_Junka",
+              "Node_TopRight/Txf_Damge:Text", "Node_TopRight/Image_Damge", "Plane_BaseHurBar/LoadingBar_Hp:LoadingBar",
+              "Plane_TargetHurBar:Layout", "Plane_TargetHurBar/LoadingBar_Hp:LoadingBar",
+              "BattleTankInfoBar/TankPlane", "BattleTankInfoBar/LoadingBar_Hp:LoadingBar",
+              "BattleTankInfoBar/LoadingBar_HpAttc:LoadingBar", "BattleTankInfoBar/LoadingBar_HpAttcbk:LoadingBar",
+              "BattleTankInfoBar/LoadingBar_Exp:LoadingBar", "BattleTankInfoBar/btm_banner",
+              "Node_SkillControl/Btn_Skill1:Button", "Node_SkillControl/Btn_Skill2:Button",
+              "Node_SkillControl/Btn_Skill3:Button", "Node_SkillControl/Btn_Skill4:Button",
+              "Node_SkillControl/Btn_Skill4/tank", "Node_SkillControl/Btn_Skill5:Button",
+              "Node_SkillControl/Btn_Skill5/tag:Sprite", "BattleMissionRecord:Layout",
+              "BattleMissionRecord/sp_win_or_lose:Sprite", "BattleMissionRecord/Btn_OK:Button",
+              "BattleMissionRecord/Btn_ResetGame:Button", "BattleMissionRecord/Btn_Back:Button",
+              "BattleMissionRecord/Node_MainMission/Txf_MissionName:Text",
+              "BattleMissionRecord/Node_MainMission/Txf_MissionDesc:Text",
+              "BattleMissionRecord/Node_Mission1/Txf_MissionName1:Text",
+              "BattleMissionRecord/Node_Mission1/Txf_Mission1_1/SelectTag:Sprite",
+              "BattleMissionRecord/Node_Mission2/Txf_MissionName2:Text",
+              "BattleMissionRecord/Node_DiscoverList/Txf_MissionName3:Text",
+              "BattleMissionRecord/StorageBattleEnd/Txf_Junka:Text", "BattleMissionRecord/StorageBattleEnd/Txf_Time:Text",
+              "BattleMissionRecord/StorageBattleEnd/Txf_Kill:Text", "BattleMissionRecord/StorageBattleEnd/Txf_Death:Text",
+              "BattleMissionRecord/StorageBattleEnd/Txf_zhanling:Text",
+              "BattleMissionRecord/StorageBattleEnd/Txf_zhengjiu:Text",
+              "BattleMissionRecord/StorageBattleEnd/Node_Start", "BattleMissionRecord/XunLianChangEnd/Txf_Max:Text",
+              "BattleMissionRecord/XunLianChangEnd/Txf_Cur:Text", "BattleMissionRecord/XunLianChangEnd/Txf_Cur2:Text",
+              "BattleMissionRecord/XunLianChangEnd/DigitLabel_Max:TextAtlas",
+              "BattleMissionRecord/XunLianChangEnd/DigitLabel_cur:TextAtlas"})
+            out.push_back(name);
+        for (int i = 1; i <= 12; ++i) {
+            const std::string item = "/item" + std::to_string(i);
+            out.push_back("BattleMissionRecord/Node_Mission1/Txf_Mission1_1/Txf_Reward" + item);
+            out.push_back("BattleMissionRecord/Node_DiscoverList/Txf_DiscoveReward" + item);
+            for (int n = 1; n <= 3; ++n)
+                out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(n) + "/Txf_Reward" +
+                              std::to_string(n) + item);
+        }
+        for (int n = 1; n <= 3; ++n)
+            out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(n) + "/SelectTag" +
+                          std::to_string(n) + ":Sprite");
+        return out;
+    }();
+    std::vector<const char*> names;
+    for (const std::string& p : paths)
+        names.push_back(p.c_str());
+    return names;
+}
 
 // The names each screen's code looks up in its layout, by the layout path
 // the code loads. A test loads every layout below content/ui for every
@@ -93,6 +156,7 @@ inline const std::vector<LayoutLookups>& ScreenLayoutLookups()
           "//Image_SelectServer/Button_Downlist:Widget",
           "//tc_shilingtishi:Widget",
           "//Txf_Version:Text"}},
+        {zvbattleui::kLayout, BattleSceneUILookups()},
     };
     return lookups;
 }

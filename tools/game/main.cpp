@@ -6,15 +6,19 @@
 //   zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT]
 //          [--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM]
 //          [--offscreen] [--size WxH]
-//          [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]
+//          [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]...
+//          [--until-battle] [--timeout SECONDS]
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
 // account server of the server list at that address (the local account
 // server). --guest accepts the privacy terms, types the nickname and presses
 // the start button once the login scene shows; --screenshot writes the login
-// scene's frame first; --until-battle ends the program (status 0) when the
-// battle scene is entered, and --timeout ends it with status 1 before.
+// scene's frame first; --battle-shot writes the battle scene's frame that
+// many seconds after it is entered (the loading curtain opens over its first
+// 1.5 s); --until-battle ends the program (status 0) when the battle scene
+// is entered and every battle frame asked for is written, and --timeout
+// ends it with status 1 before.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -39,6 +43,7 @@
 #include "sim/host/GhostServer.h"
 #include "tests/support/zv_gl_leaks.h"
 #include "tools/game/zv_desktop_shell.h"
+#include "tools/game/zv_game_battle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +61,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
-                         "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]\n");
+                         "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
+                         "[--until-battle] [--timeout SECONDS]\n");
     return 2;
 }
 
@@ -103,6 +109,7 @@ int main(int argc, char** argv)
     std::string content = ZV_CONTENT_DIR;
     std::string writable, account, updateServer, packageServer, caFile, guest, screenshot;
     bool untilBattle = false;
+    zvgame::BattleWatch battle;
     double timeout = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -127,6 +134,9 @@ int main(int argc, char** argv)
             guest = argv[++i];
         } else if (a == "--screenshot" && more) {
             screenshot = argv[++i];
+        } else if (a == "--battle-shot" && more) {
+            if (!battle.AddShot(argv[++i]))
+                return Usage();
         } else if (a == "--timeout" && more) {
             timeout = std::atof(argv[++i]);
         } else if (a == "--size" && more) {
@@ -161,7 +171,7 @@ int main(int argc, char** argv)
         UpdateLayerScene::SetLoadedHook([=] { PointServersAt(accountHost, accountPort); });
 
     zvgame::DesktopShell shell;
-    ZVDirectorSceneLink sceneLink([&shell](Scene* s) { return shell.IsBattleScene(s); });
+    ZVDirectorSceneLink sceneLink(zvgame::IsBattleScene);
     ZVGhostServerLink hostLink(GhostServer::GetInstance());
     ZVShellLinks& links = ZVShell();
     links.clients.scene = &sceneLink;
@@ -173,7 +183,6 @@ int main(int argc, char** argv)
     links.clients.sdk = ZVDeviceSDKCom::Link();
     links.clients.host = &hostLink;
     links.effects = &shell;
-    links.battleEntry = &shell;
     ZVEngineButtonMaker buttons;
     ZVEngineTextFieldMaker fields;
     ZVWidgetLinks widgets;
@@ -182,6 +191,7 @@ int main(int argc, char** argv)
     widgets.sound = &sounds;
     widgets.scene = &sceneLink;
     widgets.dialog = &dialogs;
+    zvgame::WireBattleScene(links, widgets);
     ZVSetWidgetLinks(widgets);
 
     DesktopJavaBridge bridge;
@@ -227,8 +237,13 @@ int main(int argc, char** argv)
         // the whole layout.
         const bool settled = login && t - loginShown > 2.3;
         Image frame;
-        if (!app.frame(dt, settled && !shot ? &frame : nullptr))
+        const bool battleShot = battle.Step(t);
+        if (!app.frame(dt, (settled && !shot) || battleShot ? &frame : nullptr))
             break;
+        if (battleShot && !battle.Write(frame)) {
+            status = 1;
+            break;
+        }
         if (settled && !shot) {
             shot = true;
             if (!frame.saveToPng(screenshot)) {
@@ -242,7 +257,7 @@ int main(int argc, char** argv)
             loggedIn = true;
             GuestLogin(login, guest);
         }
-        if (untilBattle && shell.BattleEntered() && shell.IsBattleScene(director->getRunningScene()))
+        if (untilBattle && battle.Done())
             break;
     }
     app.close();

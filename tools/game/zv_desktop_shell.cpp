@@ -1,5 +1,6 @@
 #include "tools/game/zv_desktop_shell.h"
 
+#include "battle/scene/ZVBattleSceneLinks.h"
 #include "data/TankDataTableManager.h"
 #include "engine/core/ActionKinds.h"
 #include "engine/core/ComposedActions.h"
@@ -9,9 +10,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
-#include "engine/ui/Text.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,42 +62,12 @@ void DesktopShell::PlayForManeuverDemo(Node* tank, float seconds, Vec2 to)
 
 Node* DesktopShell::CreateLoadingCurtain()
 {
-    Sprite* curtain = Sprite::createWithFrameName("loading.png");
-    if (!curtain)
-        return nullptr;
-    Size visible = Director::Instance()->getVisibleSize();
-    Size size = curtain->getContentSize();
-    curtain->setPosition(visible.width / 2, visible.height / 2);
-    if (size.width > 0 && size.height > 0) {
-        curtain->setScaleX(visible.width / size.width);
-        curtain->setScaleY(visible.height / size.height);
-    }
-    return curtain;
+    return ZVCreateLoadingCurtain();
 }
 
-float DesktopShell::DoLoading(Node* curtain, int, float seconds)
+float DesktopShell::DoLoading(Node* curtain, int kind, float seconds)
 {
-    if (curtain) {
-        curtain->setOpacity(0);
-        curtain->runAction(FadeAction::in(seconds));
-    }
-    return seconds + 0.25f;
-}
-
-Scene* DesktopShell::CreateBattleScene()
-{
-    Scene* scene = Scene::create();
-    if (!scene)
-        return nullptr;
-    Size visible = Director::Instance()->getVisibleSize();
-    if (Text* label = Text::create("The battle begins here", "", 40)) {
-        label->setPosition(visible.width / 2, visible.height / 2);
-        scene->addChild(label);
-    }
-    std::printf("zvgame: the battle scene is entered\n");
-    std::fflush(stdout);
-    m_pBattle = scene;
-    return scene;
+    return ZVDoLoading(curtain, kind, seconds);
 }
 
 } // namespace zvgame

@@ -1,15 +1,15 @@
 #pragma once
 
-// What the desktop game puts in place of the layers above the app shell that
-// other parts of the game build: explosions, demo tanks and the loading
-// curtain as plain sprites of the placeholder art, a battle scene that shows
-// where the battle would begin. Dialogs and sounds are the UI layer's own.
+// What the desktop game puts in place of the sprites that other parts of
+// the game build: explosions and demo tanks as plain sprites of the
+// placeholder art. The loading curtain is the battle layer's own, and so are
+// the battle scene, the dialogs and the sounds.
 
 #include "app/ZVLoginEffectsLink.h"
 
 namespace zvgame {
 
-class DesktopShell final : public ZVLoginEffectsLink, public ZVBattleEntryLink {
+class DesktopShell final : public ZVLoginEffectsLink {
 public:
     zvengine::Node* CreateExplode(int kind, zvengine::Vec2 position, float frameDelay, float startDelay, float scale,
                                   bool flag, int loops) override;
@@ -18,13 +18,6 @@ public:
     void PlayForManeuverDemo(zvengine::Node* tank, float seconds, zvengine::Vec2 to) override;
     zvengine::Node* CreateLoadingCurtain() override;
     float DoLoading(zvengine::Node* curtain, int kind, float seconds) override;
-    zvengine::Scene* CreateBattleScene() override;
-
-    bool IsBattleScene(zvengine::Scene* scene) const { return scene && scene == m_pBattle; }
-    bool BattleEntered() const { return m_pBattle != nullptr; }
-
-private:
-    zvengine::Scene* m_pBattle = nullptr;
 };
 
 } // namespace zvgame

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ZVBattlePanelLinks.h"
+#include "engine/core/EngineObject.h"
+
+namespace zvengine {
+class Node;
+}
+
+class BattleFeildScene;
+
+// The tank info bar and its skill buttons, held by value in the battle
+// scene: bound to the layout nodes "BattleTankInfoBar" and
+// "Node_SkillControl" when the scene is built. Here are the binding, the
+// visibility and the teardown the scene uses and the app shell's calls.
+class BattleTankInfoBar : public ZVBattleTankInfoBarLink {
+public:
+    // Binds the bar to its node and the skill buttons' node.
+    void init_data(BattleFeildScene* scene, zvengine::Node* barNode, zvengine::Node* skillNode);
+    void setVisible(bool visible);
+    bool isVisible() const;
+    void Release();
+
+    zvengine::Node* GetBarNode() const { return m_pBarNode.get(); }
+    zvengine::Node* GetSkillNode() const { return m_pSkillNode.get(); }
+
+    // ZVBattleTankInfoBarLink
+    void FlashSkillButton(int) override {}
+    void SetAttachmentLock(uint8_t) override {}
+    void acceptAITankFollow(int) override {}
+    void leaveAIFollow(int) override {}
+
+private:
+    BattleFeildScene* m_pScene = nullptr;
+    zvengine::RefPtr<zvengine::Node> m_pBarNode;
+    zvengine::RefPtr<zvengine::Node> m_pSkillNode;
+};

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "battle/hud/BattleMissionRecord.h"
+#include "battle/hud/BattleTankInfoBar.h"
+#include "battle/scene/BattleSceneUINames.h"
+#include "battle/scene/ZVBattleUpperParts.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Scene.h"
+
+#include <cstdint>
+#include <memory>
+
+class BattleFeild;
+class BattleLoading;
+class ControlLayer;
+class ZuvaPacket;
+class zvSettingBox;
+struct ZV_DB_GameSaveTemp;
+
+namespace zvengine {
+class Action;
+class Button;
+class EngineObject;
+class ListView;
+class Text;
+class TextField;
+class Widget;
+} // namespace zvengine
+
+// The one battle scene, from the login reply to logout. It owns the battle
+// HUD, the battlefield view, the city screen layer, the loading curtain,
+// the settings dialog and the touch controls, and it is the program's main
+// loop while the player is in the game: every frame it pumps the account
+// client and then either the in-process battle host with its heartbeat and
+// the LAN scanner, or the battle client of a remote host; every second it
+// ticks the view and the battle clock. Main thread only.
+class BattleFeildScene : public zvengine::Scene {
+public:
+    // Local z-orders of the scene's layers, back to front.
+    enum Layer : int { z_layout = 0, z_controls = 1, z_city = 2, z_loading = 10, z_setting = 10 };
+
+    static constexpr int kAtlasCount = 23;
+    static constexpr const char* kAtlases[kAtlasCount] = {
+        "main/ui/SkillIcon/anim.plist",       "main/ui/HeadIcon/anim.plist",
+        "main/ui/ItemIcon/anim.plist",        "main/ui/baseUpgrade/anim.plist",
+        "main/ui/anim.plist",                 "main/ui/loading.plist",
+        "main/map/build/anim.plist",          "main/map/ground/anim/anim.plist",
+        "main/tank/attach/anim.plist",        "main/tank/body/anim.plist",
+        "main/tank/body/jiqiangbing.plist",   "main/tank/body/huojianbing.plist",
+        "main/tank/body/huoyanbing.plist",    "main/tank/body/dianchibing.plist",
+        "main/tank/body/bing_huoshao.plist",  "main/tank/body/bing_etd.plist",
+        "main/tank/body/rz1_a.plist",         "main/tank/body/rz2_a.plist",
+        "main/tank/body/rz3_a.plist",         "main/tank/effect/anim.plist",
+        "main/tank/bullet/anim.plist",        "main/tank/explode/anim.plist",
+        "main/tank/weapon/anim.plist"};
+    static constexpr int kStartHint = 281;
+    static constexpr float kCurtainSeconds = 1.25f;
+    static constexpr unsigned kHeartBeatMs = 10;
+    static constexpr const char* kHostFailText = "Host Port used or socket forbidden";
+    static constexpr const char* kUseCheckVersionKey = "UseCheckVersion";
+    // Map modes (map table column 4) with their own clock, and the timed
+    // mission kind.
+    static constexpr int kMissionMapMode = 3;
+    static constexpr int kTrainingMapMode = 4;
+    static constexpr int kTimedMission = 8;
+    static constexpr int kTrainingSeconds = 120;
+    static constexpr zvengine::Color4B kClockWhite{235, 235, 235, 255};
+    static constexpr zvengine::Color4B kClockGreen{50, 235, 50, 255};
+
+    // The layout positions of "Node_TopRight" and "BattleTankInfoBar", which
+    // the city overlay slides away from and back to.
+    static inline zvengine::Vec2 s_Top_Right_pos;
+    static inline zvengine::Vec2 s_pBattleTankInfoBar_pos;
+
+    // Made and built, or null when the building step fails.
+    static BattleFeildScene* create();
+    BattleFeildScene();
+    ~BattleFeildScene() override;
+    const char* kindName() const override { return "BattleFeildScene"; }
+
+    // The building step.
+    bool init() override;
+    // Selects the battle (host it here or join the LAN host), then starts
+    // the per-frame step.
+    void onEntryTransitionDone() override;
+    // The per-frame step.
+    void update(float dt) override;
+    // The per-second step and the battle clock.
+    void update1sec(float dt);
+
+    // Battle message 25: the timed map modes' clock restarts now.
+    void setLeftTime(int64_t ms);
+    // Leaves for a new login scene; nothing before the scene exists or while
+    // a switch is under way. The argument is ignored (a dialog call-back).
+    static void exitGameScene(void* userData);
+    // Restarts a local battle on the map (0: the saved map).
+    static void restartBattleFeild(int mapId);
+    void DoExitToLogin();
+    void DoRestartBattleFeild(int mapId);
+    // Drops the scene's widgets and parts before the scene is left.
+    void Release();
+
+    bool IsBusyForUI() const;
+    bool IsBaseVisible() const;
+
+    // The hint line: 0 hides it, another id shows that chat text.
+    void SetInstruction(int textId);
+    void SetInstruction(const char* text);
+    void enterSettingCallback(zvengine::EngineObject* sender);
+    void enterTopInfoCallback(zvengine::EngineObject* sender);
+    void openChatListView(zvengine::EngineObject* sender);
+    void closeChatListView(zvengine::EngineObject* sender);
+    void sendChat(zvengine::EngineObject* sender, int event);
+    void SetMissionRecord();
+
+    // Battle messages the scene reads itself (cursor at the body's start).
+    void start_battle_game(ZuvaPacket* pk);
+    void battle_action(ZuvaPacket* pk);
+    void store_tank_ok(ZuvaPacket* pk);
+    void store_tank_updateHp(ZuvaPacket* pk);
+    void store_tank_remove(ZuvaPacket* pk);
+    void battle_gobase_reset_cd(ZuvaPacket* pk);
+    void update_mydate(ZuvaPacket* pk);
+    void battle_gameover(ZuvaPacket* pk);
+    void SetLockAttchment(uint8_t locked) { bLockAttachment = locked; }
+    void SetGameOverResult(int result) { nGameOverResult = result; }
+    void selectBattleMap(int spawnBuildingId, int storageTankId);
+
+    BattleFeild* GetBattleFeild() const { return pBattleFeild.get(); }
+    BattleLoading* GetLoading() const { return pLoading.get(); }
+    ControlLayer* GetControlLayer() const { return pControlLayer.get(); }
+    zvSettingBox* GetSettingBox() const { return pSettingBox.get(); }
+    BattleTankInfoBar& GetTankInfoBar() { return tankInfoBar; }
+    BattleMissionRecord& GetMissionRecord() { return missionRecord; }
+    ZVBattleBasePanel* GetBaseManager() const { return baseManager.get(); }
+    ZVCityScreenLayer* GetCityScene() const { return pCitySceneUI; }
+    zvengine::Widget* GetRoot() const { return m_pRoot.get(); }
+    zvengine::Text* GetTimeText() const { return pTxfTime.get(); }
+    zvengine::Text* GetHelpText() const { return pTxfHelp.get(); }
+    zvengine::Node* GetBaseHurBar() const { return pBaseHurBar.get(); }
+    zvengine::Node* GetTargetHurBar() const { return pTargetHurBar.get(); }
+    zvengine::Node* GetBattlePlane() const { return pBattlePlane.get(); }
+    zvengine::Button* GetMissionButton() const { return pBtnMissionRecord.get(); }
+    int GetTakeStorageTankId() const { return nTakeStorageTankId; }
+    int GetTakeSpawnBuildingId() const { return nTakeSpawnBuildingId; }
+    uint8_t GetLockAttachment() const { return bLockAttachment; }
+    int GetGameOverResult() const { return nGameOverResult; }
+
+private:
+    using BindStep = bool (BattleFeildScene::*)(zvengine::Node* child);
+    static const BindStep kBindSteps[zvbattleui::kSceneChildCount];
+
+    bool Fail(const char* what, const char* name);
+    bool BindWidgets();
+    bool BindMapInfo(zvengine::Node* n);
+    bool BindTankInfoBar(zvengine::Node* n);
+    bool BindSkillControl(zvengine::Node* n);
+    bool BindPlaneBlock(zvengine::Node* n);
+    bool BindAssembleInfo(zvengine::Node* n);
+    bool BindBattlePlane(zvengine::Node* n);
+    bool BindSetting(zvengine::Node* n);
+    bool BindMissionButton(zvengine::Node* n);
+    bool BindTopRight(zvengine::Node* n);
+    bool BindJunka(zvengine::Node* n);
+    bool BindTime(zvengine::Node* n);
+    bool BindChatNode(zvengine::Node* n);
+    bool BindChatList(zvengine::Node* n);
+    bool BindChatInput(zvengine::Node* n);
+    bool BindChatOpen(zvengine::Node* n);
+    bool BindChatClose(zvengine::Node* n);
+    bool BindHelp(zvengine::Node* n);
+    bool BindBaseManager(zvengine::Node* n);
+    bool BindMissionRecordPanel(zvengine::Node* n);
+    bool BindBaseHurBar(zvengine::Node* n);
+    bool BindTargetHurBar(zvengine::Node* n);
+    void StartHintLoop();
+    void UpdateClock();
+    static void ShowClock(zvengine::Text* text, int64_t seconds, zvengine::Color4B colour);
+
+    int32_t nTakeStorageTankId = 0;
+    int32_t nTakeSpawnBuildingId = 0;
+    uint8_t bLockAttachment = 0;
+    bool bInCityScene = false;
+    zvengine::RefPtr<zvengine::Node> pTopRight;
+    zvengine::RefPtr<zvengine::Node> pBattlePlane;
+    zvengine::RefPtr<BattleFeild> pBattleFeild;
+    zvengine::RefPtr<BattleLoading> pLoading;
+    zvengine::RefPtr<zvengine::Node> pMapInfoNode;
+    zvengine::RefPtr<zvengine::Node> pTankInfoBarNode;
+    zvengine::RefPtr<zvengine::Widget> pPlaneBlock;
+    BattleTankInfoBar tankInfoBar;
+    // Made by the base panel's layer; null without its maker.
+    std::unique_ptr<ZVBattleBasePanel> baseManager;
+    zvengine::RefPtr<zvengine::Text> pTxfJunka;
+    BattleMissionRecord missionRecord;
+    zvengine::RefPtr<ControlLayer> pControlLayer;
+    zvengine::RefPtr<zvengine::Text> pTxfHelp;
+    zvengine::RefPtr<zvengine::Node> pBaseHurBar;
+    zvengine::RefPtr<zvengine::Node> pTargetHurBar;
+    zvengine::RefPtr<zvengine::Text> pTxfTime;
+    zvengine::RefPtr<zvSettingBox> pSettingBox;
+    zvengine::RefPtr<zvengine::ListView> pChatList;
+    zvengine::RefPtr<zvengine::Node> pChatNode;
+    zvengine::RefPtr<zvengine::Button> pBtnChatOpen;
+    zvengine::RefPtr<zvengine::Button> pBtnChatClose;
+    zvengine::RefPtr<zvengine::Button> pBtnMissionRecord;
+    // The city layer and its node, held while it is set.
+    ZVCityScreenLayer* pCitySceneUI = nullptr;
+    zvengine::RefPtr<zvengine::Node> m_pCityNode;
+    zvengine::RefPtr<zvengine::Node> pAssembleInfoNode;
+    std::unique_ptr<ZVAssembleInfoPanel> assembleInfoDialog;
+    int32_t nCurMissionId = 0;
+    int32_t nGameOverResult = 0;
+    zvengine::RefPtr<zvengine::Action> pGoBackBaseAction;
+
+    zvengine::RefPtr<zvengine::Widget> m_pRoot;
+    // The base panel row's info node, bound with the panel.
+    zvengine::RefPtr<zvengine::Node> m_pBaseInfoNode;
+};
+
+// The one battle scene, or null before the first login reply and between
+// leaving and the next login.
+extern BattleFeildScene* g_pBattleFeildScene;
+
+// The battle save's current mission id (int32 at byte 1384) and mission
+// time offset (int64 ms at byte 1528).
+int32_t ZVSaveCurrentMissionId(const ZV_DB_GameSaveTemp& save);
+int64_t ZVSaveMissionTimeOffset(const ZV_DB_GameSaveTemp& save);

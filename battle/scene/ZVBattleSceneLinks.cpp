@@ -1,0 +1,195 @@
+#include "battle/scene/ZVBattleSceneLinks.h"
+
+#include "battle/hud/BattleLoading.h"
+#include "battle/hud/zvSettingBox.h"
+#include "battle/input/ControlLayer.h"
+#include "battle/scene/BattleFeildScene.h"
+#include "battle/view/BattleFeild.h"
+
+#include <cstdio>
+
+using namespace zvengine;
+
+namespace {
+
+BattleFeildScene* S()
+{
+    return g_pBattleFeildScene;
+}
+
+} // namespace
+
+ZVBattleSceneLinks& ZVBattleScene()
+{
+    static ZVBattleSceneLinks links;
+    return links;
+}
+
+bool ZVBattleSceneLinks::HasBattleScene() const
+{
+    return S() != nullptr;
+}
+
+void ZVBattleSceneLinks::ReleaseBattleView()
+{
+    if (S() && S()->GetBattleFeild())
+        S()->GetBattleFeild()->Release();
+}
+
+bool ZVBattleSceneLinks::IsLocalHost() const
+{
+    return BattleFeild::bLocalHost;
+}
+
+void ZVBattleSceneLinks::SetLocalHost(bool local)
+{
+    BattleFeild::bLocalHost = local;
+}
+
+void ZVBattleSceneLinks::exitGameScene()
+{
+    BattleFeildScene::exitGameScene(nullptr);
+}
+
+void ZVBattleSceneLinks::restartBattleFeild(int mapId)
+{
+    BattleFeildScene::restartBattleFeild(mapId);
+}
+
+// The chat list, the mission pulses, the game-time request and the update
+// request are the HUD's and the chat's own; they come with those parts.
+void ZVBattleSceneLinks::ReportChat(const char*, int) {}
+void ZVBattleSceneLinks::acceptMissionOK() {}
+void ZVBattleSceneLinks::SendAskGameTime() {}
+void ZVBattleSceneLinks::sendUpdateGame() {}
+void ZVBattleSceneLinks::doneMissionOK() {}
+
+#define ZV_FORWARD_PACKET(name)                                                                                        \
+    void ZVBattleSceneLinks::name(ZuvaPacket* pk)                                                                      \
+    {                                                                                                                  \
+        if (BattleFeildScene* s = S())                                                                                 \
+            s->name(pk);                                                                                               \
+    }
+ZV_FORWARD_PACKET(start_battle_game)
+ZV_FORWARD_PACKET(battle_action)
+ZV_FORWARD_PACKET(store_tank_ok)
+ZV_FORWARD_PACKET(store_tank_updateHp)
+ZV_FORWARD_PACKET(store_tank_remove)
+ZV_FORWARD_PACKET(battle_gobase_reset_cd)
+ZV_FORWARD_PACKET(update_mydate)
+ZV_FORWARD_PACKET(battle_gameover)
+#undef ZV_FORWARD_PACKET
+
+void ZVBattleSceneLinks::setLeftTime(int64_t ms)
+{
+    if (BattleFeildScene* s = S())
+        s->setLeftTime(ms);
+}
+
+void ZVBattleSceneLinks::SetLockAttchment(uint8_t locked)
+{
+    if (BattleFeildScene* s = S())
+        s->SetLockAttchment(locked);
+}
+
+void ZVBattleSceneLinks::SetMissionRecord()
+{
+    if (BattleFeildScene* s = S())
+        s->SetMissionRecord();
+}
+
+void ZVBattleSceneLinks::CloseBase()
+{
+    if (BattleFeildScene* s = S())
+        if (ZVBattleBasePanel* base = s->GetBaseManager())
+            base->setVisible(false);
+}
+
+void ZVBattleSceneLinks::SetGameOverResult(int winner)
+{
+    if (BattleFeildScene* s = S())
+        s->SetGameOverResult(winner);
+}
+
+// The battle end, the city overlay and the music come with their parts.
+void ZVBattleSceneLinks::BattleEndDalay() {}
+void ZVBattleSceneLinks::EnterCityScene(bool, bool) {}
+void ZVBattleSceneLinks::OutCityScene(bool, bool) {}
+void ZVBattleSceneLinks::CheckBGMTrans() {}
+
+void ZVBattleSceneLinks::selectBattleMap(int spawnBuildingId, int storageTankId)
+{
+    if (BattleFeildScene* s = S())
+        s->selectBattleMap(spawnBuildingId, storageTankId);
+}
+
+ZVBattleFeildViewLink* ZVBattleSceneLinks::GetBattleFeild()
+{
+    return S() ? S()->GetBattleFeild() : nullptr;
+}
+
+ZVBattleTankInfoBarLink* ZVBattleSceneLinks::GetTankInfoBar()
+{
+    return S() ? &S()->GetTankInfoBar() : nullptr;
+}
+
+ZVBattleBaseManagerLink* ZVBattleSceneLinks::GetBaseManager()
+{
+    return S() ? S()->GetBaseManager() : nullptr;
+}
+
+ZVControlLayerLink* ZVBattleSceneLinks::GetControlLayer()
+{
+    return S() ? S()->GetControlLayer() : nullptr;
+}
+
+ZVSettingBoxLink* ZVBattleSceneLinks::GetSettingBox()
+{
+    return S() ? S()->GetSettingBox() : nullptr;
+}
+
+ZVCitySceneLink* ZVBattleSceneLinks::GetCityScene()
+{
+    return S() ? S()->GetCityScene() : nullptr;
+}
+
+bool ZVBattleSceneLinks::IsBattleSceneWithView(const Node* node) const
+{
+    return S() && node == S() && S()->GetBattleFeild();
+}
+
+void ZVBattleSceneLinks::SetControlsTouchEnabled(bool enabled)
+{
+    if (S() && S()->GetControlLayer())
+        S()->GetControlLayer()->setTouchEnabled(enabled);
+}
+
+void ZVBattleSceneLinks::ClearHeldInput(float repeatSeconds)
+{
+    if (S() && S()->GetBattleFeild())
+        S()->GetBattleFeild()->fInputDelay = repeatSeconds;
+}
+
+Scene* ZVBattleEntry::CreateBattleScene()
+{
+    BattleFeildScene* scene = BattleFeildScene::create();
+    g_pBattleFeildScene = scene;
+    if (!scene)
+        std::fprintf(stderr, "error! the battle scene cannot be built\n");
+    return scene;
+}
+
+Node* ZVCreateLoadingCurtain()
+{
+    BattleLoading* curtain = BattleLoading::create();
+    if (curtain && !curtain->init_data())
+        return nullptr;
+    return curtain;
+}
+
+float ZVDoLoading(Node* curtain, int kind, float seconds)
+{
+    if (auto* c = dynamic_cast<BattleLoading*>(curtain))
+        return c->doing(BattleLoading::BattleLoadingType(kind), seconds);
+    return seconds + BattleLoading::kExtraSeconds;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The desktop game's battle scene: the real `BattleFeildScene` wired into
+// the shell's, the data store's, the dialog box's and the widgets' links,
+// and the frames a check asks for once the battle scene runs.
+
+#include <string>
+#include <vector>
+
+struct ZVShellLinks;
+struct ZVWidgetLinks;
+
+namespace zvengine {
+class Image;
+class Scene;
+} // namespace zvengine
+
+namespace zvgame {
+
+// Before launch: the shell makes the real scene after the login reply and
+// the clients, the data store and the dialog box reach it.
+void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets);
+bool IsBattleScene(zvengine::Scene* scene);
+
+// Watches for the battle scene: says once that it is entered and writes the
+// frames asked for at their seconds after that.
+class BattleWatch {
+public:
+    // "SECONDS:FILE"; false when it does not parse.
+    bool AddShot(const std::string& spec);
+    // Call once a frame, before the frame runs; true when this frame's
+    // picture is wanted.
+    bool Step(double now);
+    // The picture of the frame Step asked for; false when it cannot be
+    // written.
+    bool Write(const zvengine::Image& frame);
+    bool Entered() const { return m_Entered >= 0; }
+    // Entered and every frame asked for written.
+    bool Done() const { return Entered() && m_Next >= m_Shots.size(); }
+
+private:
+    struct Shot {
+        double at = 0;
+        std::string file;
+    };
+    std::vector<Shot> m_Shots;
+    size_t m_Next = 0;
+    double m_Entered = -1;
+};
+
+} // namespace zvgame
