@@ -94,6 +94,7 @@ protected:
         row.m_nMapType = mode;
         row.m_vMissions = std::move(missions);
         scene->GetBattleFeild()->pMapInfo = &row;
+        scene->GetBattleFeild()->latticeMap.pMapRow = &row;
     }
     void Offset(int64_t ms)
     {
