@@ -357,3 +357,19 @@ void zvBody::Release()
     m_nWalkDirect = 0;
     m_bDropGround = false;
 }
+
+bt_direction_type zvBody::GetDirectType()
+{
+    return ZVDirectOfRotation(getRotation(), true);
+}
+
+void zvBody::SetDirectType(bt_direction_type d)
+{
+    if (isInfantry()) {
+        setInfantryBodyDirectType(d);
+        return;
+    }
+    float angle;
+    if (ZVRotationOfDirect(d, angle))
+        setRotation(angle);
+}
