@@ -41,6 +41,7 @@
 #include "engine/ui/TextField.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostServer.h"
+#include "sprites/tank/zvTank.h"
 #include "tests/support/zv_gl_leaks.h"
 #include "tools/game/zv_desktop_shell.h"
 #include "tools/game/zv_game_battle.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
     widgets.scene = &sceneLink;
     widgets.dialog = &dialogs;
     zvgame::WireBattleScene(links, widgets);
+    widgets.tankView = ZVMakeTankView;
     ZVSetWidgetLinks(widgets);
 
     DesktopJavaBridge bridge;

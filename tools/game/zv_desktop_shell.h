@@ -1,9 +1,9 @@
 #pragma once
 
-// What the desktop game puts in place of the sprites that other parts of
-// the game build: explosions and demo tanks as plain sprites of the
-// placeholder art. The loading curtain is the battle layer's own, and so are
-// the battle scene, the dialogs and the sounds.
+// What the desktop game puts in place of the parts of the login scene that
+// other layers build: explosions and demo tanks are the sprites layer's own
+// (zvExplode, zvTank), the loading curtain and the battle scene the battle
+// layer's own. Dialogs and sounds are the UI layer's own.
 
 #include "app/ZVLoginEffectsLink.h"
 
