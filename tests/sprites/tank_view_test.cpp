@@ -66,7 +66,7 @@ TEST_F(TankViewTest, ChildTreeOfBuiltRows)
             shadow = ProgramCache::Instance()->getProgram("Shader_shadow");
             ASSERT_NE(shadow, nullptr);
             EXPECT_EQ(picture->getProgram(), shadow);
-            EXPECT_EQ(view->GetShadowNode()->getPosition(), Vec2(4, -4));
+            EXPECT_EQ(view->GetShadowNode()->getPosition(), (Vec2{4, -4}));
         } else {
             EXPECT_EQ(view->GetShadowNode(), nullptr);
         }
@@ -74,7 +74,7 @@ TEST_F(TankViewTest, ChildTreeOfBuiltRows)
         EXPECT_EQ(view->GetShadowWeapon() != nullptr, c.shadowWeapon);
         if (view->GetShadowWeapon()) {
             expected.push_back(view->GetShadowWeapon());
-            EXPECT_EQ(view->GetShadowWeapon()->getPosition(), Vec2(20, -20));
+            EXPECT_EQ(view->GetShadowWeapon()->getPosition(), (Vec2{20, -20}));
             EXPECT_EQ(view->GetShadowWeapon()->GetBitmap()->getProgram(), shadow);
         }
         EXPECT_EQ(view->GetWeapon() != nullptr, c.weapon);
@@ -310,7 +310,7 @@ TEST_F(TankViewTest, AttachmentGoesOnTheTurretElseTheHull)
     turret->SetAttachMent(101, 1);
     ASSERT_NE(turret->GetWeapon()->GetAttachmentBitmap(), nullptr);
     EXPECT_EQ(Shown(turret->GetWeapon()->GetAttachmentBitmap()), "attach1_2.png");
-    EXPECT_EQ(turret->GetWeapon()->GetAttachmentBitmap()->getPosition(), Vec2(0, -2.5f));
+    EXPECT_EQ(turret->GetWeapon()->GetAttachmentBitmap()->getPosition(), (Vec2{0, -2.5f}));
     EXPECT_EQ(turret->m_tankBasePk.base.nAttachmentId, 101);
     EXPECT_EQ(turret->m_pAttachData, TankAttachmentTableManager::GetInstance()->GetDataById(101));
     zvTank* hull = tank(3);
