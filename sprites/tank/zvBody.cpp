@@ -247,28 +247,6 @@ void zvBody::OnFireEnd(Node*)
         m_pFireBitmap->setVisible(false);
 }
 
-namespace {
-
-// n times a warm tint and back, then the end call-back; skipped while one runs.
-void Flash(Node* picture, int times, std::function<void()> end)
-{
-    if (!picture || picture->getActionByTag(zvBody::kTagFlash))
-        return;
-    std::vector<TimedAction*> steps;
-    for (int i = 0; i < times; ++i) {
-        steps.push_back(TintAction::to(0, {255, 170, 100}));
-        steps.push_back(DelayAction::create(0.08));
-        steps.push_back(TintAction::to(0, {255, 255, 255}));
-        steps.push_back(DelayAction::create(0.04));
-    }
-    steps.push_back(CallbackAction::create(std::move(end)));
-    Action* flash = SequenceAction::create(steps);
-    flash->setTag(zvBody::kTagFlash);
-    picture->runAction(flash);
-}
-
-} // namespace
-
 void zvBody::SetFat()
 {
     if (!m_pBitmap || m_pBitmap->getActionByTag(kTagFat))
@@ -291,12 +269,12 @@ void zvBody::SetLevelUp()
 
 void zvBody::SetFlash(int times)
 {
-    Flash(m_pBitmap.get(), times, [this] { FlashEnd(); });
+    ZVFlashPicture(m_pBitmap.get(), times, kTagFlash, [this] { FlashEnd(); });
 }
 
 void zvBody::SetAttachmentFlash(int times)
 {
-    Flash(m_pAttachment.get(), times, [this] { AttachmentFlashEnd(); });
+    ZVFlashPicture(m_pAttachment.get(), times, kTagFlash, [this] { AttachmentFlashEnd(); });
 }
 
 void zvBody::FlashEnd()

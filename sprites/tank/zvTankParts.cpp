@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace zvengine;
 
@@ -89,4 +90,21 @@ Action* ZVBlinkForever()
 Action* ZVSpinForever()
 {
     return RepeatForeverAction::create(RotateAction::by(1.0, 360));
+}
+
+void ZVFlashPicture(Node* picture, int times, int tag, std::function<void()> end)
+{
+    if (!picture || picture->getActionByTag(tag))
+        return;
+    std::vector<TimedAction*> steps;
+    for (int i = 0; i < times; ++i) {
+        steps.push_back(TintAction::to(0, {255, 170, 100}));
+        steps.push_back(DelayAction::create(0.08));
+        steps.push_back(TintAction::to(0, {255, 255, 255}));
+        steps.push_back(DelayAction::create(0.04));
+    }
+    steps.push_back(CallbackAction::create(std::move(end)));
+    Action* flash = SequenceAction::create(steps);
+    flash->setTag(tag);
+    picture->runAction(flash);
 }

@@ -7,12 +7,13 @@
 #include "foundation/zv_types.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace zvengine {
-class ShaderProgram;
-class TimedAction;
 class Action;
+class Node;
+class ShaderProgram;
 } // namespace zvengine
 
 class ZVEffectSprite;
@@ -57,10 +58,10 @@ std::string ZVBoundedName(const char (&text)[N])
 zvengine::Action* ZVBlinkForever();
 zvengine::Action* ZVSpinForever();
 
-namespace zvengine {
-class Node;
-}
-
 // The attachment picture of row id at the level, added to parent at z 1,
 // swaying forever; null when the row or its picture is missing.
 ZVEffectSprite* ZVMakeAttachment(zvengine::Node* parent, int id, int level);
+
+// n times a warm tint and back, then the end call-back, under the tag; skipped
+// while an action of that tag runs (n <= 0: only the call-back).
+void ZVFlashPicture(zvengine::Node* picture, int times, int tag, std::function<void()> end);

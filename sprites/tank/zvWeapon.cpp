@@ -166,27 +166,6 @@ void zvWeapon::DoAnim()
         SequenceAction::create({AnimateAction::create(open), DelayAction::create(0.25), AnimateAction::create(close)}));
 }
 
-namespace {
-
-void FlashPicture(Node* picture, int times, std::function<void()> end)
-{
-    if (!picture || picture->getActionByTag(zvWeapon::kTagFlash))
-        return;
-    std::vector<TimedAction*> steps;
-    for (int i = 0; i < times; ++i) {
-        steps.push_back(TintAction::to(0, {255, 170, 100}));
-        steps.push_back(DelayAction::create(0.08));
-        steps.push_back(TintAction::to(0, {255, 255, 255}));
-        steps.push_back(DelayAction::create(0.04));
-    }
-    steps.push_back(CallbackAction::create(std::move(end)));
-    Action* flash = SequenceAction::create(steps);
-    flash->setTag(zvWeapon::kTagFlash);
-    picture->runAction(flash);
-}
-
-} // namespace
-
 void zvWeapon::SetFat()
 {
     if (!m_pBitmap || m_pBitmap->getActionByTag(kTagFat))
@@ -208,12 +187,12 @@ void zvWeapon::SetLevelUp()
 
 void zvWeapon::SetFlash(int times)
 {
-    FlashPicture(m_pBitmap.get(), times, [this] { FlashEnd(); });
+    ZVFlashPicture(m_pBitmap.get(), times, kTagFlash, [this] { FlashEnd(); });
 }
 
 void zvWeapon::SetAttachmentFlash(int times)
 {
-    FlashPicture(m_pAttachment.get(), times, [this] { AttachmentFlashEnd(); });
+    ZVFlashPicture(m_pAttachment.get(), times, kTagFlash, [this] { AttachmentFlashEnd(); });
 }
 
 void zvWeapon::FlashEnd()

@@ -43,7 +43,7 @@ protected:
 TEST_F(ExplodeTest, FramesPlayAtTheirTimeThenTheSpriteLeaves)
 {
     zvExplode* e = explode(2, {100, 100}, 0.05f, 0, true, 2);
-    EXPECT_EQ(e->getPosition(), Vec2(100, 100));
+    EXPECT_EQ(e->getPosition(), (Vec2{100, 100}));
     EXPECT_FLOAT_EQ(e->getScale(), 1.5f);
     advance(0);
     EXPECT_EQ(Shown(e), "epd2_1.png");
@@ -84,7 +84,7 @@ TEST_F(ExplodeTest, StartDelayAndKindSounds)
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " delay " << c.delay);
         m_Sound.recorder().clear();
         zvExplode* e = explode(c.kind, {100, 100}, 0.05f, c.delay, c.flag);
-        EXPECT_EQ(e->getPosition(), Vec2(100, c.y));
+        EXPECT_EQ(e->getPosition(), (Vec2{100, c.y}));
         if (c.delay > 0.02f) {
             run(0.47);
             EXPECT_TRUE(plays().empty());
@@ -138,7 +138,7 @@ TEST_F(ExplodeTest, SingleFrameSpinsAndBlinks)
     ASSERT_TRUE(e->init_data_no_anim(13, {50, 60}, 0.5f));
     scene()->addChild(e);
     EXPECT_EQ(Shown(e), "effect13_1.png");
-    EXPECT_EQ(e->getPosition(), Vec2(50, 60));
+    EXPECT_EQ(e->getPosition(), (Vec2{50, 60}));
     EXPECT_FLOAT_EQ(e->getScale(), 1.2f);
     run(0.5);
     EXPECT_NEAR(e->getRotation(), 0, 0.01);

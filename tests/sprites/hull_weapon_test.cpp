@@ -60,7 +60,7 @@ TEST_F(HullWeaponTest, DecorationsByBodyPicture)
             auto* sprite = dynamic_cast<Sprite*>(parent->getChildByTag(d.tag));
             ASSERT_NE(sprite, nullptr);
             EXPECT_EQ(Shown(sprite), d.frame);
-            EXPECT_EQ(sprite->getPosition(), Vec2(d.x, d.y < 0 ? h + d.y : d.y));
+            EXPECT_EQ(sprite->getPosition(), (Vec2{d.x, d.y < 0 ? h + d.y : d.y}));
             EXPECT_EQ(sprite->getLocalZOrder(), d.z);
             EXPECT_EQ(sprite->getNumberOfRunningActions(), d.actions);
         }
@@ -109,7 +109,7 @@ TEST_F(HullWeaponTest, MuzzleEffectsByBulletKind)
         advance(0);
         EXPECT_TRUE(muzzle->isVisible());
         EXPECT_EQ(Shown(muzzle), c.firstFrame);
-        EXPECT_EQ(muzzle->getPosition(), Vec2(1.5f, 2.5f));
+        EXPECT_EQ(muzzle->getPosition(), (Vec2{1.5f, 2.5f}));
         EXPECT_FLOAT_EQ(muzzle->getScale(), c.scale);
         run(c.seconds - 0.05);
         EXPECT_TRUE(muzzle->isVisible());
@@ -132,15 +132,15 @@ TEST_F(HullWeaponTest, RecoilBarrelAndDoubleMuzzle)
     auto* barrel = dynamic_cast<Sprite*>(weapon->getChildByTag(zvWeapon::kTagBarrel));
     ASSERT_NE(barrel, nullptr);
     EXPECT_EQ(Shown(barrel), "weapon20_2.png");
-    EXPECT_EQ(weapon->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(weapon->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(view->GetShadowWeapon()->getChildByTag(zvWeapon::kTagBarrel), nullptr);
-    EXPECT_EQ(view->GetShadowWeapon()->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(view->GetShadowWeapon()->getAnchorPoint(), (Vec2{0, 0}));
 
     view->DoFire(0); // kind 67
     run(0.01);
     EXPECT_NEAR(barrel->getPositionY(), -60, 0.5);
     run(0.36);
-    EXPECT_EQ(barrel->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(barrel->getPosition(), (Vec2{0, 0}));
 
     // Fired again at once: the leftovers go first.
     view->DoFire(0);
@@ -148,8 +148,8 @@ TEST_F(HullWeaponTest, RecoilBarrelAndDoubleMuzzle)
     Node* right = weapon->getChildByName("chili2");
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    EXPECT_EQ(left->getPosition(), Vec2(-14, 34));
-    EXPECT_EQ(right->getPosition(), Vec2(11, 34));
+    EXPECT_EQ(left->getPosition(), (Vec2{-14, 34}));
+    EXPECT_EQ(right->getPosition(), (Vec2{11, 34}));
     size_t named = 0;
     for (Node* child : weapon->getChildren())
         named += child->getName() == "chili1" || child->getName() == "chili2";
@@ -173,7 +173,7 @@ TEST_F(HullWeaponTest, HelicopterPadSendsItsCopterOutAndBack)
     EXPECT_EQ(copter->m_pTankData->m_nId, 526);
     EXPECT_EQ(copter->m_tankBasePk.base.nGeneration, 1);
     EXPECT_FLOAT_EQ(copter->getScale(), 0.65f);
-    EXPECT_EQ(copter->getPosition(), Vec2(9.5f, 1.0f));
+    EXPECT_EQ(copter->getPosition(), (Vec2{9.5f, 1.0f}));
     EXPECT_NE(copter->GetShadowNode(), nullptr);
     // A hovering unit sways its hull.
     EXPECT_EQ(copter->GetBody()->getNumberOfRunningActions(), 1u);
@@ -206,18 +206,18 @@ TEST_F(HullWeaponTest, FatLevelUpAndFlashLooks)
     EXPECT_NEAR(hull->getScale(), 1.0f, 0.001);
 
     body->SetLevelUp();
-    EXPECT_EQ(hull->getColor(), Color3B(231, 231, 0));
+    EXPECT_EQ(hull->getColor(), (Color3B{231, 231, 0}));
     run(1.51);
-    EXPECT_EQ(hull->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(hull->getColor(), (Color3B{255, 255, 255}));
 
     body->SetFlash(2);
     advance(0);
-    EXPECT_EQ(hull->getColor(), Color3B(255, 170, 100));
+    EXPECT_EQ(hull->getColor(), (Color3B{255, 170, 100}));
     EXPECT_NE(hull->getActionByTag(zvBody::kTagFlash), nullptr);
     body->SetFlash(5); // ignored
     run(0.25);
     EXPECT_EQ(hull->getActionByTag(zvBody::kTagFlash), nullptr);
-    EXPECT_EQ(hull->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(hull->getColor(), (Color3B{255, 255, 255}));
     body->SetFlash(0);
     advance(0);
     EXPECT_EQ(hull->getActionByTag(zvBody::kTagFlash), nullptr);
@@ -229,7 +229,7 @@ TEST_F(HullWeaponTest, FatLevelUpAndFlashLooks)
     weapon->SetLevelUp();
     run(0.46);
     EXPECT_EQ(weapon->GetBitmap()->getActionByTag(zvWeapon::kTagLevelUp), nullptr);
-    EXPECT_EQ(weapon->GetBitmap()->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(weapon->GetBitmap()->getColor(), (Color3B{255, 255, 255}));
 
     // The turret's opening plays 1..4, waits, and closes 4..1.
     weapon->DoAnim();

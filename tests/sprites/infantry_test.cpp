@@ -69,7 +69,7 @@ TEST_F(InfantryTest, StandingAndLyingFramesByDirection)
         zvBody* body = view->GetBody();
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(view->GetWeapon(), nullptr);
-        EXPECT_EQ(body->GetBitmap()->getPosition(), Vec2(0, -8));
+        EXPECT_EQ(body->GetBitmap()->getPosition(), (Vec2{0, -8}));
         EXPECT_EQ(Shown(body->GetBitmap()), Frames(c.stem, 0, 1)[0]);
         for (int d = 1; d <= 4; ++d) {
             body->setInfantryDropGround(false, bt_direction_type(d));

@@ -1,6 +1,7 @@
 // The tank view's parts, its opacity and its turns.
 #include "engine/core/Actions.h"
 #include "engine/render/ProgramCache.h"
+#include "player/PlayerDataBase.h"
 #include "sprites_test_util.h"
 
 using namespace zvengine;
@@ -66,7 +67,7 @@ TEST_F(TankViewTest, ChildTreeOfBuiltRows)
             shadow = ProgramCache::Instance()->getProgram("Shader_shadow");
             ASSERT_NE(shadow, nullptr);
             EXPECT_EQ(picture->getProgram(), shadow);
-            EXPECT_EQ(view->GetShadowNode()->getPosition(), Vec2(4, -4));
+            EXPECT_EQ(view->GetShadowNode()->getPosition(), (Vec2{4, -4}));
         } else {
             EXPECT_EQ(view->GetShadowNode(), nullptr);
         }
@@ -74,7 +75,7 @@ TEST_F(TankViewTest, ChildTreeOfBuiltRows)
         EXPECT_EQ(view->GetShadowWeapon() != nullptr, c.shadowWeapon);
         if (view->GetShadowWeapon()) {
             expected.push_back(view->GetShadowWeapon());
-            EXPECT_EQ(view->GetShadowWeapon()->getPosition(), Vec2(20, -20));
+            EXPECT_EQ(view->GetShadowWeapon()->getPosition(), (Vec2{20, -20}));
             EXPECT_EQ(view->GetShadowWeapon()->GetBitmap()->getProgram(), shadow);
         }
         EXPECT_EQ(view->GetWeapon() != nullptr, c.weapon);
@@ -310,7 +311,7 @@ TEST_F(TankViewTest, AttachmentGoesOnTheTurretElseTheHull)
     turret->SetAttachMent(101, 1);
     ASSERT_NE(turret->GetWeapon()->GetAttachmentBitmap(), nullptr);
     EXPECT_EQ(Shown(turret->GetWeapon()->GetAttachmentBitmap()), "attach1_2.png");
-    EXPECT_EQ(turret->GetWeapon()->GetAttachmentBitmap()->getPosition(), Vec2(0, -2.5f));
+    EXPECT_EQ(turret->GetWeapon()->GetAttachmentBitmap()->getPosition(), (Vec2{0, -2.5f}));
     EXPECT_EQ(turret->m_tankBasePk.base.nAttachmentId, 101);
     EXPECT_EQ(turret->m_pAttachData, TankAttachmentTableManager::GetInstance()->GetDataById(101));
     zvTank* hull = tank(3);
@@ -340,6 +341,40 @@ TEST_F(TankViewTest, TankViewMakerBuildsAPlainView)
     EXPECT_EQ(view->GetShadowNode(), nullptr);
     EXPECT_EQ(Shown(view->GetBody()->GetBitmap()), "body2_1a1.png");
     EXPECT_EQ(Shown(view->GetWeapon()->GetBitmap()), "weapon2_1.png");
+}
+
+} // namespace
+
+namespace {
+
+// The login screen's demo: rolling tracks, no sound, a drive to the point,
+// then out of its parent.
+TEST_F(TankViewTest, ManeuverDemoDrivesThenLeaves)
+{
+    zvTank* view = tank(1);
+    view->setPosition(0, 100);
+    view->PlayForManeuverDemo(2, {400, 100});
+    EXPECT_NE(view->GetBody()->GetBitmap()->getActionByTag(zvBody::kTagMove), nullptr);
+    EXPECT_TRUE(m_Sound.recorder().calls().empty());
+    run(1);
+    EXPECT_NEAR(view->getPositionX(), 200, 1);
+    EXPECT_EQ(view->getParent(), scene());
+    run(1.02);
+    bool gone = true;
+    for (Node* child : scene()->getChildren())
+        gone = gone && child != view;
+    EXPECT_TRUE(gone);
+}
+
+// Player-type tanks (ids 1..49) find their slot of the player record.
+TEST_F(TankViewTest, PlayerTankEntryByTankId)
+{
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    zvTank* view = tank(1);
+    for (int id : {1, 49, 50, 0}) {
+        view->m_tankBasePk.base.nTankDataId = id;
+        EXPECT_EQ(view->GetPlayerTankDB(), id >= 1 && id <= 49 ? store->m_player->GetTank(id - 1) : nullptr) << id;
+    }
 }
 
 } // namespace
