@@ -285,8 +285,8 @@ Table_Weapon* ZVTankShp::UseSpecialSkill(int skill)
             s.Shot(a, x, y, kLeft);
         s.Diagonal(last, X, Y, 1, 300);
         s.Diagonal(last, X + W - 1, Y, 2, 300);
-        // The third corner swaps width and height, as the game always did; a
-        // square footprint does not tell.
+        // The third corner is taken with width and height swapped (the
+        // pattern's own rule); a square footprint does not tell.
         s.Diagonal(last, X + H - 1, Y + W - 1, 3, 300);
         s.Diagonal(last, X, Y + H - 1, 4, 300);
         break;
