@@ -122,6 +122,23 @@ protected:
     {
         PumpUntil([] { return false; }, ms);
     }
+    // Proofs that the link was read up to now, for checks that something
+    // did not happen. Requests and replies keep their order on the link:
+    // once a heartbeat sent now is counted, the server has read every
+    // request sent before it; once notice 500 pushed now shows its chat
+    // line, the phone has handled every reply pushed before it.
+    bool ServerHasRead(Phone& p)
+    {
+        const int before = server->HeartbeatsReceived();
+        p.client->SendHeartBeatForClient();
+        return PumpUntil([&] { return server->HeartbeatsReceived() > before; });
+    }
+    bool PhoneHasRead(Phone& p, uint64_t guid)
+    {
+        const std::string line = "battle.ReportChat 2 maintenance at noon";
+        const int before = p.screens.Count(line);
+        return server->PushNotice(guid, 500) && PumpUntil([&] { return p.screens.Count(line) > before; });
+    }
 
     bool Connect(Phone& p, const char* account, const char* password = ZV_LOGIN_PASSWORD,
                  const char* nickname = "Tanker")

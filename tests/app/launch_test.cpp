@@ -8,6 +8,8 @@
 #include "data/BaseChatTableManager.h"
 #include "foundation/DataBlockMng.h"
 #include "foundation/zv_clock.h"
+#include "player/SettingData.h"
+#include "sim/host/ZVLocalClientSink.h"
 
 #include <gmock/gmock.h>
 
@@ -145,6 +147,36 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrderForEachScreenClass)
         EXPECT_NE(LANCScaner::m_pLANCScaner, nullptr);
         EXPECT_NE(DataBlockMng::m_pDataBlockMng, nullptr);
     }
+}
+
+// The services exist and are wired to each other before the stored settings
+// load: the settings come from the user defaults through the store's links
+// (a store without them falls back to the defaults), so a launch finds the
+// saved record.
+TEST_F(LaunchTest, TheServicesAreWiredBeforeTheSettingsLoad)
+{
+    SettingData saved {};
+    saved.SetDefaults();
+    saved.fMusicVolume = 0.25f;
+    saved.bShowDamage = 0;
+    std::snprintf(saved.szAccount, sizeof saved.szAccount, "%s", "kept-acc");
+    const std::vector<uint8_t> blob = zv_setting_encode(saved);
+    zvengine::UserDefaults::Instance()->setDataForKey("SettingData", blob.data(), blob.size());
+    PlayerDataBase::m_settingdata.SetDefaults();
+
+    RecordingEngine engine(1024, 768);
+    GameApplication app(&engine);
+    ASSERT_TRUE(app.launch());
+    EXPECT_STREQ(PlayerDataBase::m_settingdata.szAccount, "kept-acc");
+    EXPECT_FLOAT_EQ(PlayerDataBase::m_settingdata.fMusicVolume, 0.25f);
+    EXPECT_EQ(PlayerDataBase::m_settingdata.bShowDamage, 0);
+    ASSERT_NE(ClientProcessor::m_pClientProcessor, nullptr);
+    EXPECT_EQ(ClientProcessor::m_pClientProcessor->GetDataBase(), PlayerDataBase::m_pPlayerDataBase);
+    ASSERT_NE(GhostServer::m_pGhostServer, nullptr);
+    EXPECT_EQ(GhostServer::m_pGhostServer->GetLocalClientSink(),
+              static_cast<ZVLocalClientSink*>(GameProcessor::m_pGameProcessor));
+    const uint8_t none = 0;
+    zvengine::UserDefaults::Instance()->setDataForKey("SettingData", &none, 0);
 }
 
 TEST_F(LaunchTest, AnExistingViewIsKeptAndASecondLaunchMakesNoSecondService)
