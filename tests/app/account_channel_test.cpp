@@ -236,7 +236,7 @@ TEST_F(ChannelTest, NoticesShowTheirChatText)
     ASSERT_TRUE(Logged(*phone, "battle.ReportChat 2 maintenance at noon"));
     ASSERT_TRUE(server->PushNotice(me, 12345));
     ASSERT_TRUE(PhoneHasRead(*phone, me));
-    EXPECT_EQ(phone->screens.Count("battle.ReportChat"), 2) << "the first notice and the proof's, none between";
+    EXPECT_EQ(phone->screens.Count("battle.ReportChat"), 1);
 }
 
 TEST_F(ChannelTest, FriendRequestsAndTheFriendList)

@@ -125,8 +125,9 @@ protected:
     // Proofs that the link was read up to now, for checks that something
     // did not happen. Requests and replies keep their order on the link:
     // once a heartbeat sent now is counted, the server has read every
-    // request sent before it; once notice 500 pushed now shows its chat
-    // line, the phone has handled every reply pushed before it.
+    // request sent before it; once stamina pushed now (a new value, on any
+    // scene) is in the phone's record, the phone has handled every reply
+    // pushed before it.
     bool ServerHasRead(Phone& p)
     {
         const int before = server->HeartbeatsReceived();
@@ -135,9 +136,13 @@ protected:
     }
     bool PhoneHasRead(Phone& p, uint64_t guid)
     {
-        const std::string line = "battle.ReportChat 2 maintenance at noon";
-        const int before = p.screens.Count(line);
-        return server->PushNotice(guid, 500) && PumpUntil([&] { return p.screens.Count(line) > before; });
+        int tili = 0;
+        server->Db().UpdateRecord(guid, [&](ZV_DB_PlayerBasePk& r) {
+            r.nTiLi = r.nTiLi == 77 ? 78 : 77;
+            tili = r.nTiLi;
+            return true;
+        });
+        return tili != 0 && server->PushTili(guid) && PumpUntil([&] { return p.record().nTiLi == tili; });
     }
 
     bool Connect(Phone& p, const char* account, const char* password = ZV_LOGIN_PASSWORD,
