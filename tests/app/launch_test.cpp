@@ -64,11 +64,18 @@ public:
     {
         calls.push_back(call);
         services.push_back(PlayerDataBase::m_pPlayerDataBase != nullptr);
+        allServices.push_back(int(PlayerDataBase::m_pPlayerDataBase != nullptr) +
+                              int(ClientProcessor::m_pClientProcessor != nullptr) +
+                              int(GameProcessor::m_pGameProcessor != nullptr) +
+                              int(GhostServer::m_pGhostServer != nullptr) + int(LANCScaner::m_pLANCScaner != nullptr));
     }
 
     bool hasView = false;
     std::vector<std::string> calls;
     std::vector<bool> services;
+    // How many of the store, the two clients, the battle host and the LAN
+    // scanner existed at each call.
+    std::vector<int> allServices;
     std::vector<unsigned> seeds;
 
 private:
@@ -134,9 +141,12 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrderForEachScreenClass)
         // The base texts and the services come between the seed and the
         // update: none before, all after.
         const size_t seed = 16;
-        for (size_t i = 0; i <= seed; ++i)
+        for (size_t i = 0; i <= seed; ++i) {
             EXPECT_FALSE(engine.services[i]) << engine.calls[i];
+            EXPECT_EQ(engine.allServices[i], 0) << engine.calls[i];
+        }
         EXPECT_TRUE(engine.services[seed + 1]);
+        EXPECT_EQ(engine.allServices[seed + 1], 5) << "all made in one step";
         EXPECT_EQ(engine.seeds, std::vector<unsigned>{unsigned(ZVGetDateTime())});
         EXPECT_NE(BaseChatTableManager::GetInstance()->GetDataById(1), nullptr);
         ASSERT_NE(PlayerDataBase::m_pPlayerDataBase, nullptr);
