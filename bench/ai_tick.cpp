@@ -265,7 +265,7 @@ void BM_BattleTick(benchmark::State& state)
         battle->feild.ProcessTick(unsigned(kTickMs));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetLabel(aiRuns ? "the tick runs the AI walk" : "the map's Process does not run the AI walk yet");
+    state.SetLabel(aiRuns ? "the tick runs the AI walk" : "no AI tank moved during the warm-up");
 }
 BENCHMARK(BM_BattleTick)->Arg(100)->Arg(200);
 

@@ -142,7 +142,7 @@ TEST_F(AITankTest, HeldTanksDoNotActUntilReleased)
     const Case cases[] = {
         {"a deadline of zero",
          [](ZVAITankShp& t) { t.m_nActionTime = 0; },
-         [this](ZVAITankShp& t) { Due(&t); }, 1},
+         [](ZVAITankShp& t) { Due(&t); }, 1},
         {"a stage lock",
          [this](ZVAITankShp& t) {
              t.m_nLockActiveIdx = 2;
