@@ -1,6 +1,8 @@
 // One simulation tick of a battle with 100 and 200 AI tanks roaming a 64 x 64
-// map with walls, a player tank in the middle that they hunt and shoot at
-// (it cannot die, so the battle stays the same size), at 16 ms a tick.
+// map with walls, a player tank in the middle that they hunt and shoot at,
+// at 16 ms a tick. Nothing in it can die (a god player, AI tanks and
+// shooters with 2,000,000,000 hit points), so every measured tick is of a
+// battle of the same size.
 //
 // BM_MapAIStep: the map's per-tick step (ZVBattleMap::Process: the AI walk,
 // then the bullets) and the batch sent. BM_BattleTick: the battlefield's
@@ -11,7 +13,10 @@
 // side along the bottom row fire up the columns, and every bullet that ended
 // is fired again before the next tick; it reports the heap allocations per
 // tick once the pools are warm, and the program exits non-zero when a
-// steady whole tick allocates. Tables and map come through the real path:
+// steady whole tick allocates. Only steady ticks are counted: the warm-up
+// runs the battle until a stretch of ticks leaves every pool at its size,
+// and a measured tick after which an AI tank is missing fails the run.
+// Tables and map come through the real path:
 // packed files, reader, map store, battlefield map creation.
 #include "data/MapInfoTableManager.h"
 #include "data/TankDataTableManager.h"
@@ -49,6 +54,10 @@ constexpr int kShell = 2;      // one cell per 100 ms, reach 60
 constexpr int kGodRow = 1000;
 constexpr int kSpareBullets = 256;
 constexpr int kWholeWarmUpTicks = 400;
+// After the warm-up proper, ticks run until this many in a row allocate
+// nothing (every pool at the battle's high mark), at most kMaxSizingTicks.
+constexpr int kQuietTicks = 200;
+constexpr int kMaxSizingTicks = 4000;
 constexpr uint8_t kBrick = 10;
 constexpr uint64_t kTickMs = 16;
 
@@ -64,7 +73,7 @@ bool LoadTables()
                                            {22, "1"}});
     const std::string shell = Row(kShell, 33, {{3, "1"}, {4, "10"}, {6, "1"}, {7, "100"}, {8, "500"}, {10, "60"},
                                                {14, "1_1"}, {15, "0_0"}, {18, "1_0"}, {21, "1"}, {22, "1"}});
-    auto tank = [](int id, const char* turret, const char* hp = "1000", const char* size = "2") {
+    auto tank = [](int id, const char* turret, const char* hp = "2000000000", const char* size = "2") {
         return Row(id, 26, {{2, "1"}, {3, turret}, {4, std::to_string(kGun)}, {6, hp}, {8, "350"}, {9, "200"},
                             {18, size}, {19, size}, {22, "0"}});
     };
@@ -179,6 +188,16 @@ struct Battle {
         return placed == tanks;
     }
 
+    // The live AI tanks that roam (the shooters not counted).
+    int LiveAITanks() const
+    {
+        int n = 0;
+        for (ZVAITankShp* t : map->GetAITanks())
+            if (t->IsLive() && t->m_GameBase.pTankData->m_nId != kShooter)
+                ++n;
+        return n;
+    }
+
     // A few seconds of battle first, so the tanks are spread out, moving
     // and shooting when the timing starts.
     template <class Step>
@@ -246,7 +265,7 @@ void BM_BattleTick(benchmark::State& state)
         battle->feild.ProcessTick(unsigned(kTickMs));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetLabel(aiRuns ? "the tick runs the AI walk" : "the map's Process does not run the AI walk yet");
+    state.SetLabel(aiRuns ? "the tick runs the AI walk" : "no AI tank moved during the warm-up");
 }
 BENCHMARK(BM_BattleTick)->Arg(100)->Arg(200);
 
@@ -271,6 +290,13 @@ void BM_WholeTick(benchmark::State& state)
         tick();
     }
     battle->WarmBulletPool(bullets + kSpareBullets);
+    int quiet = 0;
+    for (int i = 0; i < kMaxSizingTicks && quiet < kQuietTicks; ++i) {
+        ZVClock::Advance(kTickMs);
+        AllocationScope scope;
+        tick();
+        quiet = scope.news() + scope.mallocs() == 0 ? quiet + 1 : 0;
+    }
 
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -280,9 +306,17 @@ void BM_WholeTick(benchmark::State& state)
         allocations += scope.news() + scope.mallocs();
     }
     const double ticks = double(state.iterations() ? state.iterations() : 1);
+    const int live = battle->LiveAITanks();
     state.counters["allocs_per_tick"] = benchmark::Counter(double(allocations) / ticks);
     state.counters["bullets"] = double(battle->map->GetBullets().count());
-    state.counters["ai_tanks"] = double(battle->map->GetAITanks().count() - int(battle->shooters.size()));
+    state.counters["ai_tanks"] = double(live);
+    if (live != tanks) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "  %d AI tanks, %d bullets: %d AI tanks left, the battle is not steady\n",
+                      tanks, bullets, live);
+        if (g_allocatingRuns.find(line) == std::string::npos)
+            g_allocatingRuns += line;
+    }
     if (allocations != 0) {
         char line[160];
         std::snprintf(line, sizeof(line), "  %d AI tanks, %d bullets: %.2f allocations per tick\n", tanks, bullets,
@@ -301,5 +335,6 @@ int main(int argc, char** argv)
     // is the program's own, so the first such line allocates nothing.
     static char out[1 << 16];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
-    return RunAllocationFreeBenchmarks(argc, argv, "bench_ai_tick", "a steady whole battle tick allocates");
+    return RunAllocationFreeBenchmarks(argc, argv, "bench_ai_tick",
+                                       "a steady whole battle tick allocates or its battle shrank");
 }

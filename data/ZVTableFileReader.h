@@ -5,7 +5,7 @@
 // data row. Every cell goes to the manager through CreateData/SetData; the
 // quirks of the reading (one-row look-ahead for "@", an empty cell taking
 // the rest of its row, a last row without a line end left unread) are
-// relied on by the shipped data files, so they are kept as they are.
+// part of the table format, so tables may rely on them.
 
 #include <cstdint>
 #include <string>

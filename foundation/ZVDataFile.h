@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// The container of every shipped data file (tables, the base text table, map
+// The container of every packed data file (tables, the base text table, map
 // files): XXTEA cipher text under the file key of a plaintext that begins with
 // the 10-byte marker. Only what follows the marker is handed to a parser.
 class ZVDataFile {

@@ -16,8 +16,11 @@ ctest --test-dir build/test --output-on-failure -j"$(nproc)"
 # The message path must stay free of heap allocations on a warm pool; the
 # benchmark exits non-zero when it is not.
 build/test/bench/bench_message_path --benchmark_min_time=0.01 >/dev/null
-# So must a steady battle tick (50 to 400 AI tanks, up to 1,000 bullets).
+# So must a steady battle tick (50 to 400 AI tanks, up to 1,000 bullets),
+# and the whole tick of a battle whose AI tanks hunt a player while turrets
+# keep 50 to 500 bullets in flight.
 build/test/bench/bench_tick_scale --benchmark_min_time=0.01 >/dev/null
+build/test/bench/bench_ai_tick --benchmark_filter=WholeTick --benchmark_min_time=0.01 >/dev/null
 # So must a steady engine frame (10,000 quads recorded, 10,000 actions) and
 # a battle frame (tile map, tanks, bullets, labels).
 build/test/bench/bench_engine_frame --benchmark_min_time=0.01 >/dev/null

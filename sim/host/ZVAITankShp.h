@@ -184,7 +184,9 @@ public:
     // or its release when the host died or cannot be reached. Always 500.
     int StartFollowPlayer();
     // The follower leaves its host: no host, mode 1, direction mode 0, a
-    // wait of 500 ms, no auto-fire, the follower mark (buff 12) removed.
+    // wait of 500 ms (a later deadline stays), no auto-fire, the follower
+    // mark (buff 12) removed. The one release of every path: a lost host, a
+    // lost way, a lost escort and the player's request 51.
     void ReleaseFollow();
 
     // Boss skills, training rooms and special units by tank id

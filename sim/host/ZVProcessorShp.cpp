@@ -10,9 +10,8 @@ namespace {
 
 using P = ZVProcessorShp;
 
-// The battle requests of the in-battle commands. Slots whose work comes with
-// the base storage requests and base upgrades are listed by name and stay
-// ignored until that work is built.
+// The battle requests of the in-battle commands; every slot not listed here
+// is ignored.
 constexpr P::Slot kBattleRequests[] = {
     {4, "ProcessTankMove", &P::ProcessTankMove, P::Gate_LiveTank},
     {5, "ProcessTankBull", &P::ProcessTankBull, P::Gate_LiveTank},

@@ -93,7 +93,7 @@ void ZVProcessorShp::ProcessLeaveAITankFollow(ZVUserShp* user, ZuvaPacket* pk)
     ZVAITankShp* follower = FollowerOf(*tank, battleId);
     if (!follower)
         return;
-    tank->DismissFollower(*follower);
+    follower->ReleaseFollow();
     tank->SendLeavelAIFollow(battleId);
     tank->SendReport(kFollowerLeftReport);
 }

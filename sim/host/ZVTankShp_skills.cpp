@@ -185,7 +185,10 @@ Table_Weapon* ZVTankShp::UseTargetedSkill(Table_Weapon* weapon, bool atPlayer)
         if (n > 0)
             target = found[GetRandom(0, n - 1)];
     }
-    if (!target || !target->IsLive() || map->m_nSpawnCount[team - 1][0] > info->m_nAIParams[0])
+    // The team's first spawn counter (the spawn cursor) against the first
+    // value of column 14, as the rule names them (docs/decisions.md).
+    const int cursor = map->m_nSpawnCount[team - 1][ZVBattleMap::kSpawnCursor];
+    if (!target || !target->IsLive() || cursor > info->m_nAIParams[0])
         return nullptr;
     const int x = atPlayer ? target->m_GameBase.x : target->m_GameBase.GetCenterX();
     const int y = atPlayer ? target->m_GameBase.y : target->m_GameBase.GetCenterY();
@@ -285,8 +288,8 @@ Table_Weapon* ZVTankShp::UseSpecialSkill(int skill)
             s.Shot(a, x, y, kLeft);
         s.Diagonal(last, X, Y, 1, 300);
         s.Diagonal(last, X + W - 1, Y, 2, 300);
-        // The third corner swaps width and height, as the game always did; a
-        // square footprint does not tell.
+        // The third corner is taken with width and height swapped (the
+        // pattern's own rule); a square footprint does not tell.
         s.Diagonal(last, X + H - 1, Y + W - 1, 3, 300);
         s.Diagonal(last, X, Y + H - 1, 4, 300);
         break;

@@ -185,8 +185,6 @@ public:
     void SendAllTempFollowAiTanks();
     // The AI tank follows this tank from now on (mode 8, follower mark).
     void AdoptFollower(ZVAITankShp& tank);
-    // A follower of this tank goes its own way (mode 1, mark removed).
-    void DismissFollower(ZVAITankShp& tank);
     // Message 52 {int32 battle id}: a follower left the player.
     void SendLeavelAIFollow(int battleId);
     void SetAIFollowControlType(uint8_t type) { m_nFollowControlType = type; }

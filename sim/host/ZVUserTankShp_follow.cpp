@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int16_t kMsgLeaveAIFollow = 52;
-constexpr int kDismissWaitMs = 500;
 
 // Items that restore hit points, and the buff each buff item gives.
 constexpr int kRepairKinds[] = {201, 202};
@@ -66,17 +65,6 @@ void ZVUserTankShp::AdoptFollower(ZVAITankShp& tank)
     tank.m_nDirectMode = ZVAITankShp::AIDirect_Mode_Random;
     tank.StopMove(ZVAITankShp::zv_ai_state_decide);
     if (tank.AddBuff(tank_buff_12, 1))
-        tank.UpdateBuffToClient();
-}
-
-void ZVUserTankShp::DismissFollower(ZVAITankShp& tank)
-{
-    tank.SetHost(nullptr);
-    tank.SetAIMode(ZVAITankShp::AI_Mode_Free);
-    tank.m_nDirectMode = ZVAITankShp::AIDirect_Mode_None;
-    tank.SetActionDelay(kDismissWaitMs);
-    tank.m_nAutoFireChance = 0;
-    if (tank.RemoveBuff(tank_buff_12))
         tank.UpdateBuffToClient();
 }
 

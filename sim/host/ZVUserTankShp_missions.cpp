@@ -33,7 +33,9 @@ constexpr int kHighestLevelRow = 100;
 constexpr int kAttachmentFactor = 10000;
 
 // Column 2 of the level's row, less what the tank in play and its attachment
-// cost, at least 10; a tank that is not in play costs nothing.
+// cost, at least 10; a tank that is not in play costs nothing. A mounted
+// attachment (IsFree false) always has its user-attachment row: IsFree
+// reads the id through that row.
 int StartingJunka(ZVUserTankShp& tank, ZVUserShp& user)
 {
     const Table_LevelUp* level = LevelUpTableManager::GetInstance()->GetDataById(user.GetLevel());

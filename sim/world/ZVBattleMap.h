@@ -201,8 +201,8 @@ public:
     void GetOtherTankBase(ZuvaPacket& out);
     void GetEventObjsBase(ZuvaPacket& out);
 
-    // Combat and spawning entry points. Spawning is filled in by its own
-    // topic (ZVBattleMap_pending.cpp); until then its forms do nothing.
+    // Combat entry points: damage (ZVBattleMap_attack.cpp), death
+    // (ZVBattleMap_death.cpp) and new bullets (ZVBattleMap_bullets.cpp).
     void DoAttack(int amount, ZVTankShp& target, ZVTankShp* attacker, bool attachment, bt_infantry_deathtype death);
     void DoDead(ZVTankShp* victim, ZVTankShp* killer, bt_infantry_deathtype death, Table_Weapon* weapon);
     ZVBulletBase* CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, bool attachment, int x, int y,

@@ -170,7 +170,7 @@ TEST_F(ChannelTest, GhostPlayersAreCollectedAndSpawnedWhenAllArrived)
     phone->screens.log.clear();
     Send(*phone, ZV_ACC_GET_GHOSTS, &wanted, 4);
     ASSERT_TRUE(PumpUntil([&] { return server->Received(ZV_ACC_GET_GHOSTS) == 2; }));
-    PumpFor(50);
+    ASSERT_TRUE(PhoneHasRead(*phone, me));
     EXPECT_EQ(phone->store->m_ghost_players.size(), 1u);
     EXPECT_FALSE(phone->screens.Has("host.SpawnGhostPlayers"));
 }
@@ -235,7 +235,7 @@ TEST_F(ChannelTest, NoticesShowTheirChatText)
     ASSERT_TRUE(server->PushNotice(me, 500));
     ASSERT_TRUE(Logged(*phone, "battle.ReportChat 2 maintenance at noon"));
     ASSERT_TRUE(server->PushNotice(me, 12345));
-    PumpFor(50);
+    ASSERT_TRUE(PhoneHasRead(*phone, me));
     EXPECT_EQ(phone->screens.Count("battle.ReportChat"), 1);
 }
 
@@ -383,7 +383,13 @@ TEST_F(ChannelTest, WithoutTheBattleSceneOnlyTheStoreChanges)
     uint8_t block[64] = {1};
     ASSERT_TRUE(server->PushMission(me, block, 1));
     ASSERT_TRUE(server->PushNotice(me, 500));
-    PumpFor(50);
+    // Stamina pushed last proves the two before it were handled.
+    server->Db().UpdateRecord(me, [](ZV_DB_PlayerBasePk& r) {
+        r.nTiLi = 13;
+        return true;
+    });
+    ASSERT_TRUE(server->PushTili(me));
+    ASSERT_TRUE(PumpUntil([&] { return phone->record().nTiLi == 13; }));
     EXPECT_EQ(phone->store->m_game_save->baseState[0], 0);
     EXPECT_TRUE(phone->screens.log.empty());
 }
@@ -396,7 +402,7 @@ TEST_F(ChannelTest, SaveNewStageMarksTheFlagOnceAndReportsIt)
     EXPECT_TRUE(phone->record().IsMissionDone(zv_newstage_city));
     EXPECT_EQ(phone->screens.Count("host.SetLocalPlayerMissionDone 1001"), 1);
     ASSERT_TRUE(PumpUntil([&] { return ServerRecord(me).IsMissionDone(zv_newstage_city); }));
-    PumpFor(30);
+    ASSERT_TRUE(ServerHasRead(*phone));
     EXPECT_EQ(server->Received(ZV_ACC_NEW_STAGE), 1);
 }
 

@@ -122,6 +122,28 @@ protected:
     {
         PumpUntil([] { return false; }, ms);
     }
+    // Proofs that the link was read up to now, for checks that something
+    // did not happen. Requests and replies keep their order on the link:
+    // once a heartbeat sent now is counted, the server has read every
+    // request sent before it; once stamina pushed now (a new value, on any
+    // scene) is in the phone's record, the phone has handled every reply
+    // pushed before it.
+    bool ServerHasRead(Phone& p)
+    {
+        const int before = server->HeartbeatsReceived();
+        p.client->SendHeartBeatForClient();
+        return PumpUntil([&] { return server->HeartbeatsReceived() > before; });
+    }
+    bool PhoneHasRead(Phone& p, uint64_t guid)
+    {
+        int tili = 0;
+        server->Db().UpdateRecord(guid, [&](ZV_DB_PlayerBasePk& r) {
+            r.nTiLi = r.nTiLi == 77 ? 78 : 77;
+            tili = r.nTiLi;
+            return true;
+        });
+        return tili != 0 && server->PushTili(guid) && PumpUntil([&] { return p.record().nTiLi == tili; });
+    }
 
     bool Connect(Phone& p, const char* account, const char* password = ZV_LOGIN_PASSWORD,
                  const char* nickname = "Tanker")

@@ -53,7 +53,7 @@ TEST_F(AccountLinkTest, AnUnansweredHeartbeatClosesTheLinkWithOneDialog)
     Advance(1);
     EXPECT_FALSE(phone->client->isConnect());
     EXPECT_EQ(DialogTexts(), std::vector<std::string>{"heartbeat lost"});
-    EXPECT_EQ(phone->screens.dialogs.back().name, ClientProcessor::kDisconnectDialogName);
+    EXPECT_EQ(phone->screens.dialogs.back().name, "zvDialogBox337");
     EXPECT_EQ(phone->screens.dialogs.back().kind, 2);
 
     // A second disconnection replaces the dialog rather than stacking one.
@@ -97,7 +97,7 @@ TEST_F(AccountLinkTest, ADroppedLinkOffersAReconnectThatIsScheduledOnce)
     phone->screens.Press(1);
     ClientProcessor::reconnectOk(phone->client.get());
     ASSERT_EQ(phone->screens.scheduled.size(), 1u);
-    EXPECT_EQ(phone->screens.scheduled[0].tag, ClientProcessor::kReconnectActionTag);
+    EXPECT_EQ(phone->screens.scheduled[0].tag, 103);
     EXPECT_FLOAT_EQ(phone->screens.scheduled[0].seconds, 0.1f);
 
     phone->record().nGuid = 0;

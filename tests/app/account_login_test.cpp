@@ -3,6 +3,7 @@
 #include "support/zv_loopback_peer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <chrono>
 #include <ostream>
@@ -213,7 +214,7 @@ TEST_F(AccountTest, ResultCodesShowTheirTexts)
         phone->screens.dialogs.clear();
         ASSERT_TRUE(server->Push(guid, ZV_ACC_RESULT, &c.code, sizeof c.code));
         if (c.text[0] == 0) {
-            PumpFor(50);
+            ASSERT_TRUE(PhoneHasRead(*phone, guid));
             EXPECT_TRUE(phone->screens.dialogs.empty());
             continue;
         }
@@ -251,7 +252,7 @@ TEST_F(AccountTest, IdsOutsideTheHandlerTableAreIgnored)
     uint64_t guid = phone->record().nGuid;
     for (int16_t id : {int16_t(89), int16_t(255), int16_t(-1), int16_t(0)})
         ASSERT_TRUE(server->Push(guid, id, "abcd", 4));
-    PumpFor(100);
+    ASSERT_TRUE(PhoneHasRead(*phone, guid));
     EXPECT_TRUE(phone->client->isConnect());
     EXPECT_TRUE(phone->screens.dialogs.empty());
 }
@@ -297,6 +298,43 @@ TEST_F(AccountTest, ConnectToAServerThatNeverAnswersEndsAtTheTimeOut)
     EXPECT_EQ(error, ETIMEDOUT);
     EXPECT_LT(took, std::chrono::seconds(2));
     EXPECT_TRUE(phone->screens.dialogs.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Everything the client and the local server print over two whole logins
+// (a channel login whose head field carries a token, then a verify-code
+// login on a second phone) holds none of the password, the token or the
+// verify code.
+TEST_F(AccountTest, AWholeLoginLogsNeitherPasswordTokenNorVerifyCode)
+{
+    const std::string token = "tok-5c1e9a77d2";
+    const std::string code = "vc-83261";
+    server->AddVerifyCode(code, {5, "verified-acc", "Verified"});
+    Phone& second = AddPhone();
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int error = 0;
+    const bool channel = phone->client->ConnectServer("chan-acc", ZV_LOGIN_PASSWORD, "Nick", token.c_str(), 7,
+                                                      kGuestLogin, &error) &&
+        PumpUntil([&] { return phone->screens.Has("login.loadResource"); });
+    second.client->SetVerifyCode(code.c_str());
+    const bool verified = second.client->ConnectServer("", "", "", "", 1, zv_login_type_none, nullptr) &&
+        PumpUntil([&] { return second.screens.Has("login.loadResource"); });
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(verified);
+    EXPECT_EQ(server->Received(ZV_ACC_VERIFY_LOGIN), 1);
+    // The capture holds the logins' own lines, so it saw what they printed.
+    EXPECT_NE(log.find("PK_CM_LOGIN"), std::string::npos) << log;
+    for (const std::string& secret : {std::string(ZV_LOGIN_PASSWORD), token, code})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in:\n" << log;
 }
 
 } // namespace

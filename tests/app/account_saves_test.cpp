@@ -159,10 +159,10 @@ TEST_P(SavedRequestTest, AnAcknowledgementWithNothingInFlightIsIgnored)
 {
     server->SetAckSaves(false);
     ASSERT_TRUE(server->Push(guid, GetParam().ackId, nullptr, 0));
-    PumpFor(50);
+    ASSERT_TRUE(PhoneHasRead(*phone, guid));
     SendCopy(3);
     ASSERT_TRUE(Received(1));
-    PumpFor(50);
+    ASSERT_TRUE(PhoneHasRead(*phone, guid));
     EXPECT_TRUE(client().HasSavedRequest(GetParam().id));
     EXPECT_EQ(client().GetUnackedSends(GetParam().id), 1);
 }

@@ -331,7 +331,7 @@ TEST_F(BattleClientTest, FuelWarningSoundsAtMostOnceEveryTwoSeconds)
     EXPECT_EQ(screens.Count("battle.ReportChat 1 text-326"), 2) << "every report is shown";
     EXPECT_EQ(screens.Count("sound.playAudio audio/effect/wm_notenoughpetroleum.mp3"), 1);
     ASSERT_EQ(screens.scheduled.size(), 1u);
-    EXPECT_EQ(screens.scheduled[0].tag, GameProcessor::kFuelWarningTag);
+    EXPECT_EQ(screens.scheduled[0].tag, 20003);
     EXPECT_FLOAT_EQ(screens.scheduled[0].seconds, 2.0f);
 
     // After the 2 s the next warning sounds again.

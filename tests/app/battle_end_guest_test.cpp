@@ -124,7 +124,7 @@ TEST_F(BattleEndTest, LanHostSavesDiscoveriesAndStagesAreKeptToTheirRanges)
     Deliver(33, Body().i32(1002));
     EXPECT_TRUE(phone->record().IsMissionDone(1002));
     ASSERT_TRUE(ServerReceived(ZV_ACC_NEW_STAGE));
-    PumpFor(100);
+    ASSERT_TRUE(ServerHasRead(*phone));
     EXPECT_EQ(server->Received(ZV_ACC_NEW_STAGE), 1) << "only the stage inside the flag set";
     EXPECT_EQ(server->Received(ZV_ACC_SAVE_GAMETEMP), 0);
 }

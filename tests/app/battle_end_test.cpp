@@ -262,7 +262,7 @@ TEST_F(BattleEndTest, WithoutAMapRowTheRecordChangesButNothingIsSent)
     msg.lists[0] = {{reward_junka, 50}};
     msg.counters[0] = 9;
     Deliver(26, msg.body());
-    PumpFor(100);
+    ASSERT_TRUE(ServerHasRead(*phone));
 
     EXPECT_EQ(phone->record().nJunka, junka + 50);
     EXPECT_EQ(phone->record().achieve.items[0].nValue, 0) << "no map, no counting";
@@ -292,7 +292,7 @@ TEST_F(BattleEndTest, AShortBattleEndIsDroppedWhole)
     Deliver(26, lying);
     EXPECT_EQ(Cache().storage[0].nBattleId, 0);
     EXPECT_EQ(phone->record().nJunka, junka);
-    PumpFor(50);
+    ASSERT_TRUE(ServerHasRead(*phone));
     EXPECT_EQ(server->Received(ZV_ACC_SAVE_BATTLE_END), 0);
 }
 
@@ -316,7 +316,7 @@ TEST_F(BattleEndTest, ServerBattleEndShowsThePanelAndSendsNothing)
     EXPECT_TRUE(phone->screens.Has("battle.SetGameOverResult 1"));
     EXPECT_TRUE(phone->screens.Has("battle.BattleEndDalay"));
     EXPECT_TRUE(phone->screens.Has("city.UpdateMyCostMoney"));
-    PumpFor(100);
+    ASSERT_TRUE(ServerHasRead(*phone));
     EXPECT_EQ(server->Received(ZV_ACC_SAVE_BATTLE_END), 0);
     EXPECT_EQ(server->Received(ZV_ACC_SAVE_ACHIEVE), 0);
     EXPECT_TRUE(phone->client->isConnect()) << "the reply is not a fault of the link";

@@ -114,6 +114,28 @@ protected:
         }
         return got;
     }
+    // Loopback keeps the order of datagrams, so once what is sent now has
+    // been read, everything sent before it has been read too. A probe is
+    // read when its answer leaves (no battle running); a host's answer when
+    // it joins the LAN list (the battle scene with the settings box).
+    bool ReadUpToAProbe(zvtest::LoopbackUdpPeer& from)
+    {
+        return from.SendTo(uint16_t(scanner->GetPort()), Datagram(LANCScaner::kProbe, "")) && !PumpForAnswers().empty();
+    }
+    bool ReadUpToAnAnswer(zvtest::LoopbackUdpPeer& from)
+    {
+        const std::string line = "settings.addObjectToLANList 127.0.0.1   Marker";
+        const int before = screens.Count(line);
+        if (!from.SendTo(uint16_t(scanner->GetPort()),
+                         Datagram(LANCScaner::kAnswer, Field("127.0.0.1", 65) + Field("Marker", 32))))
+            return false;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (screens.Count(line) == before && std::chrono::steady_clock::now() < end) {
+            scanner->update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return screens.Count(line) > before;
+    }
     void PumpFor(int ms)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -241,11 +263,12 @@ TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortUnlessABattleRuns)
     // A phone whose host runs a battle stays silent; other types are ignored.
     screens.battleRunning = true;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(LANCScaner::kProbe, "")));
-    PumpFor(100);
+    ASSERT_TRUE(ReadUpToAnAnswer(asker));
+    EXPECT_TRUE(network.Taken().empty()) << "no answer during a battle";
     screens.battleRunning = false;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(3, "")));
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(82, "lan")));
-    PumpFor(100);
+    ASSERT_TRUE(ReadUpToAnAnswer(asker));
     EXPECT_TRUE(network.Taken().empty());
     EXPECT_FALSE(scanner->isConnect());
 
@@ -283,7 +306,7 @@ TEST_F(LanScanTest, AnswersJoinTheHostListAtTheAddressTheyCameFrom)
         screens.running = c.running;
         screens.hasSettingBox = c.settingBox;
         ASSERT_TRUE(host.SendTo(port, Datagram(LANCScaner::kAnswer, c.body)));
-        PumpFor(100);
+        ASSERT_TRUE(ReadUpToAProbe(host)) << c.what;
         EXPECT_TRUE(screens.log.empty()) << c.what;
     }
 }

@@ -8,6 +8,8 @@
 #include "data/BaseChatTableManager.h"
 #include "foundation/DataBlockMng.h"
 #include "foundation/zv_clock.h"
+#include "player/SettingData.h"
+#include "sim/host/ZVLocalClientSink.h"
 
 #include <gmock/gmock.h>
 
@@ -62,11 +64,18 @@ public:
     {
         calls.push_back(call);
         services.push_back(PlayerDataBase::m_pPlayerDataBase != nullptr);
+        allServices.push_back(int(PlayerDataBase::m_pPlayerDataBase != nullptr) +
+                              int(ClientProcessor::m_pClientProcessor != nullptr) +
+                              int(GameProcessor::m_pGameProcessor != nullptr) +
+                              int(GhostServer::m_pGhostServer != nullptr) + int(LANCScaner::m_pLANCScaner != nullptr));
     }
 
     bool hasView = false;
     std::vector<std::string> calls;
     std::vector<bool> services;
+    // How many of the store, the two clients, the battle host and the LAN
+    // scanner existed at each call.
+    std::vector<int> allServices;
     std::vector<unsigned> seeds;
 
 private:
@@ -132,9 +141,12 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrderForEachScreenClass)
         // The base texts and the services come between the seed and the
         // update: none before, all after.
         const size_t seed = 16;
-        for (size_t i = 0; i <= seed; ++i)
+        for (size_t i = 0; i <= seed; ++i) {
             EXPECT_FALSE(engine.services[i]) << engine.calls[i];
+            EXPECT_EQ(engine.allServices[i], 0) << engine.calls[i];
+        }
         EXPECT_TRUE(engine.services[seed + 1]);
+        EXPECT_EQ(engine.allServices[seed + 1], 5) << "all made in one step";
         EXPECT_EQ(engine.seeds, std::vector<unsigned>{unsigned(ZVGetDateTime())});
         EXPECT_NE(BaseChatTableManager::GetInstance()->GetDataById(1), nullptr);
         ASSERT_NE(PlayerDataBase::m_pPlayerDataBase, nullptr);
@@ -145,6 +157,36 @@ TEST_F(LaunchTest, LaunchRunsItsStepsInOrderForEachScreenClass)
         EXPECT_NE(LANCScaner::m_pLANCScaner, nullptr);
         EXPECT_NE(DataBlockMng::m_pDataBlockMng, nullptr);
     }
+}
+
+// The services exist and are wired to each other before the stored settings
+// load: the settings come from the user defaults through the store's links
+// (a store without them falls back to the defaults), so a launch finds the
+// saved record.
+TEST_F(LaunchTest, TheServicesAreWiredBeforeTheSettingsLoad)
+{
+    SettingData saved {};
+    saved.SetDefaults();
+    saved.fMusicVolume = 0.25f;
+    saved.bShowDamage = 0;
+    std::snprintf(saved.szAccount, sizeof saved.szAccount, "%s", "kept-acc");
+    const std::vector<uint8_t> blob = zv_setting_encode(saved);
+    zvengine::UserDefaults::Instance()->setDataForKey("SettingData", blob.data(), blob.size());
+    PlayerDataBase::m_settingdata.SetDefaults();
+
+    RecordingEngine engine(1024, 768);
+    GameApplication app(&engine);
+    ASSERT_TRUE(app.launch());
+    EXPECT_STREQ(PlayerDataBase::m_settingdata.szAccount, "kept-acc");
+    EXPECT_FLOAT_EQ(PlayerDataBase::m_settingdata.fMusicVolume, 0.25f);
+    EXPECT_EQ(PlayerDataBase::m_settingdata.bShowDamage, 0);
+    ASSERT_NE(ClientProcessor::m_pClientProcessor, nullptr);
+    EXPECT_EQ(ClientProcessor::m_pClientProcessor->GetDataBase(), PlayerDataBase::m_pPlayerDataBase);
+    ASSERT_NE(GhostServer::m_pGhostServer, nullptr);
+    EXPECT_EQ(GhostServer::m_pGhostServer->GetLocalClientSink(),
+              static_cast<ZVLocalClientSink*>(GameProcessor::m_pGameProcessor));
+    const uint8_t none = 0;
+    zvengine::UserDefaults::Instance()->setDataForKey("SettingData", &none, 0);
 }
 
 TEST_F(LaunchTest, AnExistingViewIsKeptAndASecondLaunchMakesNoSecondService)

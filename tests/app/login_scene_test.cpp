@@ -209,8 +209,8 @@ TEST_F(LoginTest, ALoginWithoutAnswerTimesOutAfterFifteenSeconds)
     scene->doLogin("acc", ZV_LOGIN_PASSWORD, "Tanker", "", 1, zv_login_type(3));
     EXPECT_TRUE(Get(scene, "LoadingWheel")->isVisible());
     EXPECT_TRUE(Get(scene, "Panel_LoadingWheel")->isVisible());
-    EXPECT_NE(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag), nullptr);
-    EXPECT_NE(scene->getActionByTag(LoginMainScene::kConnectTag), nullptr);
+    EXPECT_NE(scene->getActionByTag(101), nullptr);
+    EXPECT_NE(scene->getActionByTag(103), nullptr);
     scene->doLogin("other", ZV_LOGIN_PASSWORD, "Other", "", 1, zv_login_type(3)); // ignored
     run(0.2);
     EXPECT_GE(ClientProcessor::GetInstance()->GetSocket(), 0);
@@ -219,7 +219,7 @@ TEST_F(LoginTest, ALoginWithoutAnswerTimesOutAfterFifteenSeconds)
     EXPECT_TRUE(Get(scene, "LoadingWheel")->isVisible());
     run(0.3);
     EXPECT_FALSE(Get(scene, "LoadingWheel")->isVisible());
-    EXPECT_EQ(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag), nullptr);
+    EXPECT_EQ(scene->getActionByTag(101), nullptr);
     ASSERT_FALSE(screens.dialogs.empty());
     EXPECT_TRUE(screens.Has("dialog " + ZVChatText(327)));
     EXPECT_LT(ClientProcessor::GetInstance()->GetSocket(), 0);
@@ -252,7 +252,7 @@ TEST_F(LoginTest, AConnectFailureShowsTheErrnoAndForgetsTheSavedLogin)
     EXPECT_STREQ(s.szAccount, "");
     EXPECT_EQ(s.nChannel, 1);
     EXPECT_FALSE(Get(scene, "LoadingWheel")->isVisible());
-    EXPECT_EQ(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag), nullptr);
+    EXPECT_EQ(scene->getActionByTag(101), nullptr);
 }
 
 TEST_F(LoginTest, AnEmptyNicknameIsRefused)
@@ -261,8 +261,8 @@ TEST_F(LoginTest, AnEmptyNicknameIsRefused)
     Get<TextField>(scene, "inputname")->setString("");
     scene->doLogin("acc", ZV_LOGIN_PASSWORD, "", "", 1, zv_login_type(3));
     EXPECT_TRUE(screens.Has("dialog Invalid nickname!"));
-    EXPECT_NE(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag), nullptr) << "the time-out stays";
-    EXPECT_EQ(scene->getActionByTag(LoginMainScene::kConnectTag), nullptr);
+    EXPECT_NE(scene->getActionByTag(101), nullptr) << "the time-out stays";
+    EXPECT_EQ(scene->getActionByTag(103), nullptr);
 
     // A nickname longer than 32 characters is cut.
     director()->purge();
@@ -301,9 +301,9 @@ TEST_F(LoginTest, TheAutomaticLoginNeedsASavedLoginOutsideThePublisherEditions)
         LoginMainScene* scene = Enter();
         std::strcpy(PlayerDataBase::m_pPlayerDataBase->m_server_host, "127.0.0.1");
         PlayerDataBase::m_pPlayerDataBase->m_server_port = peer.Port();
-        EXPECT_EQ(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag), nullptr);
+        EXPECT_EQ(scene->getActionByTag(101), nullptr);
         run(0.1);
-        EXPECT_EQ(scene->getActionByTag(LoginMainScene::kLoginTimeoutTag) != nullptr, c.logsIn);
+        EXPECT_EQ(scene->getActionByTag(101) != nullptr, c.logsIn);
     }
 }
 

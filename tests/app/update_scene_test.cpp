@@ -199,7 +199,7 @@ TEST_F(UpdateSceneTest, ANewerLibraryIsHandedToThePlatformOnlyWithItsDigest)
             EXPECT_TRUE(bridge.callsOf("saveApplicationSOVersion").empty());
             EXPECT_EQ(scene->GetUpdateState(), UpdateLayerScene::kLibraryLoading);
             EXPECT_FALSE(fs::exists(writable.file("templibs")));
-            EXPECT_EQ(scene->getActionByTag(UpdateLayerScene::kTickerTag), nullptr);
+            EXPECT_EQ(scene->getActionByTag(1991), nullptr);
         }
         EXPECT_EQ(dynamic_cast<LoginMainScene*>(running()), nullptr);
         packages.clearSwitches();

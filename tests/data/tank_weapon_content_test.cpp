@@ -10,7 +10,7 @@ namespace {
 
 using zvtabletest::TankWeaponTablesTest;
 
-// The shipped sample tables of tanks, attachments, skills and weapons, read
+// The sample tables of tanks, attachments, skills and weapons, read
 // in the loader's order through the data-file format.
 class TankWeaponContentTest : public TankWeaponTablesTest {
 protected:

@@ -277,10 +277,10 @@ TEST_F(ItemIconTest, SelectionFramePulsesToRedAndBack)
     i->select_solt();
     int frames = 0;
     for (Node* c : i->getChildren())
-        frames += c->getTag() == zvItem::kSelectTag ? 1 : 0;
+        frames += c->getTag() == 100 ? 1 : 0;
     EXPECT_EQ(frames, 1);
     ASSERT_TRUE(i->is_select_solt());
-    Node* frame = i->getChildByTag(zvItem::kSelectTag);
+    Node* frame = i->getChildByTag(100);
     EXPECT_EQ(FrameOf(frame), "equip_select.png");
     EXPECT_FLOAT_EQ(frame->getScale(), 1.25f);
     advance(0);

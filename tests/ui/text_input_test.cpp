@@ -230,11 +230,19 @@ TEST_F(TextInputTest, ALayerThatLeavesWhileBlinkingLetsGoOfEverythingOnce)
 {
     tap({200, 100}, {200, 100});
     run(0.1);
+    // The test's own reference keeps the blink alive to count the others.
+    RefPtr<Action> blink(field->getActionByTag(zvTextInput::kBlinkTag));
+    ASSERT_TRUE(blink);
+    const uint32_t whileBlinking = blink->getReferenceCount();
     layer->removeFromParent();
     advance(0);
+    const uint32_t afterLeaving = blink->getReferenceCount();
+    EXPECT_LT(afterLeaving, whileBlinking) << "leaving gives the layer's reference back";
     // Released after leaving: nothing is given back twice.
     EXPECT_TRUE(layer->Release());
     advance(0);
+    EXPECT_EQ(blink->getReferenceCount(), afterLeaving);
+    EXPECT_EQ(layer->getTextField(), nullptr);
 }
 
 TEST_F(TextInputTest, TheCursorIsASolidBlockOfTenByTwentyTwoPoints)

@@ -167,7 +167,7 @@ TEST_F(DesktopTest, AFixedHeightWindowGrowsItsDesignWidthWithTheWindow)
 
 // Every program the game loads from the content tree compiles and links on
 // GL ES 2, and draws.
-TEST_F(DesktopTest, EveryShippedShaderBuilds)
+TEST_F(DesktopTest, EveryContentShaderBuilds)
 {
     ASSERT_TRUE(open(true));
     ASSERT_TRUE(buildKnownScene());

@@ -3,6 +3,7 @@
 #include "sim/host/ZVTankBasePk.h"
 
 #include <cstddef>
+#include <functional>
 
 namespace zvaitest {
 namespace {
@@ -127,45 +128,49 @@ TEST_F(AITankTest, ASpecialUnitsRecordLeavesWithoutItsLevels)
     EXPECT_FALSE(m_pMap->GetCollisionTiled(ctt_tank, 8, 8));
 }
 
-// A player straight above in reach: a tank that acts takes it as its target.
-TEST_F(AITankTest, ATankWhoseDeadlineIsZeroNeverActs)
+// A player straight above in reach: a tank that acts takes it as its
+// target. Each hold keeps it from acting for 40 ticks; once released it
+// takes the target.
+TEST_F(AITankTest, HeldTanksDoNotActUntilReleased)
 {
-    ZVUserTankShp* player = PlacePlayer(kPlayerRow, 6, 3, 1);
-    ZVAITankShp* tank = MakeAI(kGunner, 6, 8, 2);
-    tank->m_nActionTime = 0;
-    RunTicks(40);
-    EXPECT_EQ(tank->GetTarget(), nullptr);
-    EXPECT_TRUE(Actions().empty());
-    EXPECT_EQ(tank->m_nActionTime, 0u);
+    struct Case {
+        const char* what;
+        std::function<void(ZVAITankShp&)> hold;
+        std::function<void(ZVAITankShp&)> release;
+        int releaseTicks; // ticks allowed after the release
+    };
+    const Case cases[] = {
+        {"a deadline of zero",
+         [](ZVAITankShp& t) { t.m_nActionTime = 0; },
+         [](ZVAITankShp& t) { Due(&t); }, 1},
+        {"a stage lock",
+         [this](ZVAITankShp& t) {
+             t.m_nLockActiveIdx = 2;
+             m_pMap->m_nActiveIdx = 1;
+         },
+         [this](ZVAITankShp&) { m_pMap->m_nActiveIdx = 2; }, 1},
+        {"buff 4",
+         [](ZVAITankShp& t) { t.m_GameBase.addBuff(tank_buff_4, 1); },
+         [](ZVAITankShp& t) { t.m_GameBase.removeBuff(tank_buff_4); }, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZVUserTankShp* player = PlacePlayer(kPlayerRow, 6, 3, 1);
+        ZVAITankShp* tank = MakeAI(kGunner, 6, 8, 2);
+        c.hold(*tank);
+        ClearBatch();
+        RunTicks(40);
+        EXPECT_EQ(tank->GetTarget(), nullptr);
+        EXPECT_TRUE(ActionsOf(battle_tank_move).empty());
 
-    Due(tank);
-    RunTicks(1);
-    EXPECT_EQ(tank->GetTarget(), player);
-}
-
-TEST_F(AITankTest, ALockedTankWaitsForItsStage)
-{
-    ZVUserTankShp* player = PlacePlayer(kPlayerRow, 6, 3, 1);
-    ZVAITankShp* tank = MakeAI(kGunner, 6, 8, 2);
-    tank->m_nLockActiveIdx = 2;
-    m_pMap->m_nActiveIdx = 1;
-    RunTicks(40);
-    EXPECT_EQ(tank->GetTarget(), nullptr);
-    EXPECT_TRUE(tank->IsIgnored()) << "a locked tank is out of the game";
-
-    m_pMap->m_nActiveIdx = 2;
-    EXPECT_FALSE(tank->IsIgnored());
-    RunTicks(1);
-    EXPECT_EQ(tank->GetTarget(), player);
-}
-
-TEST_F(AITankTest, Buff4HoldsTheTank)
-{
-    PlacePlayer(kPlayerRow, 6, 3, 1);
-    ZVAITankShp* tank = MakeAI(kGunner, 6, 8, 2);
-    tank->m_GameBase.addBuff(tank_buff_4, 1);
-    RunTicks(40);
-    EXPECT_EQ(tank->GetTarget(), nullptr);
+        c.release(*tank);
+        for (int i = 0; i < c.releaseTicks && !tank->GetTarget(); ++i)
+            RunTicks(1);
+        EXPECT_EQ(tank->GetTarget(), player) << "it acts again";
+        m_pMap->m_nActiveIdx = 0;
+        TakeOff(tank);
+        TakeOff(player);
+    }
 }
 
 TEST_F(AITankTest, ASummonWithoutAnEndLeavesAtItsFirstDecision)

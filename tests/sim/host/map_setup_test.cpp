@@ -272,6 +272,20 @@ TEST_F(MapSetupTest, AProducerSetsItsTankModesDelayAndDirectionDigit)
     EXPECT_EQ(waiting->m_nTimer, now) << "its stage window still gates it";
     EXPECT_EQ(waiting->data2, 106) << "mode 6 and direction 1 by default";
     EXPECT_EQ(waiting->data3, 4005) << "mode 6 looks around (direction mode 5)";
+
+    // Its stage opening arms it: data3 and a random 0 .. data3 / 2 ms.
+    std::set<uint64_t> waits;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        map->m_nActiveIdx = 2;
+        map->ProcessEventsByActiveUnlockReady();
+        const uint64_t wait = waiting->m_nTimer - ZVGetTimeTick();
+        EXPECT_GE(wait, 4005u);
+        EXPECT_LE(wait, 4005u + 2002u);
+        waits.insert(wait);
+    }
+    EXPECT_GT(waits.size(), 20u) << "the random part varies";
+    EXPECT_EQ(producer->m_nTimer, now) << "an open producer is not armed again";
 }
 
 // Objects that would stand off the map are skipped with an error line, so

@@ -112,6 +112,8 @@ protected:
             buildings.push_back(Row(ItemBuilding(kind), 16, {{2, std::to_string(kind)}, {3, "1"}, {4, "1"}, {10, "2"}}));
         for (int door : {kStageDoor, kMapDoor, kArrivalPoint, kDoorArrival, kTrainingDoor})
             buildings.push_back(Row(door, 16, {{3, "1"}, {4, "1"}, {6, "10"}, {10, "3"}}));
+        for (const std::string& row : ExtraBuildings())
+            buildings.push_back(row);
         LoadPacked<BuildingTableManager>(m_Dir, "building.txt", buildings);
         LoadPacked<MapInfoTableManager>(m_Dir, "map_info.txt",
             {Row(kMapId, 25, {{4, "3"}, {5, "100"}, {6, "150"}, {7, "200"}, {10, "1"}, {16, "101_102_0_104"},
@@ -129,6 +131,15 @@ protected:
     }
 
     virtual std::vector<std::string> TankTable() { return PlayerTankRows(); }
+    virtual std::vector<std::string> ExtraBuildings() { return {}; }
+    // The drop rows a random reward kind rolls among: 301 fragments, 304
+    // junka, 305 cooza. Equipment (302) and gifts (303) have no row, so
+    // their rolls settle for junka and every roll gives one reward.
+    static std::vector<std::string> RandomDropRows()
+    {
+        return {Row(301, 16, {{3, "1"}, {4, "1"}}), Row(304, 16, {{3, "1"}, {4, "1"}}),
+                Row(305, 16, {{3, "1"}, {4, "1"}})};
+    }
     virtual std::vector<std::string> UserAttachmentTable()
     {
         return {Row(kChainUser, 12, {{3, "101"}, {12, "1_2_3"}}), Row(kSingleUser, 12, {{3, "3"}, {12, "1_2_3"}})};

@@ -337,6 +337,52 @@ TEST_F(ProcessorStorageTest, MergingTanksRaisesTheHigherOne)
     EXPECT_EQ(m_pTank->m_Missions[0].nValue, 1) << "a tank reaching level 3";
 }
 
+// Tanks levels apart: the merge fails when the gap beats a roll of 0 up to
+// the higher level and then a coin (above 50 of 1..100); the lower tank is
+// used up, the higher one keeps its state and message 34 {175} says so.
+TEST_F(ProcessorStorageTest, AMergeAcrossALevelGapCanFail)
+{
+    struct Case {
+        const char* what;
+        int low, high;
+        int failuresAtLeast, failuresAtMost; // of 200 seeded merges
+    };
+    const Case cases[] = {
+        {"level 0 with level 7 fails about 7 in 16", 0, 7, 60, 120},
+        {"level 6 with level 7 fails about 1 in 16", 6, 7, 3, 30},
+        {"the same level never fails", 5, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int failures = 0;
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            std::srand(seed);
+            m_pTank->m_StorageList.clear_objs();
+            ZVTankGameBase* low = Tank(kFirst, c.low, 0);
+            ZVTankGameBase* high = Tank(kSecond, c.high, 0);
+            const int lowId = low->nBattleId, highId = high->nBattleId;
+            Forget();
+            Request(20, {highId, lowId});
+            ASSERT_EQ(StorageIds(), (std::vector<int> {highId})) << seed;
+            EXPECT_EQ(FirstInts(12), (std::vector<int> {lowId})) << seed;
+            if (FirstInts(34) == std::vector<int> {175}) {
+                ++failures;
+                EXPECT_EQ(high->nLevel, c.high) << seed;
+                EXPECT_EQ(high->nExp, 40) << seed;
+                EXPECT_EQ(high->nHp, 1) << seed;
+                EXPECT_TRUE(FirstInts(10).empty()) << seed;
+            } else {
+                EXPECT_TRUE(FirstInts(34).empty()) << seed;
+                EXPECT_EQ(high->nLevel == 0 ? 7 : high->nLevel - 1, c.high) << seed;
+                EXPECT_EQ(high->nExp, 0) << seed;
+                EXPECT_EQ(FirstInts(10), (std::vector<int> {highId})) << seed;
+            }
+        }
+        EXPECT_GE(failures, c.failuresAtLeast);
+        EXPECT_LE(failures, c.failuresAtMost);
+    }
+}
+
 // Merging takes the tanks' attachments off first, into entries of their own.
 TEST_F(ProcessorStorageTest, MergingTanksKeepsTheirAttachments)
 {

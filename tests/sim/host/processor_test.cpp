@@ -81,10 +81,12 @@ protected:
     }
 };
 
+// Ids out of range and slots with no handler (2, 8, 62, 64); requests 9 and
+// 14 have their own tests (processor_storage_test.cpp).
 TEST_F(ProcessorTest, IdsWithoutWorkDoNothing)
 {
     const TankView before = View();
-    const int16_t ids[] = {0, 65, -1, 2, 8, 62, 82, 85, 9, 14, 64, 200};
+    const int16_t ids[] = {0, 65, -1, 2, 8, 62, 82, 85, 64, 200};
     for (int16_t id : ids) {
         Request(id, MoveBody(3, 2) + std::string(16, '\1'));
         EXPECT_TRUE(m_Sink.m_Msgs.empty()) << id;
@@ -92,6 +94,9 @@ TEST_F(ProcessorTest, IdsWithoutWorkDoNothing)
         EXPECT_TRUE(View() == before) << id;
     }
     EXPECT_EQ(Field().GetPlayerCount(), 1);
+    // The same path answers a request that has work: message 19.
+    Request(18);
+    EXPECT_EQ(MsgTypes(), std::vector<int16_t> {19});
 }
 
 TEST_F(ProcessorTest, RequestsGiveTheirMessages)
@@ -242,8 +247,11 @@ TEST_F(ProcessorTest, FollowersAreDismissedSentOutAndControlled)
     Request(51, std::string(2, '\0'));
     EXPECT_TRUE(m_Sink.m_Msgs.empty());
     EXPECT_EQ(follower->GetHost(), m_pTank);
+    // The release's wait of 500 ms keeps a later deadline.
+    follower->SetActionDelay(3000);
     Request(51, Ints({follower->GetBattleId()}));
     EXPECT_EQ(follower->GetHost(), nullptr);
+    EXPECT_EQ(follower->m_nActionTime, ZVGetTimeTick() + 3000);
     EXPECT_EQ(follower->GetAIMode(), ZVAITankShp::AI_Mode_Free);
     EXPECT_FALSE(follower->m_GameBase.isHaveBuff(tank_buff_12));
     EXPECT_EQ(BatchCodes(), std::vector<int> {battle_tank_buff});

@@ -1,5 +1,7 @@
 #include "tank_combat_test_util.h"
 
+#include <algorithm>
+
 namespace zvcombattest {
 namespace {
 
@@ -195,9 +197,23 @@ TEST_F(TankFireTest, AirStrikeWeaponsArmFirstAndStrikeOneCooldownLater)
     const uint64_t netBomb = boss->m_GameBase.nWeaponReadyTime[1];
     EXPECT_GE(netBomb, kNow + 4000);
     EXPECT_LE(netBomb, kNow + 7000);
+    // Due with nobody in reach: re-armed, nothing launched.
     Advance(5000);
+    ClearShots();
+    boss->Process();
+    EXPECT_EQ(boss->m_GameBase.nWeaponReadyTime[0], Now() + 5000) << "re-armed";
+    const std::vector<int> none = ShotWeapons();
+    EXPECT_EQ(std::count(none.begin(), none.end(), kPlane), 0);
+
+    // Due with an enemy within its reach of 8: the strike falls on it.
+    ZVAITankShp* enemy = PlaceAI(kSingle, 9, 4, 2);
+    ASSERT_NE(enemy, nullptr);
+    Advance(5000);
+    ClearShots();
     boss->Process();
     EXPECT_EQ(boss->m_GameBase.nWeaponReadyTime[0], Now() + 5000) << "struck and re-armed";
+    const std::vector<int> weapons = ShotWeapons();
+    EXPECT_EQ(std::count(weapons.begin(), weapons.end(), kPlane), 1) << "one plane strike";
 }
 
 } // namespace

@@ -115,30 +115,46 @@ TEST_F(UserTankFollowTest, AnItemGoesToTheFirstFollowerThatNeedsIt)
     EXPECT_FALSE(b->m_GameBase.isHaveBuff(tank_buff_1));
 }
 
-TEST_F(UserTankFollowTest, AdoptedAndDismissedFollowers)
+// Adoption and the one release every path shares (a lost host or way, a
+// lost escort, request 51): its wait of 500 ms never brings a later
+// deadline forward.
+TEST_F(UserTankFollowTest, AdoptedAndReleasedFollowers)
 {
     Put(kFirst, 5, 5);
     ZVTankGameBase state = State(kFollowerTank, 9, 9);
     ZVAITankShp* ai = m_pMap->CreateTank(state, "", "", 1, ZVAITankShp::AI_Mode_Free,
                                          ZVAITankShp::AIDirect_Mode_None, nullptr, tank_spwan_none);
     ASSERT_NE(ai, nullptr);
-    ai->m_nAutoFireChance = 20;
-    ClearBatch();
-    m_pTank->AdoptFollower(*ai);
-    EXPECT_EQ(ai->GetHost(), m_pTank);
-    EXPECT_EQ(ai->GetAIMode(), ZVAITankShp::AI_Mode_Follow);
-    EXPECT_TRUE(ai->m_GameBase.isHaveBuff(tank_buff_12));
-    EXPECT_EQ(ActionsOf(battle_tank_buff).size(), 1u);
-    ClearBatch();
+    struct Case {
+        const char* what;
+        int deadlineMs; // from now, before the release
+        int afterMs;    // from now, after it
+    };
+    const Case cases[] = {
+        {"a due tank waits 500 ms", 0, 500},
+        {"a later deadline stays", 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ai->m_nAutoFireChance = 20;
+        ClearBatch();
+        m_pTank->AdoptFollower(*ai);
+        EXPECT_EQ(ai->GetHost(), m_pTank);
+        EXPECT_EQ(ai->GetAIMode(), ZVAITankShp::AI_Mode_Follow);
+        EXPECT_TRUE(ai->m_GameBase.isHaveBuff(tank_buff_12));
+        EXPECT_EQ(ActionsOf(battle_tank_buff).size(), 1u);
+        ClearBatch();
 
-    m_pTank->DismissFollower(*ai);
-    EXPECT_EQ(ai->GetHost(), nullptr);
-    EXPECT_EQ(ai->GetAIMode(), ZVAITankShp::AI_Mode_Free);
-    EXPECT_EQ(ai->m_nDirectMode, ZVAITankShp::AIDirect_Mode_None);
-    EXPECT_EQ(ai->m_nAutoFireChance, 0);
-    EXPECT_EQ(ai->m_nActionTime, ZVGetTimeTick() + 500);
-    EXPECT_FALSE(ai->m_GameBase.isHaveBuff(tank_buff_12));
-    EXPECT_EQ(ActionsOf(battle_tank_buff).size(), 1u);
+        ai->SetActionDelay(c.deadlineMs);
+        ai->ReleaseFollow();
+        EXPECT_EQ(ai->GetHost(), nullptr);
+        EXPECT_EQ(ai->GetAIMode(), ZVAITankShp::AI_Mode_Free);
+        EXPECT_EQ(ai->m_nDirectMode, ZVAITankShp::AIDirect_Mode_None);
+        EXPECT_EQ(ai->m_nAutoFireChance, 0);
+        EXPECT_EQ(ai->m_nActionTime, ZVGetTimeTick() + c.afterMs);
+        EXPECT_FALSE(ai->m_GameBase.isHaveBuff(tank_buff_12));
+        EXPECT_EQ(ActionsOf(battle_tank_buff).size(), 1u);
+    }
 }
 
 } // namespace

@@ -5,8 +5,17 @@
 namespace zvplayertanktest {
 namespace {
 
+// A tank-attachment row whose user-attachment row does not exist.
+constexpr int kOrphanGrade = 104;
+
 class UserTankMissionTest : public PlayerTankTest {
 protected:
+    std::vector<std::string> TankAttachmentTable() override
+    {
+        std::vector<std::string> rows = PlayerTankTest::TankAttachmentTable();
+        rows.push_back(Row(kOrphanGrade, 13, {{3, "9"}, {5, "104"}, {8, "90"}}));
+        return rows;
+    }
     // The four slots as the last message 23 carried them, and its flag.
     std::vector<BtMissionSlot> LastRecord(int* flag = nullptr) const
     {
@@ -81,22 +90,32 @@ TEST_F(UserTankMissionTest, StartingMoneyByLevelAndTankInPlay)
         int level;
         bool inPlay;
         int tankPrice;
+        int attachment;   // tank-attachment row in play, 0 for none
+        int attachmentHp; // -1: the row's full hp
         int junka;
     };
     const Case cases[] = {
-        {"no level row", 9, true, 0, 10},
-        {"prices above the budget", 1, true, 600, 10},
-        {"a tank out of play costs nothing", 1, false, 600, 500},
-        {"out of play the budget is kept below 10", 3, false, 0, 5},
+        {"no level row", 9, true, 0, 0, -1, 10},
+        {"prices above the budget", 1, true, 600, 0, -1, 10},
+        {"a tank out of play costs nothing", 1, false, 600, 0, -1, 500},
+        {"out of play the budget is kept below 10", 3, false, 0, 0, -1, 5},
+        {"a live attachment costs its price", 1, true, 100, kGrade1, -1, 500 - 100 - 150},
+        {"a wrecked attachment costs nothing", 1, true, 100, kGrade1, 0, 500 - 100},
+        {"an attachment without a user-attachment row costs nothing", 1, true, 100, kOrphanGrade, -1, 500 - 100},
     };
+    m_User.m_AttachmentPrices = {{kGrade1, 150}, {kOrphanGrade, 70}};
+    m_User.m_nAttachmentGeneration = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_User.m_nLevel = c.level;
         m_User.m_TankPrices = {{kFirst, c.tankPrice}};
-        if (c.inPlay)
-            Put(kFirst);
-        else
+        if (c.inPlay) {
+            Put(kFirst, 4, 4, c.attachment);
+            if (c.attachmentHp >= 0)
+                m_pTank->m_GameBase.nAttachmentHp = c.attachmentHp;
+        } else {
             m_pTank->ClearTank();
+        }
         m_pTank->SetupMission(m_pMap->GetMapInfo());
         EXPECT_EQ(m_pTank->GetJunka(), c.junka);
         m_pTank->m_StorageList.clear_objs();

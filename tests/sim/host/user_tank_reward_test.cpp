@@ -9,6 +9,7 @@ constexpr int16_t kMsgCollectItem = 27;
 
 class UserTankRewardTest : public PlayerTankTest {
 protected:
+    std::vector<std::string> ExtraBuildings() override { return RandomDropRows(); }
     // The rewards one roll appended.
     std::vector<ZV_RewardBase> Roll(int kind, int value, bt_map_levelhard hard, int count = 0)
     {
@@ -88,15 +89,15 @@ TEST_F(UserTankRewardTest, FragmentsOfWhatThePlayerStillCollects)
 
 TEST_F(UserTankRewardTest, ARandomKindIsStoredAsTheKindItRolled)
 {
+    std::set<int> kinds;
     for (unsigned seed = 1; seed <= 200; ++seed) {
         std::srand(seed);
         const std::vector<ZV_RewardBase> got = Roll(reward_random, 0, bt_map_levelhard_normal);
-        ASSERT_LE(got.size(), 1u);
-        for (const ZV_RewardBase& r : got) {
-            EXPECT_GE(r.type, reward_suipian) << seed;
-            EXPECT_LE(r.type, reward_cooza) << seed;
-        }
+        ASSERT_EQ(got.size(), 1u) << seed;
+        kinds.insert(got[0].type);
+        EXPECT_GT(got[0].value, 0) << seed;
     }
+    EXPECT_EQ(kinds, (std::set<int> {reward_suipian, reward_junka, reward_cooza}));
 }
 
 TEST_F(UserTankRewardTest, NothingIsRolledWithoutRoomOrRows)

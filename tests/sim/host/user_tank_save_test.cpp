@@ -258,6 +258,7 @@ TEST_F(UserTankSaveTest, ClearGameInfoStartsTheTankAgain)
 
 class BattleEndTest : public UserTankSaveTest {
 protected:
+    std::vector<std::string> ExtraBuildings() override { return RandomDropRows(); }
     void SetUp() override
     {
         UserTankSaveTest::SetUp();
@@ -417,13 +418,15 @@ TEST_F(BattleEndTest, RepeatedClearsGiveLess)
     // A repeated clear turns fragments into a random reward.
     main->m_vRewardType = {1};
     main->m_vRewardValue = {5001};
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::set<int> kinds;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
         std::srand(seed);
-        for (const ZV_RewardBase& reward : MainRewardsOfAWin()) {
-            EXPECT_NE(Pair(reward), std::make_pair(1, 5001));
-            EXPECT_NE(reward.type, reward_random);
-        }
+        const std::vector<ZV_RewardBase> got = MainRewardsOfAWin();
+        ASSERT_EQ(got.size(), 1u) << seed;
+        EXPECT_NE(Pair(got[0]), std::make_pair(1, 5001));
+        kinds.insert(got[0].type);
     }
+    EXPECT_EQ(kinds, (std::set<int> {reward_suipian, reward_junka, reward_cooza})) << "stored as the kind rolled";
 }
 
 TEST_F(BattleEndTest, DoneExtraMissionsPayAndSettleTheirKinds)

@@ -153,6 +153,7 @@ struct ChangeCase {
 TEST_F(BuildingChangeTest, AChangedBuildingSendsItsNewRowAndStateUnlessABase)
 {
     const ChangeCase cases[] = {
+        {"into base 410: the occupy record only", kMainBase, 50, false},
         {"into base 53: the occupy record only", kPlainBase, 40, false},
         {"into base 428: the occupy record only", kGreatBase, 60, false},
         {"into a house: also its new state", kHouse, 10, true},

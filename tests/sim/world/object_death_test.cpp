@@ -360,3 +360,63 @@ TEST_F(ObjectDeathTest, ItemDropsByKind)
 
 } // namespace
 } // namespace zvexplodetest
+
+namespace zvexplodetest {
+namespace {
+
+// The random drop of a map's list: row 250 carries a tank of the map's AI
+// list one time in five (with no AI attachments listed the other rolls make
+// nothing); a linked player's drop is now and then a 300-family item
+// instead, and each such rare drop makes the next one rarer.
+TEST_F(ObjectDeathTest, RandomDropsOfRow250AndTheRareFamily)
+{
+    UseMap(kMapDrops);
+    std::vector<std::string> rows = {Row(250, 16, {{3, "1"}, {4, "1"}, {10, "2"}})};
+    for (int id = 301; id <= 305; ++id)
+        rows.push_back(Row(id, 16, {{3, "1"}, {4, "1"}, {10, "2"}}));
+    ASSERT_TRUE(Load<BuildingTableManager>(rows));
+    Table_MapInfo& info = *m_pMap->GetMapInfo();
+    const std::vector<int> list = info.m_vDropBuildings;
+
+    info.m_vDropBuildings = {250};
+    info.m_vAITanks = {kT};
+    info.m_vAIAttachments = {};
+    int carried = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::srand(seed);
+        ClearBuildings();
+        m_pMap->DoItemDrop(0, 6, 6, 1, 1, 0, 0, nullptr);
+        const std::vector<ZVBtObjectShp*> items = OfRow(250);
+        ASSERT_LE(items.size(), 1u) << seed;
+        for (const ZVBtObjectShp* item : items) {
+            ++carried;
+            EXPECT_EQ(item->data1, kT) << seed;
+            EXPECT_EQ(item->data2, 0) << seed;
+        }
+    }
+    EXPECT_GE(carried, 20) << "about 40 of 200";
+    EXPECT_LE(carried, 65);
+
+    info.m_vDropBuildings = list;
+    ZVUserTankShp* player = Player(kT, 2, 2, 1, true);
+    int rare = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::srand(seed);
+        ClearBuildings();
+        player->m_nRandomDropCount = 0;
+        m_pMap->DoItemDrop(0, 6, 6, 1, 1, 0, 0, player);
+        int family = 0;
+        for (int id = 301; id <= 305; ++id)
+            family += int(OfRow(id).size());
+        const size_t common = OfRow(kDropItem).size();
+        ASSERT_EQ(family + int(common), 1) << seed;
+        EXPECT_EQ(player->m_nRandomDropCount, family) << seed;
+        rare += family;
+    }
+    EXPECT_GE(rare, 2) << "about 8 of 400 (2 in 101)";
+    EXPECT_LE(rare, 20);
+    info.m_vAITanks = {};
+}
+
+} // namespace
+} // namespace zvexplodetest
