@@ -21,6 +21,9 @@ public:
     virtual void endFrame() = 0;
     // A rectangle of one colour in the space of transform.
     virtual void fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ) = 0;
+    // Whether a rectangle in the space of transform reaches into the area
+    // the frame shows (everything does for a renderer that draws nothing).
+    virtual bool isRectVisible(const Mat4& /*transform*/, const Rect& /*rect*/) const { return true; }
     // The command renderer of engine/render; null for a renderer that only
     // counts frames (the core's tests and a director without a backend).
     virtual Renderer* asRenderer() { return nullptr; }

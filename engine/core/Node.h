@@ -14,6 +14,7 @@ namespace zvengine {
 
 class Action;
 class EventDispatcher;
+class EventListener;
 class Scene;
 
 // One node of the scene tree. Children are kept in draw order: by local z,
@@ -123,6 +124,14 @@ public:
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
     // The content rectangle in the parent's space (axis-aligned bounds).
     Rect getBoundingBox() const;
+    // A rectangle in the node's space that holds everything the node and its
+    // subtree draw: when it lies outside the camera's visible area the
+    // whole subtree is skipped by the draw visit. Off by default (a subtree
+    // is only skipped where its owner declares how far it reaches).
+    void setSubtreeBounds(const Rect& bounds);
+    void clearSubtreeBounds() { m_bHasSubtreeBounds = false; }
+    bool hasSubtreeBounds() const { return m_bHasSubtreeBounds; }
+    const Rect& getSubtreeBounds() const { return m_SubtreeBounds; }
 
     // ---- Life cycle -----------------------------------------------------
     // onEnter when the node joins a running tree, onEntryTransitionDone
@@ -188,7 +197,18 @@ protected:
     void updateDisplayedColor(const Color3B& parentColor);
     uint8_t opacityForChildren() const { return m_bCascadeOpacity ? m_DisplayedOpacity : 255; }
     Color3B colorForChildren() const;
-    void markTransformDirty() { m_bTransformDirty = true; }
+    // The local transform changed: it is rebuilt when next asked for, and
+    // the world transforms of the node and its subtree when next visited.
+    void markTransformDirty()
+    {
+        m_bTransformDirty = true;
+        markWorldDirty();
+    }
+    // The node's world transform for a visit from parentTransform, cached:
+    // rebuilt only when the node or an ancestor changed since the last
+    // visit. A visit override that wraps its children uses it and hands the
+    // result to visitChildrenAndDraw.
+    const Mat4& updateWorldTransform(const Mat4& parentTransform);
     // The children visit with the node's draw between the negative and the
     // other z (visit() overrides that wrap the children reuse it).
     void visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world);
@@ -197,6 +217,14 @@ private:
     friend class EventDispatcher;
 
     void insertChild(Node* child);
+    // Marks the node and its subtree, down to nodes already marked (the
+    // subtree of a marked node is always marked).
+    void markWorldDirty()
+    {
+        if (!m_bWorldDirty)
+            markSubtreeWorldDirty();
+    }
+    void markSubtreeWorldDirty();
     void detachChild(size_t index, bool cleanup);
     size_t indexOf(const Node* child) const;
 
@@ -215,6 +243,11 @@ private:
     Size m_ContentSize;
     mutable Mat4 m_LocalTransform;
     mutable bool m_bTransformDirty = true;
+    // The world transform of the last visit; valid while the flag is clear.
+    bool m_bWorldDirty = true;
+    bool m_bHasSubtreeBounds = false;
+    Mat4 m_World;
+    Rect m_SubtreeBounds;
 
     uint8_t m_Opacity = 255;
     uint8_t m_DisplayedOpacity = 255;
@@ -236,7 +269,8 @@ private:
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
-    bool m_bHasListeners = false;
+    // The first of the listeners bound to this node (they link on).
+    EventListener* m_pListeners = nullptr;
 };
 
 } // namespace zvengine

@@ -5,6 +5,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zvengine {
 
@@ -44,19 +45,50 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_bInFrame = true;
 }
 
-bool Renderer::isVisible(const Mat4& transform, const Size& size) const
+bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
+{
+    // Most planes lie at z 0, where the camera changes nothing: no copy.
+    Mat4 projected;
+    const Mat4* world = &transform;
+    if (transform.m[14] != 0 && m_Projection.distance > 0) {
+        if (!m_Projection.apply(transform, projected))
+            return false;
+        world = &projected;
+    }
+    const float* m = world->m;
+    // The corners' bounds of an affine map: the centre plus the spread.
+    float cx = rect.origin.x + rect.size.width / 2, cy = rect.origin.y + rect.size.height / 2;
+    float hx = rect.size.width / 2, hy = rect.size.height / 2;
+    float px = m[0] * cx + m[4] * cy + m[12], py = m[1] * cx + m[5] * cy + m[13];
+    float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
+    return px + ex >= m_Visible.minX() && px - ex <= m_Visible.maxX() && py + ey >= m_Visible.minY() &&
+        py - ey <= m_Visible.maxY();
+}
+
+bool Renderer::visibleAreaIn(const Mat4& transform, Rect& out) const
 {
     Mat4 world;
     if (!m_Projection.apply(transform, world))
         return false;
-    const Vec2 corners[4] = {world.transform(Vec2{0, 0}), world.transform(Vec2{size.width, 0}),
-                             world.transform(Vec2{0, size.height}), world.transform(Vec2{size.width, size.height})};
+    const float* m = world.m;
+    float det = m[0] * m[5] - m[4] * m[1];
+    if (det == 0 || !std::isfinite(det))
+        return false;
+    // The inverse of the plane's 2D map, applied to the visible corners.
+    float ia = m[5] / det, ib = -m[1] / det, ic = -m[4] / det, id = m[0] / det;
+    auto back = [&](float x, float y) {
+        float dx = x - m[12], dy = y - m[13];
+        return Vec2{ia * dx + ic * dy, ib * dx + id * dy};
+    };
+    const Vec2 corners[4] = {back(m_Visible.minX(), m_Visible.minY()), back(m_Visible.maxX(), m_Visible.minY()),
+                             back(m_Visible.minX(), m_Visible.maxY()), back(m_Visible.maxX(), m_Visible.maxY())};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const Vec2& c : corners) {
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
         y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
-    return m_Visible.intersects(Rect{{x0, y0}, {x1 - x0, y1 - y0}});
+    out = Rect{{x0, y0}, {x1 - x0, y1 - y0}};
+    return true;
 }
 
 RenderCommand& Renderer::push(CommandKind kind, float globalZ)

@@ -33,7 +33,12 @@ public:
     // Whether a content box of the size, under the transform and the
     // camera, reaches into the visible area of this frame (a node that
     // skips drawing what is off the screen).
-    bool isVisible(const Mat4& transform, const Size& size) const;
+    bool isVisible(const Mat4& transform, const Size& size) const { return isRectVisible(transform, {{0, 0}, size}); }
+    bool isRectVisible(const Mat4& transform, const Rect& rect) const override;
+    // The part of the visible area that a node of this transform sees, in
+    // its own space (axis-aligned bounds); false when the node's plane is
+    // not drawn at all (behind the camera) or its transform collapses.
+    bool visibleAreaIn(const Mat4& transform, Rect& out) const;
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
