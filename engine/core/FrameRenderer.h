@@ -24,6 +24,12 @@ public:
     // Whether a rectangle in the space of transform reaches into the area
     // the frame shows (everything does for a renderer that draws nothing).
     virtual bool isRectVisible(const Mat4& /*transform*/, const Rect& /*rect*/) const { return true; }
+    // Commands made between the two calls (from one node's subtree) may be
+    // drawn grouped by material where they overlap nothing they would move
+    // past; begin hands back the group to give end. Groups do not nest: an
+    // inner one starts a group of its own.
+    virtual uint32_t beginMaterialGroup() { return 0; }
+    virtual void endMaterialGroup(uint32_t /*previous*/) {}
     // The command renderer of engine/render; null for a renderer that only
     // counts frames (the core's tests and a director without a backend).
     virtual Renderer* asRenderer() { return nullptr; }

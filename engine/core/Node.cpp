@@ -555,7 +555,13 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
     const Mat4& world = updateWorldTransform(parentTransform);
     if (m_bHasSubtreeBounds && !renderer.isRectVisible(world, m_SubtreeBounds))
         return;
+    if (!m_bGroupsByMaterial) {
+        visitChildrenAndDraw(renderer, world);
+        return;
+    }
+    uint32_t outer = renderer.beginMaterialGroup();
     visitChildrenAndDraw(renderer, world);
+    renderer.endMaterialGroup(outer);
 }
 
 void Node::visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world)

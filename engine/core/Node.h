@@ -132,6 +132,11 @@ public:
     void clearSubtreeBounds() { m_bHasSubtreeBounds = false; }
     bool hasSubtreeBounds() const { return m_bHasSubtreeBounds; }
     const Rect& getSubtreeBounds() const { return m_SubtreeBounds; }
+    // The subtree's quads may be drawn grouped by material (a layer of many
+    // units of a few atlases): a quad moves ahead only past quads it does
+    // not overlap, so what is seen never changes.
+    void setGroupsByMaterial(bool group) { m_bGroupsByMaterial = group; }
+    bool groupsByMaterial() const { return m_bGroupsByMaterial; }
 
     // ---- Life cycle -----------------------------------------------------
     // onEnter when the node joins a running tree, onEntryTransitionDone
@@ -246,6 +251,7 @@ private:
     // The world transform of the last visit; valid while the flag is clear.
     bool m_bWorldDirty = true;
     bool m_bHasSubtreeBounds = false;
+    bool m_bGroupsByMaterial = false;
     Mat4 m_World;
     Rect m_SubtreeBounds;
 

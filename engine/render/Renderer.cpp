@@ -42,7 +42,22 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Indices.clear();
     m_Transforms.clear();
     m_DrawCount = 0;
+    m_Group = 0;
     m_bInFrame = true;
+}
+
+uint32_t Renderer::beginMaterialGroup()
+{
+    uint32_t outer = m_Group;
+    m_Group = ++m_LastGroup;
+    return outer;
+}
+
+void Renderer::endMaterialGroup(uint32_t previous)
+{
+    // The outer group goes on as a new one: the inner group's commands stand
+    // between its parts.
+    m_Group = previous == 0 ? 0 : ++m_LastGroup;
 }
 
 bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
@@ -113,6 +128,16 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
         m_Quads.push_back({ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+    }
+    c.group = m_Group;
+    if (m_Group) {
+        float x0 = m_Quads[c.first].bl.x, x1 = x0, y0 = m_Quads[c.first].bl.y, y1 = y0;
+        for (size_t i = c.first; i < m_Quads.size(); ++i)
+            for (const Vertex* v : {&m_Quads[i].bl, &m_Quads[i].br, &m_Quads[i].tl, &m_Quads[i].tr}) {
+                x0 = std::min(x0, v->x), x1 = std::max(x1, v->x);
+                y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+            }
+        c.bounds = Rect{{x0, y0}, {x1 - x0, y1 - y0}};
     }
 }
 
@@ -224,7 +249,23 @@ void Renderer::submit()
         ++m_DrawCount;
         m_BatchQuads.clear();
     };
-    for (const RenderCommand& c : m_Commands) {
+    m_GroupBatchCount = 0;
+    m_OpenGroup = 0;
+    for (uint32_t at = 0; at < m_Commands.size(); ++at) {
+        const RenderCommand& c = m_Commands[at];
+        if (c.kind == CommandKind::Quads && c.group != 0) {
+            if (c.group != m_OpenGroup || c.globalZ != m_OpenGroupZ) {
+                flushGroup();
+                m_OpenGroup = c.group;
+                m_OpenGroupZ = c.globalZ;
+                m_CellBatch.assign(size_t(kGridColumns * kGridRows), -1);
+            }
+            // What came before the group is drawn before it.
+            flush();
+            placeInGroup(at);
+            continue;
+        }
+        flushGroup();
         if (c.kind == CommandKind::Quads) {
             if (!m_BatchQuads.empty() && !(c.material == batchMaterial))
                 flush();
@@ -263,8 +304,74 @@ void Renderer::submit()
             break;
         }
     }
+    flushGroup();
     flush();
     backend.endFrame();
+}
+
+void Renderer::placeInGroup(uint32_t command)
+{
+    const RenderCommand& c = m_Commands[command];
+    // Wholly off the screen: nothing of it would be seen, and clamped to the
+    // edge cells it would only hold the others back.
+    if (!m_Visible.intersects(c.bounds))
+        return;
+    const float cw = m_Visible.size.width > 0 ? m_Visible.size.width / kGridColumns : 1;
+    const float ch = m_Visible.size.height > 0 ? m_Visible.size.height / kGridRows : 1;
+    // Off-grid parts count on the edge cells: coarser, never wrong.
+    auto cell = [](float v, float size, int count) {
+        return int(std::clamp(std::floor(v / size), 0.0f, float(count - 1)));
+    };
+    int cx0 = cell(c.bounds.minX() - m_Visible.minX(), cw, kGridColumns);
+    int cx1 = cell(c.bounds.maxX() - m_Visible.minX(), cw, kGridColumns);
+    int cy0 = cell(c.bounds.minY() - m_Visible.minY(), ch, kGridRows);
+    int cy1 = cell(c.bounds.maxY() - m_Visible.minY(), ch, kGridRows);
+    int above = -1;
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x)
+            above = std::max(above, m_CellBatch[size_t(y * kGridColumns + x)]);
+    // The earliest batch of the material that nothing covering these cells
+    // follows (the earliest leaves the later batches free for what is drawn
+    // over this command); else a new batch at the end.
+    int target = -1;
+    for (int j = std::max(above, 0); j < int(m_GroupBatchCount); ++j)
+        if (m_GroupBatches[size_t(j)].material == c.material) {
+            target = j;
+            break;
+        }
+    if (target < 0) {
+        if (m_GroupBatchCount == m_GroupBatches.size())
+            m_GroupBatches.emplace_back();
+        target = int(m_GroupBatchCount++);
+        m_GroupBatches[size_t(target)].material = c.material;
+        m_GroupBatches[size_t(target)].commands.clear();
+    }
+    m_GroupBatches[size_t(target)].commands.push_back(command);
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) {
+            int& last = m_CellBatch[size_t(y * kGridColumns + x)];
+            last = std::max(last, target);
+        }
+}
+
+void Renderer::flushGroup()
+{
+    for (size_t j = 0; j < m_GroupBatchCount; ++j) {
+        GroupBatch& batch = m_GroupBatches[j];
+        m_BatchQuads.clear();
+        for (uint32_t i : batch.commands) {
+            const RenderCommand& c = m_Commands[i];
+            m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+        }
+        applyProgram(batch.material.program);
+        m_pBackend->drawQuads(batch.material, m_BatchQuads.data(), m_BatchQuads.size());
+        ++m_DrawCount;
+        batch.commands.clear();
+    }
+    if (m_GroupBatchCount)
+        m_BatchQuads.clear();
+    m_GroupBatchCount = 0;
+    m_OpenGroup = 0;
 }
 
 } // namespace zvengine
