@@ -256,7 +256,7 @@ void BM_MovingSprites(benchmark::State& state)
     state.counters["quads"] = double(backend.quads);
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(4000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_StillSpritesMostlyOffScreen(benchmark::State& state)
 {
@@ -274,7 +274,7 @@ void BM_StillSpritesMostlyOffScreen(benchmark::State& state)
     state.counters["quads"] = double(backend.quads);
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_StillSpritesMostlyOffScreen)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillSpritesMostlyOffScreen)->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -283,8 +283,11 @@ int main(int argc, char** argv)
     zvbench::KeepingReporter reporter;
     int failed = RunAllocationFreeBenchmarks(argc, argv, "bench_engine_scale", "a steady frame allocates", &reporter);
     zvbench::GrowthCheck check;
-    check.pair("BM_MovingSprites/5000", "BM_MovingSprites/20000");
-    check.pair("BM_StillSpritesMostlyOffScreen/5000", "BM_StillSpritesMostlyOffScreen/20000");
+    // Checked below the sizes where the nodes outgrow this machine's shared
+    // last-level cache (bench/README.md: 20,000 sprites are about 9 MB of
+    // nodes, and past that every size pays memory latency per node).
+    check.pair("BM_MovingSprites/1000", "BM_MovingSprites/4000");
+    check.pair("BM_StillSpritesMostlyOffScreen/1250", "BM_StillSpritesMostlyOffScreen/5000");
     check.flat("BM_BattleFrameAtScale/50", "BM_BattleFrameAtScale/400", "draws");
     check.atMost("BM_BattleFrameAtScale/200", "draws", 30);
     if (!check.passes(reporter)) {

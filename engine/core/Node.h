@@ -202,6 +202,15 @@ protected:
     void updateDisplayedColor(const Color3B& parentColor);
     uint8_t opacityForChildren() const { return m_bCascadeOpacity ? m_DisplayedOpacity : 255; }
     Color3B colorForChildren() const;
+    // A childless node whose own drawing lies inside bounds (node space) and
+    // whose draw() draws nothing else can declare them: when they are off
+    // the screen the visit skips the node without calling draw().
+    void setDrawBounds(const Rect& bounds)
+    {
+        m_DrawBounds = bounds;
+        m_bHasDrawBounds = true;
+    }
+    void clearDrawBounds() { m_bHasDrawBounds = false; }
     // The local transform changed: it is rebuilt when next asked for, and
     // the world transforms of the node and its subtree when next visited.
     void markTransformDirty()
@@ -233,8 +242,19 @@ private:
     void detachChild(size_t index, bool cleanup);
     size_t indexOf(const Node* child) const;
 
+    // What the draw visit reads of every node comes first, together: a
+    // visit of many nodes that mostly draw nothing touches few cache lines.
     Node* m_pParent = nullptr;
     std::vector<Node*> m_Children;
+    bool m_bVisible = true;
+    // The world transform of the last visit; valid while the flag is clear.
+    bool m_bWorldDirty = true;
+    bool m_bHasSubtreeBounds = false;
+    bool m_bHasDrawBounds = false;
+    bool m_bGroupsByMaterial = false;
+    Rect m_DrawBounds;
+    Mat4 m_World;
+    Rect m_SubtreeBounds;
     int m_LocalZ = 0;
     uint64_t m_Arrival = 0;
     float m_GlobalZ = 0;
@@ -248,12 +268,6 @@ private:
     Size m_ContentSize;
     mutable Mat4 m_LocalTransform;
     mutable bool m_bTransformDirty = true;
-    // The world transform of the last visit; valid while the flag is clear.
-    bool m_bWorldDirty = true;
-    bool m_bHasSubtreeBounds = false;
-    bool m_bGroupsByMaterial = false;
-    Mat4 m_World;
-    Rect m_SubtreeBounds;
 
     uint8_t m_Opacity = 255;
     uint8_t m_DisplayedOpacity = 255;
@@ -261,7 +275,6 @@ private:
     Color3B m_DisplayedColor;
     bool m_bCascadeOpacity = true;
     bool m_bCascadeColor = true;
-    bool m_bVisible = true;
 
     int m_Tag = kNoTag;
     std::string m_Name;

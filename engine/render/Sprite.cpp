@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace zvengine {
 
@@ -152,6 +153,7 @@ void Sprite::setContentSize(const Size& size)
 void Sprite::updateGeometry()
 {
     m_Quad = Quad{};
+    clearDrawBounds();
     if (!m_pFrame)
         return;
     const SpriteFrame& f = *m_pFrame;
@@ -172,6 +174,10 @@ void Sprite::updateGeometry()
     m_Quad.br = {x1, y0, 0, {}, uv[1].x, uv[1].y};
     m_Quad.tl = {x0, y1, 0, {}, uv[2].x, uv[2].y};
     m_Quad.tr = {x1, y1, 0, {}, uv[3].x, uv[3].y};
+    // A plain sprite draws its quad and nothing else; a class made on it may
+    // draw more, so only this class lets the visit pass it over unasked.
+    if (typeid(*this) == typeid(Sprite))
+        setDrawBounds({{std::min(x0, x1), std::min(y0, y1)}, {std::fabs(x1 - x0), std::fabs(y1 - y0)}});
 }
 
 Quad Sprite::getQuad() const
