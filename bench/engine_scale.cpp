@@ -164,6 +164,7 @@ void BM_BattleFrameAtScale(benchmark::State& state)
     Assets assets;
     CountingBackend backend;
     Renderer renderer(&backend);
+    renderer.setCullsOffScreen(true);
     Stage stage(&renderer);
     ShaderProgram* shadow =
         assets.ready() ? ProgramCache::Instance()->loadProgram("Shader_shadow", "shadow.vsh", "shadow.fsh") : nullptr;
@@ -208,7 +209,8 @@ void BM_BattleFrameAtScale(benchmark::State& state)
         effect->runAction(RepeatForeverAction::create(
             SequenceAction::create({FadeAction::to(0.2, 64), FadeAction::to(0.2, 255)})));
     }
-    RunFrames(state, "battle frame at scale", 30);
+    // A second and a half first: every bullet has flown there and back.
+    RunFrames(state, "battle frame at scale", 90);
     state.counters["draws"] = double(backend.draws);
     state.counters["quads"] = double(backend.quads);
     state.counters["commands"] = double(renderer.getCommands().size());
@@ -235,6 +237,7 @@ void BM_MovingSprites(benchmark::State& state)
     Assets assets;
     CountingBackend backend;
     Renderer renderer(&backend);
+    renderer.setCullsOffScreen(true);
     Stage stage(&renderer);
     if (!assets.ready()) {
         state.SkipWithError("the atlas does not load");
@@ -263,6 +266,7 @@ void BM_StillSpritesMostlyOffScreen(benchmark::State& state)
     Assets assets;
     CountingBackend backend;
     Renderer renderer(&backend);
+    renderer.setCullsOffScreen(true);
     Stage stage(&renderer);
     if (!assets.ready()) {
         state.SkipWithError("the atlas does not load");

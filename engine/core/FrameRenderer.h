@@ -24,6 +24,11 @@ public:
     // Whether a rectangle in the space of transform reaches into the area
     // the frame shows (everything does for a renderer that draws nothing).
     virtual bool isRectVisible(const Mat4& /*transform*/, const Rect& /*rect*/) const { return true; }
+    // Whether plain sprites and labels off the screen are left out of the
+    // frame (off by default: every node drawn makes its commands). Subtree
+    // bounds a node declares count either way.
+    void setCullsOffScreen(bool culls) { m_bCullsOffScreen = culls; }
+    bool cullsOffScreen() const { return m_bCullsOffScreen; }
     // Commands made between the two calls (from one node's subtree) may be
     // drawn grouped by material where they overlap nothing they would move
     // past; begin hands back the group to give end. Groups do not nest: an
@@ -33,6 +38,9 @@ public:
     // The command renderer of engine/render; null for a renderer that only
     // counts frames (the core's tests and a director without a backend).
     virtual Renderer* asRenderer() { return nullptr; }
+
+private:
+    bool m_bCullsOffScreen = false;
 };
 
 // Draws nothing; the director uses it until a renderer is set, so the visit

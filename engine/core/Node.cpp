@@ -555,7 +555,8 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
     const Mat4& world = updateWorldTransform(parentTransform);
     if (m_bHasSubtreeBounds && !renderer.isRectVisible(world, m_SubtreeBounds))
         return;
-    if (m_bHasDrawBounds && m_Children.empty() && !renderer.isRectVisible(world, m_DrawBounds))
+    if (m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen() &&
+        !renderer.isRectVisible(world, m_DrawBounds))
         return;
     if (!m_bGroupsByMaterial) {
         visitChildrenAndDraw(renderer, world);

@@ -317,7 +317,7 @@ void Label::draw(FrameRenderer& renderer, const Mat4& transform)
     // The glyph atlas was rebuilt: place the glyphs again.
     if (m_Generation != FontCache::Instance()->getGlyphGeneration())
         layout();
-    if (m_Quads.empty() || !r->isRectVisible(transform, m_QuadBounds))
+    if (m_Quads.empty() || (r->cullsOffScreen() && !r->isRectVisible(transform, m_QuadBounds)))
         return;
     colour();
     for (const Run& run : m_Runs)

@@ -194,11 +194,13 @@ void Sprite::drawQuad(FrameRenderer& renderer, const Mat4& transform, const Mate
     Renderer* r = renderer.asRenderer();
     if (!r || !m_pFrame)
         return;
-    // Off the screen: no command at all.
-    float x0 = std::min(m_Quad.bl.x, m_Quad.tr.x), y0 = std::min(m_Quad.bl.y, m_Quad.tr.y);
-    Rect bounds{{x0, y0}, {std::fabs(m_Quad.tr.x - m_Quad.bl.x), std::fabs(m_Quad.tr.y - m_Quad.bl.y)}};
-    if (!r->isRectVisible(transform, bounds))
-        return;
+    // Off the screen: no command at all (where the renderer culls).
+    if (r->cullsOffScreen()) {
+        float x0 = std::min(m_Quad.bl.x, m_Quad.tr.x), y0 = std::min(m_Quad.bl.y, m_Quad.tr.y);
+        Rect bounds{{x0, y0}, {std::fabs(m_Quad.tr.x - m_Quad.bl.x), std::fabs(m_Quad.tr.y - m_Quad.bl.y)}};
+        if (!r->isRectVisible(transform, bounds))
+            return;
+    }
     Quad q = getQuad();
     r->addQuads(getGlobalZOrder(), material, transform, &q, 1);
 }

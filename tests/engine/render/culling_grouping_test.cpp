@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
+        m_Renderer.setCullsOffScreen(true);
         std::vector<std::string> red, blue;
         for (int i = 1; i <= 4; ++i) {
             red.push_back("red" + std::to_string(i) + ".png");
@@ -58,6 +59,10 @@ TEST_F(CullingGrouping, SpritesAndDeclaredSubtreesOffTheScreenMakeNoCommands)
     sprite(layer, "red3.png", {700, 900});   // above it
     Sprite* edge = sprite(layer, "red4.png", {1340, 300}); // half a sprite in
     EXPECT_EQ(frame().quadCount(), 2u);
+    // Without culling every sprite makes its command.
+    m_Renderer.setCullsOffScreen(false);
+    EXPECT_EQ(frame().quadCount(), 4u);
+    m_Renderer.setCullsOffScreen(true);
 
     // A cached transform follows the parent: the layer moved right brings
     // the left one in and pushes the edge one out.
