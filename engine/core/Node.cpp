@@ -470,11 +470,23 @@ const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
 namespace {
 
 // The children at the time of the call, held: a callback may change the list.
+// Most nodes have a few children; those are held on the stack, so the exit
+// and clean-up walks of a large tree do not allocate per node.
 template <class Fn>
 void ForEachChild(const std::vector<Node*>& children, Fn fn)
 {
-    if (children.empty())
+    constexpr size_t kOnStack = 16;
+    const size_t n = children.size();
+    if (n == 0)
         return;
+    if (n <= kOnStack) {
+        RefPtr<Node> held[kOnStack];
+        for (size_t i = 0; i < n; ++i)
+            held[i] = children[i];
+        for (size_t i = 0; i < n; ++i)
+            fn(held[i].get());
+        return;
+    }
     std::vector<RefPtr<Node>> held(children.begin(), children.end());
     for (auto& c : held)
         fn(c.get());
