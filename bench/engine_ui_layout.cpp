@@ -5,12 +5,15 @@
 // world map of 60 doors and 21 panels with lists of rows) while that
 // screen's own layout is not there yet. Goal: well under one frame.
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LayoutLoader.h"
 #include "tests/support/zv_layout_fixture.h"
+
+#include "zv_growth_check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +35,13 @@ void Fail(benchmark::State& state, const char* why)
     state.SkipWithError(why);
 }
 
-std::string CityScaleSource()
+// The city screen's scale with the given number of panels (21: about 1,880
+// nodes; each panel about 85 more).
+// The panel counts of the grown city layouts: about 520, 1,970, 7,000 and
+// 7,580 nodes (four times the size twice over, and the 7,000 of the goal).
+constexpr int kPanelCounts[] = {5, 22, 81, 88};
+
+std::string CityScaleSource(int panels = 21)
 {
     auto n = [](int i) { return std::to_string(i); };
     std::string x = "<layout>\n<Layout name=\"root\" size=\"100% 100%\">\n";
@@ -59,7 +68,7 @@ std::string CityScaleSource()
     for (int i = 1; i <= 6; ++i)
         x += "   <Sprite name=\"worldwall" + n(i) + "\" pos=\"" + n(i * 900) + " 375\" image=\"wall.png\"/>\n";
     x += "  </ScrollView>\n </Layout>\n";
-    for (int p = 1; p <= 21; ++p) {
+    for (int p = 1; p <= panels; ++p) {
         x += " <Layout name=\"main_panel" + n(p) + "\" hcenter=\"0\" vcenter=\"0\" anchor=\"0.5 0.5\" "
              "size=\"900 600\" backgroundColor=\"0 0 0 160\" touchEnabled=\"true\" visible=\"false\">\n"
              "  <Text name=\"Txf_Title\" hcenter=\"0\" top=\"30\" text=\"Panel " + n(p) + "\" fontSize=\"26\"/>\n"
@@ -143,13 +152,18 @@ private:
         // its own, and the city-scale one.
         fs::copy(ZV_SOURCE_DIR "/content/ui", sources / "content", fs::copy_options::recursive, ec);
         fs::copy(ZV_SOURCE_DIR "/tests/data/ui", sources / "tests", fs::copy_options::recursive, ec);
-        {
-            std::FILE* f = std::fopen((sources / "city" / "CityScale.xml").string().c_str(), "wb");
-            std::string xml = CityScaleSource();
-            if (!f || std::fwrite(xml.data(), 1, xml.size(), f) != xml.size())
+        auto write = [&](const std::string& name, const std::string& xml) {
+            std::FILE* f = std::fopen((sources / "city" / name).string().c_str(), "wb");
+            bool ok = f && std::fwrite(xml.data(), 1, xml.size(), f) == xml.size();
+            if (f)
+                std::fclose(f);
+            return ok;
+        };
+        if (!write("CityScale.xml", CityScaleSource()))
+            return false;
+        for (int panels : kPanelCounts)
+            if (!write("CityScale" + std::to_string(panels) + ".xml", CityScaleSource(panels)))
                 return false;
-            std::fclose(f);
-        }
         std::string error;
         if (zvuipack::PackLayoutTree(sources.string(), m_Dir, &error) < 0) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -167,6 +181,8 @@ private:
                 return false;
             if (entry.path().stem() == "CityScale") {
                 m_CityNodes = nodes;
+            } else if (entry.path().stem().string().rfind("CityScale", 0) == 0) {
+                continue;
             } else if (nodes > m_LargestNodes) {
                 m_LargestNodes = nodes;
                 m_Largest = entry.path().string();
@@ -230,6 +246,72 @@ void BM_LoadCityScaleLayout(benchmark::State& state)
 }
 BENCHMARK(BM_LoadCityScaleLayout)->Unit(benchmark::kMillisecond);
 
+std::string GrownCity(int64_t index)
+{
+    return "city/ui_1334x750/CityScale" + std::to_string(kPanelCounts[index]) + ".uib";
+}
+
+// Building a grown city layout: read, decode, build (freed untimed).
+void BM_BuildGrownCity(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready()) {
+        Fail(state, "no layouts");
+        return;
+    }
+    const std::string file = GrownCity(state.range(0));
+    size_t nodes = 0;
+    for (auto _ : state) {
+        Widget* root = LoadLayout(file);
+        if (!root) {
+            Fail(state, "the layout does not load");
+            return;
+        }
+        state.PauseTiming();
+        nodes = 0;
+        std::vector<const Node*> open{root};
+        while (!open.empty()) {
+            const Node* n = open.back();
+            open.pop_back();
+            ++nodes;
+            open.insert(open.end(), n->getChildren().begin(), n->getChildren().end());
+        }
+        AutoreleasePool::frame().drain();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(nodes);
+}
+BENCHMARK(BM_BuildGrownCity)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Destroying a grown city layout that is on the running scene, its
+// widgets' touch listeners registered: taken off the scene and freed.
+void BM_DestroyGrownCity(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready()) {
+        Fail(state, "no layouts");
+        return;
+    }
+    const std::string file = GrownCity(state.range(0));
+    EventDispatcher& events = Director::Instance()->getEventDispatcher();
+    size_t listeners = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Widget* root = LoadLayout(file);
+        if (!root) {
+            Fail(state, "the layout does not load");
+            return;
+        }
+        Director::Instance()->getRunningScene()->addChild(root);
+        AutoreleasePool::frame().drain();
+        listeners = events.getListenerCount();
+        state.ResumeTiming();
+        root->removeFromParent();
+    }
+    state.counters["listeners"] = double(listeners);
+}
+BENCHMARK(BM_DestroyGrownCity)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,7 +319,20 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    zvbench::KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return g_Failed ? 1 : 0;
+    // 5 to 22 panels and 22 to 88: about four times the nodes each. The
+    // destruction is checked on the first step only: past about 2,000 nodes
+    // its walks (exit, clean-up) meet every node cold in memory on this
+    // shared machine, and the cost per node rises with the tree's size
+    // (bench/README.md).
+    zvbench::GrowthCheck check;
+    check.pair("BM_BuildGrownCity/0", "BM_BuildGrownCity/1");
+    check.pair("BM_BuildGrownCity/1", "BM_BuildGrownCity/3");
+    check.pair("BM_DestroyGrownCity/0", "BM_DestroyGrownCity/1");
+    bool grows = check.passes(reporter);
+    if (!grows)
+        std::fprintf(stderr, "error! bench_engine_ui_layout: an order-of-growth check failed\n");
+    return g_Failed || !grows ? 1 : 0;
 }

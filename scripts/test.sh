@@ -25,8 +25,14 @@ build/test/bench/bench_ai_tick --benchmark_filter=WholeTick --benchmark_min_time
 # a battle frame (tile map, tanks, bullets, labels).
 build/test/bench/bench_engine_frame --benchmark_min_time=0.01 >/dev/null
 build/test/bench/bench_engine_battle_frame --benchmark_min_time=0.01 >/dev/null
-# The largest layouts load and build under the sanitizers.
-build/test/bench/bench_engine_ui_layout --benchmark_min_time=0.01 >/dev/null
+# The largest layouts load and build under the sanitizers, and building and
+# destroying a city layout stay linear in its nodes (four times the nodes
+# costing more than six times as much fails).
+build/test/bench/bench_engine_ui_layout --benchmark_min_time=0.05 >/dev/null
+# The engine at battle scale: steady frames allocate nothing, draws do not
+# grow from 50 to 400 tanks (at most 30 with 200), and four times the
+# moving or mostly hidden sprites cost at most six times as much.
+build/test/bench/bench_engine_scale --benchmark_min_time=0.05 >/dev/null
 # The desktop backend's frame rate, offscreen (no display): that it runs.
 build/test/bench/bench_engine_desktop_frame --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.

@@ -50,13 +50,14 @@ bool EventDispatcher::add(EventListener* listener)
 {
     // Removed during a dispatch and added again before the list was
     // compacted: it is still in the list once.
-    bool present = m_bNeedsCompact && std::any_of(m_Listeners.begin(), m_Listeners.end(),
-                                                  [listener](const auto& l) { return l.get() == listener; });
+    bool present = listener->m_Index < m_Listeners.size() && m_Listeners[listener->m_Index].get() == listener;
     listener->m_bRegistered = true;
     listener->m_bRemoved = false;
     listener->m_Order = m_NextOrder++;
-    if (!present)
+    if (!present) {
+        listener->m_Index = m_Listeners.size();
         m_Listeners.emplace_back(listener);
+    }
     return true;
 }
 
@@ -66,8 +67,15 @@ bool EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener,
         return false;
     listener->m_pNode = node;
     listener->m_FixedPriority = 0;
-    node->m_bHasListeners = true;
-    return add(listener);
+    add(listener);
+    // The node's own chain; the delivery order comes from m_Order, so the
+    // chain's order does not matter.
+    listener->m_pPrevOnNode = nullptr;
+    listener->m_pNextOnNode = node->m_pListeners;
+    if (node->m_pListeners)
+        node->m_pListeners->m_pPrevOnNode = listener;
+    node->m_pListeners = listener;
+    return true;
 }
 
 bool EventDispatcher::addListenerWithFixedPriority(EventListener* listener, int priority)
@@ -81,12 +89,44 @@ bool EventDispatcher::addListenerWithFixedPriority(EventListener* listener, int 
 
 void EventDispatcher::markRemoved(EventListener* listener)
 {
+    if (Node* node = listener->m_pNode) {
+        if (listener->m_pPrevOnNode)
+            listener->m_pPrevOnNode->m_pNextOnNode = listener->m_pNextOnNode;
+        else if (node->m_pListeners == listener)
+            node->m_pListeners = listener->m_pNextOnNode;
+        if (listener->m_pNextOnNode)
+            listener->m_pNextOnNode->m_pPrevOnNode = listener->m_pPrevOnNode;
+    }
+    listener->m_pPrevOnNode = listener->m_pNextOnNode = nullptr;
     listener->m_bRegistered = false;
     listener->m_bRemoved = true;
     listener->m_pNode = nullptr;
     if (listener->m_Kind == EventListener::Kind::Touch)
         static_cast<TouchListener*>(listener)->m_Claimed.clear();
-    m_bNeedsCompact = true;
+}
+
+void EventDispatcher::takeOut(EventListener* listener)
+{
+    // During a dispatch the lists being walked hold plain pointers: the
+    // listener only stays marked, and the list is compacted once after.
+    if (m_Depth > 0) {
+        m_bNeedsCompact = true;
+        return;
+    }
+    size_t at = listener->m_Index;
+    if (at >= m_Listeners.size() || m_Listeners[at].get() != listener)
+        return;
+    // The list's order means nothing (delivery sorts by priority and
+    // m_Order), so the last one takes the gap. Released after the list is
+    // whole again: a last release may free a node whose destructor removes
+    // more listeners.
+    RefPtr<EventListener> gone = std::move(m_Listeners[at]);
+    if (at + 1 != m_Listeners.size()) {
+        m_Listeners[at] = std::move(m_Listeners.back());
+        m_Listeners[at]->m_Index = at;
+    }
+    m_Listeners.pop_back();
+    listener->m_Index = SIZE_MAX;
 }
 
 void EventDispatcher::compact()
@@ -98,9 +138,13 @@ void EventDispatcher::compact()
     // whose destructor removes more listeners.
     std::vector<RefPtr<EventListener>> gone;
     for (auto& l : m_Listeners)
-        if (l->m_bRemoved)
+        if (l->m_bRemoved) {
+            l->m_Index = SIZE_MAX;
             gone.push_back(std::move(l));
+        }
     std::erase_if(m_Listeners, [](const RefPtr<EventListener>& l) { return !l; });
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->m_Index = i;
     gone.clear();
 }
 
@@ -109,41 +153,46 @@ void EventDispatcher::removeListener(EventListener* listener)
     if (!listener || !listener->m_bRegistered)
         return;
     markRemoved(listener);
-    compact();
+    takeOut(listener);
 }
 
 void EventDispatcher::removeListenersForNode(Node* node)
 {
-    if (!node || !node->m_bHasListeners)
+    if (!node)
         return;
-    node->m_bHasListeners = false;
-    for (auto& l : m_Listeners)
-        if (l && !l->m_bRemoved && l->m_pNode == node)
-            markRemoved(l.get());
-    compact();
+    while (EventListener* l = node->m_pListeners) {
+        markRemoved(l);
+        takeOut(l);
+    }
 }
 
 void EventDispatcher::removeCustomListeners(const std::string& eventName)
 {
     for (auto& l : m_Listeners)
         if (l && !l->m_bRemoved && l->m_Kind == EventListener::Kind::Custom &&
-            static_cast<CustomListener*>(l.get())->m_Name == eventName)
+            static_cast<CustomListener*>(l.get())->m_Name == eventName) {
             markRemoved(l.get());
+            m_bNeedsCompact = true;
+        }
     compact();
 }
 
 void EventDispatcher::removeAllListeners()
 {
     for (auto& l : m_Listeners)
-        if (l && !l->m_bRemoved)
+        if (l && !l->m_bRemoved) {
             markRemoved(l.get());
+            m_bNeedsCompact = true;
+        }
     compact();
 }
 
 void EventDispatcher::setNodeListenersEnabled(Node* node, EventListener::Kind kind, bool enabled)
 {
-    for (auto& l : m_Listeners)
-        if (l && !l->m_bRemoved && l->m_pNode == node && l->m_Kind == kind)
+    if (!node)
+        return;
+    for (EventListener* l = node->m_pListeners; l; l = l->m_pNextOnNode)
+        if (l->m_Kind == kind)
             l->m_bEnabled = enabled;
 }
 

@@ -48,6 +48,7 @@ private:
     void leave();
     void collect(EventListener::Kind kind, std::vector<EventListener*>& out, const std::string* name);
     void markRemoved(EventListener* listener);
+    void takeOut(EventListener* listener);
     void compact();
     bool isLive(const EventListener* listener) const;
     void deliverTouch(TouchPhase phase, Touch& touch);

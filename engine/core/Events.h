@@ -3,6 +3,7 @@
 #include "engine/core/EngineObject.h"
 #include "engine/core/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,6 +96,11 @@ private:
     Node* m_pNode = nullptr;
     int m_FixedPriority = 0;
     uint64_t m_Order = 0;
+    // The dispatcher's list position, and the other listeners of the same
+    // node (so a node's listeners are found and taken out without a scan).
+    size_t m_Index = SIZE_MAX;
+    EventListener* m_pPrevOnNode = nullptr;
+    EventListener* m_pNextOnNode = nullptr;
 };
 
 // One touch at a time. A touch goes on to a listener's moved, ended and

@@ -21,9 +21,26 @@ public:
     virtual void endFrame() = 0;
     // A rectangle of one colour in the space of transform.
     virtual void fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ) = 0;
+    // Whether a rectangle in the space of transform reaches into the area
+    // the frame shows (everything does for a renderer that draws nothing).
+    virtual bool isRectVisible(const Mat4& /*transform*/, const Rect& /*rect*/) const { return true; }
+    // Whether plain sprites and labels off the screen are left out of the
+    // frame (off by default: every node drawn makes its commands). Subtree
+    // bounds a node declares count either way.
+    void setCullsOffScreen(bool culls) { m_bCullsOffScreen = culls; }
+    bool cullsOffScreen() const { return m_bCullsOffScreen; }
+    // Commands made between the two calls (from one node's subtree) may be
+    // drawn grouped by material where they overlap nothing they would move
+    // past; begin hands back the group to give end. Groups do not nest: an
+    // inner one starts a group of its own.
+    virtual uint32_t beginMaterialGroup() { return 0; }
+    virtual void endMaterialGroup(uint32_t /*previous*/) {}
     // The command renderer of engine/render; null for a renderer that only
     // counts frames (the core's tests and a director without a backend).
     virtual Renderer* asRenderer() { return nullptr; }
+
+private:
+    bool m_bCullsOffScreen = false;
 };
 
 // Draws nothing; the director uses it until a renderer is set, so the visit

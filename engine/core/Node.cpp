@@ -93,6 +93,7 @@ void Node::addChild(Node* child, int localZ)
     child->m_LocalZ = localZ;
     child->m_Arrival = ++g_NextArrival;
     insertChild(child);
+    child->markWorldDirty();
     child->updateDisplayedOpacity(opacityForChildren());
     child->updateDisplayedColor(colorForChildren());
     if (m_bRunning) {
@@ -176,6 +177,7 @@ void Node::detachChild(size_t index, bool cleanup)
     if (at < m_Children.size() && child->m_pParent == this) {
         m_Children.erase(m_Children.begin() + std::ptrdiff_t(at));
         child->m_pParent = nullptr;
+        child->markWorldDirty();
         child->release();
     }
     child->release();
@@ -428,16 +430,63 @@ Rect Node::getBoundingBox() const
     return {{minX, minY}, {maxX - minX, maxY - minY}};
 }
 
+void Node::setSubtreeBounds(const Rect& bounds)
+{
+    m_SubtreeBounds = bounds;
+    m_bHasSubtreeBounds = true;
+}
+
+void Node::markSubtreeWorldDirty()
+{
+    m_bWorldDirty = true;
+    for (Node* c : m_Children)
+        if (!c->m_bWorldDirty)
+            c->markSubtreeWorldDirty();
+}
+
+const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
+{
+    // The cache holds only for a visit from the parent's own clean world
+    // transform (a root's: from the identity). Any other base (a widget's
+    // renderer, a node an override visits from elsewhere) is computed
+    // afresh each time and leaves the node marked, so the marks stay sound.
+    static const Mat4 kIdentity{};
+    bool fromCache = m_pParent ? (&parentTransform == &m_pParent->m_World && !m_pParent->m_bWorldDirty)
+                               : std::equal(parentTransform.m, parentTransform.m + 16, kIdentity.m);
+    if (fromCache && !m_bWorldDirty)
+        return m_World;
+    multiply(parentTransform, getNodeToParentTransform(), m_World);
+    if (fromCache) {
+        m_bWorldDirty = false;
+    } else {
+        // Children may hold transforms cached from an earlier base.
+        markSubtreeWorldDirty();
+    }
+    return m_World;
+}
+
 // ---- Life cycle -----------------------------------------------------------
 
 namespace {
 
 // The children at the time of the call, held: a callback may change the list.
+// Most nodes have a few children; those are held on the stack, so the exit
+// and clean-up walks of a large tree do not allocate per node.
 template <class Fn>
 void ForEachChild(const std::vector<Node*>& children, Fn fn)
 {
-    if (children.empty())
+    constexpr size_t kOnStack = 16;
+    const size_t n = children.size();
+    if (n == 0)
         return;
+    if (n <= kOnStack) {
+        RefPtr<Node> held[kOnStack];
+        for (size_t i = 0; i < n; ++i)
+            held[i] = children[i];
+        for (size_t i = 0; i < n; ++i)
+            fn(held[i].get());
+        return;
+    }
     std::vector<RefPtr<Node>> held(children.begin(), children.end());
     for (auto& c : held)
         fn(c.get());
@@ -515,9 +564,19 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
 {
     if (!m_bVisible)
         return;
-    Mat4 world;
-    multiply(parentTransform, getNodeToParentTransform(), world);
+    const Mat4& world = updateWorldTransform(parentTransform);
+    if (m_bHasSubtreeBounds && !renderer.isRectVisible(world, m_SubtreeBounds))
+        return;
+    if (m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen() &&
+        !renderer.isRectVisible(world, m_DrawBounds))
+        return;
+    if (!m_bGroupsByMaterial) {
+        visitChildrenAndDraw(renderer, world);
+        return;
+    }
+    uint32_t outer = renderer.beginMaterialGroup();
     visitChildrenAndDraw(renderer, world);
+    renderer.endMaterialGroup(outer);
 }
 
 void Node::visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world)

@@ -14,6 +14,7 @@ namespace zvengine {
 
 class Action;
 class EventDispatcher;
+class EventListener;
 class Scene;
 
 // One node of the scene tree. Children are kept in draw order: by local z,
@@ -123,6 +124,19 @@ public:
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
     // The content rectangle in the parent's space (axis-aligned bounds).
     Rect getBoundingBox() const;
+    // A rectangle in the node's space that holds everything the node and its
+    // subtree draw: when it lies outside the camera's visible area the
+    // whole subtree is skipped by the draw visit. Off by default (a subtree
+    // is only skipped where its owner declares how far it reaches).
+    void setSubtreeBounds(const Rect& bounds);
+    void clearSubtreeBounds() { m_bHasSubtreeBounds = false; }
+    bool hasSubtreeBounds() const { return m_bHasSubtreeBounds; }
+    const Rect& getSubtreeBounds() const { return m_SubtreeBounds; }
+    // The subtree's quads may be drawn grouped by material (a layer of many
+    // units of a few atlases): a quad moves ahead only past quads it does
+    // not overlap, so what is seen never changes.
+    void setGroupsByMaterial(bool group) { m_bGroupsByMaterial = group; }
+    bool groupsByMaterial() const { return m_bGroupsByMaterial; }
 
     // ---- Life cycle -----------------------------------------------------
     // onEnter when the node joins a running tree, onEntryTransitionDone
@@ -188,7 +202,27 @@ protected:
     void updateDisplayedColor(const Color3B& parentColor);
     uint8_t opacityForChildren() const { return m_bCascadeOpacity ? m_DisplayedOpacity : 255; }
     Color3B colorForChildren() const;
-    void markTransformDirty() { m_bTransformDirty = true; }
+    // A childless node whose own drawing lies inside bounds (node space) and
+    // whose draw() draws nothing else can declare them: when they are off
+    // the screen the visit skips the node without calling draw().
+    void setDrawBounds(const Rect& bounds)
+    {
+        m_DrawBounds = bounds;
+        m_bHasDrawBounds = true;
+    }
+    void clearDrawBounds() { m_bHasDrawBounds = false; }
+    // The local transform changed: it is rebuilt when next asked for, and
+    // the world transforms of the node and its subtree when next visited.
+    void markTransformDirty()
+    {
+        m_bTransformDirty = true;
+        markWorldDirty();
+    }
+    // The node's world transform for a visit from parentTransform, cached:
+    // rebuilt only when the node or an ancestor changed since the last
+    // visit. A visit override that wraps its children uses it and hands the
+    // result to visitChildrenAndDraw.
+    const Mat4& updateWorldTransform(const Mat4& parentTransform);
     // The children visit with the node's draw between the negative and the
     // other z (visit() overrides that wrap the children reuse it).
     void visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world);
@@ -197,11 +231,30 @@ private:
     friend class EventDispatcher;
 
     void insertChild(Node* child);
+    // Marks the node and its subtree, down to nodes already marked (the
+    // subtree of a marked node is always marked).
+    void markWorldDirty()
+    {
+        if (!m_bWorldDirty)
+            markSubtreeWorldDirty();
+    }
+    void markSubtreeWorldDirty();
     void detachChild(size_t index, bool cleanup);
     size_t indexOf(const Node* child) const;
 
+    // What the draw visit reads of every node comes first, together: a
+    // visit of many nodes that mostly draw nothing touches few cache lines.
     Node* m_pParent = nullptr;
     std::vector<Node*> m_Children;
+    bool m_bVisible = true;
+    // The world transform of the last visit; valid while the flag is clear.
+    bool m_bWorldDirty = true;
+    bool m_bHasSubtreeBounds = false;
+    bool m_bHasDrawBounds = false;
+    bool m_bGroupsByMaterial = false;
+    Rect m_DrawBounds;
+    Mat4 m_World;
+    Rect m_SubtreeBounds;
     int m_LocalZ = 0;
     uint64_t m_Arrival = 0;
     float m_GlobalZ = 0;
@@ -222,7 +275,6 @@ private:
     Color3B m_DisplayedColor;
     bool m_bCascadeOpacity = true;
     bool m_bCascadeColor = true;
-    bool m_bVisible = true;
 
     int m_Tag = kNoTag;
     std::string m_Name;
@@ -236,7 +288,8 @@ private:
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
-    bool m_bHasListeners = false;
+    // The first of the listeners bound to this node (they link on).
+    EventListener* m_pListeners = nullptr;
 };
 
 } // namespace zvengine

@@ -43,6 +43,8 @@ bool DesktopApp::open(const DesktopOptions& options, ApplicationDelegate* delega
     m_bPaced = windowOptions.offscreen || !windowOptions.vsync;
     m_pBackend = std::make_unique<GlesBackend>();
     m_pRenderer = std::make_unique<Renderer>(m_pBackend.get());
+    // The game's frames leave out what lies off the screen.
+    m_pRenderer->setCullsOffScreen(true);
     m_pInput = std::make_unique<DesktopInput>(m_pWindow.get());
 
     Director* director = Director::Instance();

@@ -86,8 +86,7 @@ void ClipNode::visit(FrameRenderer& renderer, const Mat4& parentTransform)
         Node::visit(renderer, parentTransform);
         return;
     }
-    Mat4 world;
-    multiply(parentTransform, getNodeToParentTransform(), world);
+    const Mat4& world = updateWorldTransform(parentTransform);
     float z = getGlobalZOrder();
     r->beginClip(z, m_Id, m_AlphaThreshold, m_bInverted);
     m_pStencil->visit(renderer, world);

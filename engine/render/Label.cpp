@@ -278,6 +278,17 @@ void Label::layout()
         }
     for (size_t i = 0; i < textQuads.size(); ++i)
         append(textQuads[i], textures[i], false);
+    // What the quads cover, so a label off the screen is passed over.
+    m_QuadBounds = {};
+    if (!m_Quads.empty()) {
+        float x0 = m_Quads[0].bl.x, x1 = x0, y0 = m_Quads[0].bl.y, y1 = y0;
+        for (const Quad& q : m_Quads)
+            for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                x0 = std::min(x0, v->x), x1 = std::max(x1, v->x);
+                y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+            }
+        m_QuadBounds = {{x0, y0}, {x1 - x0, y1 - y0}};
+    }
 }
 
 void Label::colour()
@@ -306,7 +317,7 @@ void Label::draw(FrameRenderer& renderer, const Mat4& transform)
     // The glyph atlas was rebuilt: place the glyphs again.
     if (m_Generation != FontCache::Instance()->getGlyphGeneration())
         layout();
-    if (m_Quads.empty())
+    if (m_Quads.empty() || (r->cullsOffScreen() && !r->isRectVisible(transform, m_QuadBounds)))
         return;
     colour();
     for (const Run& run : m_Runs)

@@ -91,6 +91,7 @@ private:
     std::vector<Line> m_Lines;
     float m_TextWidth = 0;
     std::vector<Quad> m_Quads; // shadow quads first, then the text's
+    Rect m_QuadBounds;
     std::vector<uint8_t> m_IsShadow;
     std::vector<Run> m_Runs;
     size_t m_TextQuads = 0;

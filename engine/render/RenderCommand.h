@@ -53,6 +53,9 @@ struct RenderCommand {
     uint32_t id = 0;
     float alphaThreshold = 1;
     bool inverted = false;
+    // Quads of a material group (0: none) and their bounds on the screen.
+    uint32_t group = 0;
+    Rect bounds;
 };
 
 } // namespace zvengine

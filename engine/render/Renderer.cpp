@@ -5,6 +5,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zvengine {
 
@@ -41,22 +42,68 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Indices.clear();
     m_Transforms.clear();
     m_DrawCount = 0;
+    m_Group = 0;
     m_bInFrame = true;
 }
 
-bool Renderer::isVisible(const Mat4& transform, const Size& size) const
+uint32_t Renderer::beginMaterialGroup()
+{
+    uint32_t outer = m_Group;
+    m_Group = ++m_LastGroup;
+    return outer;
+}
+
+void Renderer::endMaterialGroup(uint32_t previous)
+{
+    // The outer group goes on as a new one: the inner group's commands stand
+    // between its parts.
+    m_Group = previous == 0 ? 0 : ++m_LastGroup;
+}
+
+bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
+{
+    // Most planes lie at z 0, where the camera changes nothing: no copy.
+    Mat4 projected;
+    const Mat4* world = &transform;
+    if (transform.m[14] != 0 && m_Projection.distance > 0) {
+        if (!m_Projection.apply(transform, projected))
+            return false;
+        world = &projected;
+    }
+    const float* m = world->m;
+    // The corners' bounds of an affine map: the centre plus the spread.
+    float cx = rect.origin.x + rect.size.width / 2, cy = rect.origin.y + rect.size.height / 2;
+    float hx = rect.size.width / 2, hy = rect.size.height / 2;
+    float px = m[0] * cx + m[4] * cy + m[12], py = m[1] * cx + m[5] * cy + m[13];
+    float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
+    return px + ex >= m_Visible.minX() && px - ex <= m_Visible.maxX() && py + ey >= m_Visible.minY() &&
+        py - ey <= m_Visible.maxY();
+}
+
+bool Renderer::visibleAreaIn(const Mat4& transform, Rect& out) const
 {
     Mat4 world;
     if (!m_Projection.apply(transform, world))
         return false;
-    const Vec2 corners[4] = {world.transform(Vec2{0, 0}), world.transform(Vec2{size.width, 0}),
-                             world.transform(Vec2{0, size.height}), world.transform(Vec2{size.width, size.height})};
+    const float* m = world.m;
+    float det = m[0] * m[5] - m[4] * m[1];
+    if (det == 0 || !std::isfinite(det))
+        return false;
+    // The inverse of the plane's 2D map, applied to the visible corners.
+    float ia = m[5] / det, ib = -m[1] / det, ic = -m[4] / det, id = m[0] / det;
+    auto back = [&](float x, float y) {
+        float dx = x - m[12], dy = y - m[13];
+        return Vec2{ia * dx + ic * dy, ib * dx + id * dy};
+    };
+    const Vec2 corners[4] = {back(m_Visible.minX(), m_Visible.minY()), back(m_Visible.maxX(), m_Visible.minY()),
+                             back(m_Visible.minX(), m_Visible.maxY()), back(m_Visible.maxX(), m_Visible.maxY())};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const Vec2& c : corners) {
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
         y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
-    return m_Visible.intersects(Rect{{x0, y0}, {x1 - x0, y1 - y0}});
+    out = Rect{{x0, y0}, {x1 - x0, y1 - y0}};
+    return true;
 }
 
 RenderCommand& Renderer::push(CommandKind kind, float globalZ)
@@ -81,6 +128,16 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
         m_Quads.push_back({ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+    }
+    c.group = m_Group;
+    if (m_Group) {
+        float x0 = m_Quads[c.first].bl.x, x1 = x0, y0 = m_Quads[c.first].bl.y, y1 = y0;
+        for (size_t i = c.first; i < m_Quads.size(); ++i)
+            for (const Vertex* v : {&m_Quads[i].bl, &m_Quads[i].br, &m_Quads[i].tl, &m_Quads[i].tr}) {
+                x0 = std::min(x0, v->x), x1 = std::max(x1, v->x);
+                y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+            }
+        c.bounds = Rect{{x0, y0}, {x1 - x0, y1 - y0}};
     }
 }
 
@@ -192,7 +249,23 @@ void Renderer::submit()
         ++m_DrawCount;
         m_BatchQuads.clear();
     };
-    for (const RenderCommand& c : m_Commands) {
+    m_GroupBatchCount = 0;
+    m_OpenGroup = 0;
+    for (uint32_t at = 0; at < m_Commands.size(); ++at) {
+        const RenderCommand& c = m_Commands[at];
+        if (c.kind == CommandKind::Quads && c.group != 0) {
+            if (c.group != m_OpenGroup || c.globalZ != m_OpenGroupZ) {
+                flushGroup();
+                m_OpenGroup = c.group;
+                m_OpenGroupZ = c.globalZ;
+                m_CellBatch.assign(size_t(kGridColumns * kGridRows), -1);
+            }
+            // What came before the group is drawn before it.
+            flush();
+            placeInGroup(at);
+            continue;
+        }
+        flushGroup();
         if (c.kind == CommandKind::Quads) {
             if (!m_BatchQuads.empty() && !(c.material == batchMaterial))
                 flush();
@@ -231,8 +304,74 @@ void Renderer::submit()
             break;
         }
     }
+    flushGroup();
     flush();
     backend.endFrame();
+}
+
+void Renderer::placeInGroup(uint32_t command)
+{
+    const RenderCommand& c = m_Commands[command];
+    // Wholly off the screen: nothing of it would be seen, and clamped to the
+    // edge cells it would only hold the others back.
+    if (!m_Visible.intersects(c.bounds))
+        return;
+    const float cw = m_Visible.size.width > 0 ? m_Visible.size.width / kGridColumns : 1;
+    const float ch = m_Visible.size.height > 0 ? m_Visible.size.height / kGridRows : 1;
+    // Off-grid parts count on the edge cells: coarser, never wrong.
+    auto cell = [](float v, float size, int count) {
+        return int(std::clamp(std::floor(v / size), 0.0f, float(count - 1)));
+    };
+    int cx0 = cell(c.bounds.minX() - m_Visible.minX(), cw, kGridColumns);
+    int cx1 = cell(c.bounds.maxX() - m_Visible.minX(), cw, kGridColumns);
+    int cy0 = cell(c.bounds.minY() - m_Visible.minY(), ch, kGridRows);
+    int cy1 = cell(c.bounds.maxY() - m_Visible.minY(), ch, kGridRows);
+    int above = -1;
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x)
+            above = std::max(above, m_CellBatch[size_t(y * kGridColumns + x)]);
+    // The earliest batch of the material that nothing covering these cells
+    // follows (the earliest leaves the later batches free for what is drawn
+    // over this command); else a new batch at the end.
+    int target = -1;
+    for (int j = std::max(above, 0); j < int(m_GroupBatchCount); ++j)
+        if (m_GroupBatches[size_t(j)].material == c.material) {
+            target = j;
+            break;
+        }
+    if (target < 0) {
+        if (m_GroupBatchCount == m_GroupBatches.size())
+            m_GroupBatches.emplace_back();
+        target = int(m_GroupBatchCount++);
+        m_GroupBatches[size_t(target)].material = c.material;
+        m_GroupBatches[size_t(target)].commands.clear();
+    }
+    m_GroupBatches[size_t(target)].commands.push_back(command);
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) {
+            int& last = m_CellBatch[size_t(y * kGridColumns + x)];
+            last = std::max(last, target);
+        }
+}
+
+void Renderer::flushGroup()
+{
+    for (size_t j = 0; j < m_GroupBatchCount; ++j) {
+        GroupBatch& batch = m_GroupBatches[j];
+        m_BatchQuads.clear();
+        for (uint32_t i : batch.commands) {
+            const RenderCommand& c = m_Commands[i];
+            m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+        }
+        applyProgram(batch.material.program);
+        m_pBackend->drawQuads(batch.material, m_BatchQuads.data(), m_BatchQuads.size());
+        ++m_DrawCount;
+        batch.commands.clear();
+    }
+    if (m_GroupBatchCount)
+        m_BatchQuads.clear();
+    m_GroupBatchCount = 0;
+    m_OpenGroup = 0;
 }
 
 } // namespace zvengine

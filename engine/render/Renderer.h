@@ -33,12 +33,19 @@ public:
     // Whether a content box of the size, under the transform and the
     // camera, reaches into the visible area of this frame (a node that
     // skips drawing what is off the screen).
-    bool isVisible(const Mat4& transform, const Size& size) const;
+    bool isVisible(const Mat4& transform, const Size& size) const { return isRectVisible(transform, {{0, 0}, size}); }
+    bool isRectVisible(const Mat4& transform, const Rect& rect) const override;
+    // The part of the visible area that a node of this transform sees, in
+    // its own space (axis-aligned bounds); false when the node's plane is
+    // not drawn at all (behind the camera) or its transform collapses.
+    bool visibleAreaIn(const Mat4& transform, Rect& out) const;
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
     void fillRect(const Mat4& transform, const Rect& rect, const Color4B& color, float globalZ) override;
     Renderer* asRenderer() override { return this; }
+    uint32_t beginMaterialGroup() override;
+    void endMaterialGroup(uint32_t previous) override;
 
     // Quads and vertices in the space of transform.
     void addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads, size_t count);
@@ -63,6 +70,17 @@ private:
     RenderCommand& push(CommandKind kind, float globalZ);
     void submit();
     void applyProgram(uint32_t program);
+    // Material groups at submission: the group's quads commands are filed
+    // into batches in order; a command joins a batch of its material only
+    // when no later batch touches a cell of the screen grid that it covers
+    // (else it would be drawn under something it was drawn over).
+    void placeInGroup(uint32_t command);
+    void flushGroup();
+    static constexpr int kGridColumns = 64, kGridRows = 36;
+    struct GroupBatch {
+        Material material;
+        std::vector<uint32_t> commands;
+    };
 
     RenderBackend* m_pBackend;
     CameraProjection m_Projection;
@@ -77,6 +95,14 @@ private:
     std::vector<Mat4> m_Transforms;
     size_t m_DrawCount = 0;
     uint64_t m_Frames = 0;
+    uint32_t m_Group = 0;
+    uint32_t m_LastGroup = 0;
+    std::vector<GroupBatch> m_GroupBatches; // kept with their capacity
+    size_t m_GroupBatchCount = 0;
+    uint32_t m_OpenGroup = 0;
+    float m_OpenGroupZ = 0;
+    // Per cell of the screen grid, the last batch that covers it, or -1.
+    std::vector<int> m_CellBatch;
     bool m_bInFrame = false;
 };
 

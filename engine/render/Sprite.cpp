@@ -5,6 +5,10 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
 namespace zvengine {
 
 namespace {
@@ -149,6 +153,7 @@ void Sprite::setContentSize(const Size& size)
 void Sprite::updateGeometry()
 {
     m_Quad = Quad{};
+    clearDrawBounds();
     if (!m_pFrame)
         return;
     const SpriteFrame& f = *m_pFrame;
@@ -169,6 +174,10 @@ void Sprite::updateGeometry()
     m_Quad.br = {x1, y0, 0, {}, uv[1].x, uv[1].y};
     m_Quad.tl = {x0, y1, 0, {}, uv[2].x, uv[2].y};
     m_Quad.tr = {x1, y1, 0, {}, uv[3].x, uv[3].y};
+    // A plain sprite draws its quad and nothing else; a class made on it may
+    // draw more, so only this class lets the visit pass it over unasked.
+    if (typeid(*this) == typeid(Sprite))
+        setDrawBounds({{std::min(x0, x1), std::min(y0, y1)}, {std::fabs(x1 - x0), std::fabs(y1 - y0)}});
 }
 
 Quad Sprite::getQuad() const
@@ -185,6 +194,13 @@ void Sprite::drawQuad(FrameRenderer& renderer, const Mat4& transform, const Mate
     Renderer* r = renderer.asRenderer();
     if (!r || !m_pFrame)
         return;
+    // Off the screen: no command at all (where the renderer culls).
+    if (r->cullsOffScreen()) {
+        float x0 = std::min(m_Quad.bl.x, m_Quad.tr.x), y0 = std::min(m_Quad.bl.y, m_Quad.tr.y);
+        Rect bounds{{x0, y0}, {std::fabs(m_Quad.tr.x - m_Quad.bl.x), std::fabs(m_Quad.tr.y - m_Quad.bl.y)}};
+        if (!r->isRectVisible(transform, bounds))
+            return;
+    }
     Quad q = getQuad();
     r->addQuads(getGlobalZOrder(), material, transform, &q, 1);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -282,10 +283,16 @@ void TileLayer::rebuild()
         return;
     m_bDirty = false;
     m_ColouredWith = {0, 0, 0, 0};
-    for (Batch& b : m_Batches)
+    m_Overhang = {};
+    for (Batch& b : m_Batches) {
         b.quads.clear();
+        b.cols.clear();
+        b.rowStart.assign(size_t(m_Height) + 1, 0);
+    }
     const auto& tilesets = m_pMap->getTilesets();
-    for (int y = 0; y < m_Height; ++y)
+    for (int y = 0; y < m_Height; ++y) {
+        for (Batch& b : m_Batches)
+            b.rowStart[size_t(y)] = uint32_t(b.quads.size());
         for (int x = 0; x < m_Width; ++x) {
             size_t i = index(x, y);
             uint32_t gid = m_Gids[i];
@@ -304,8 +311,42 @@ void TileLayer::rebuild()
             q.br = {x1, p.y, 0, {}, u1, v1};
             q.tl = {p.x, y1, 0, {}, u0, v0};
             q.tr = {x1, y1, 0, {}, u1, v0};
-            m_Batches[size_t(ts - tilesets.data())].quads.push_back(q);
+            Batch& b = m_Batches[size_t(ts - tilesets.data())];
+            b.quads.push_back(q);
+            b.cols.push_back(x);
+            m_Overhang.width = std::max(m_Overhang.width, rect.size.width - m_TileSize.width);
+            m_Overhang.height = std::max(m_Overhang.height, rect.size.height - m_TileSize.height);
         }
+    }
+    for (Batch& b : m_Batches)
+        b.rowStart[size_t(m_Height)] = uint32_t(b.quads.size());
+}
+
+bool TileLayer::visibleCells(const Renderer& renderer, const Mat4& transform, int& x0, int& x1, int& y0,
+                             int& y1) const
+{
+    x0 = 0, x1 = m_Width - 1, y0 = 0, y1 = m_Height - 1;
+    Rect area;
+    if (!renderer.visibleAreaIn(transform, area))
+        return false;
+    float tw = m_TileSize.width, th = m_TileSize.height;
+    if (!(tw > 0 && th > 0))
+        return true;
+    // Columns and rows (counted up from the bottom) that reach into the
+    // area, one spare on each side; clamped as floats first, so a far-off
+    // area cannot overflow the conversion.
+    auto cell = [](float v, float size, int limit) {
+        float c = std::floor(v / size);
+        return int(std::clamp(c, -2.0f, float(limit) + 2));
+    };
+    int c0 = cell(area.minX() - m_Overhang.width, tw, m_Width) - 1;
+    int c1 = cell(area.maxX(), tw, m_Width) + 1;
+    int b0 = cell(area.minY() - m_Overhang.height, th, m_Height) - 1;
+    int b1 = cell(area.maxY(), th, m_Height) + 1;
+    x0 = std::max(x0, c0), x1 = std::min(x1, c1);
+    // Row y has its bottom at (height - 1 - y) tiles.
+    y0 = std::max(y0, m_Height - 1 - b1), y1 = std::min(y1, m_Height - 1 - b0);
+    return x0 <= x1 && y0 <= y1;
 }
 
 void TileLayer::draw(FrameRenderer& renderer, const Mat4& transform)
@@ -318,18 +359,42 @@ void TileLayer::draw(FrameRenderer& renderer, const Mat4& transform)
     Color4B colour{c.r, c.g, c.b, getDisplayedOpacity()};
     bool recolour = !(colour == m_ColouredWith);
     m_ColouredWith = colour;
+    int x0 = 0, x1 = m_Width - 1, y0 = 0, y1 = m_Height - 1;
+    bool any = !m_bVisibleOnly || visibleCells(*r, transform, x0, x1, y0, y1);
+    bool whole = x0 == 0 && y0 == 0 && x1 == m_Width - 1 && y1 == m_Height - 1;
     for (Batch& b : m_Batches) {
         if (b.quads.empty())
             continue;
         if (recolour)
             for (Quad& q : b.quads)
                 q.bl.color = q.br.color = q.tl.color = q.tr.color = colour;
-        r->addQuads(getGlobalZOrder(), Material{b.texture, kProgramTextureColor, kBlendAlpha}, transform,
-                    b.quads.data(), b.quads.size());
+        if (!any)
+            continue;
+        Material material{b.texture, kProgramTextureColor, kBlendAlpha};
+        if (whole) {
+            r->addQuads(getGlobalZOrder(), material, transform, b.quads.data(), b.quads.size());
+            continue;
+        }
+        // Only the visible cells, still one command per tileset.
+        m_Shown.clear();
+        for (int y = y0; y <= y1; ++y) {
+            auto rowBegin = b.cols.begin() + b.rowStart[size_t(y)], rowEnd = b.cols.begin() + b.rowStart[size_t(y) + 1];
+            auto from = std::lower_bound(rowBegin, rowEnd, x0);
+            auto to = std::upper_bound(from, rowEnd, x1);
+            m_Shown.insert(m_Shown.end(), b.quads.begin() + (from - b.cols.begin()),
+                           b.quads.begin() + (to - b.cols.begin()));
+        }
+        r->addQuads(getGlobalZOrder(), material, transform, m_Shown.data(), m_Shown.size());
     }
 }
 
 // ---- TileMap ----------------------------------------------------------------
+
+void TileMap::setDrawsVisibleCellsOnly(bool only)
+{
+    for (auto& layer : m_Layers)
+        layer->setDrawsVisibleCellsOnly(only);
+}
 
 TileMap::~TileMap()
 {

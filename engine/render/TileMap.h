@@ -12,6 +12,7 @@
 
 namespace zvengine {
 
+class Renderer;
 class TileMap;
 
 // One tileset of a map: the gids from firstGid on are its tiles, read from
@@ -60,6 +61,10 @@ public:
     // it); null when none has one.
     Texture* getTexture() const;
     size_t getBatchedTileCount() const;
+    // With this on, a frame gets only the cells the camera's visible area
+    // shows, plus one spare cell round it; off (the default), every cell.
+    void setDrawsVisibleCellsOnly(bool only) { m_bVisibleOnly = only; }
+    bool drawsVisibleCellsOnly() const { return m_bVisibleOnly; }
 
     void draw(FrameRenderer& renderer, const Mat4& transform) override;
 
@@ -70,6 +75,10 @@ private:
     friend class TileMap;
     bool build(TileMap* map, std::string name, int width, int height, std::vector<uint32_t> gids);
     void rebuild();
+    // The columns x0..x1 and rows y0..y1 of the cells the renderer's visible
+    // area may show (the whole layer when no cell size is known); false
+    // when none.
+    bool visibleCells(const Renderer& renderer, const Mat4& transform, int& x0, int& x1, int& y0, int& y1) const;
     size_t index(int x, int y) const { return size_t(y) * size_t(m_Width) + size_t(x); }
 
     TileMap* m_pMap = nullptr; // the parent map, which owns the tilesets
@@ -83,9 +92,18 @@ private:
     struct Batch {
         uint32_t texture = 0;
         std::vector<Quad> quads;
+        // Quads are filed row by row (top row first) and left to right:
+        // row y's are [rowStart[y], rowStart[y + 1]), cols gives each one's
+        // column, so the visible cells are found without a scan.
+        std::vector<uint32_t> rowStart;
+        std::vector<int> cols;
     };
     std::vector<Batch> m_Batches; // one per tileset
+    // How far past its cell's right and top edges a tile reaches at most.
+    Size m_Overhang;
+    std::vector<Quad> m_Shown; // the visible cells of one batch, reused
     bool m_bDirty = true;
+    bool m_bVisibleOnly = false;
     Color4B m_ColouredWith{0, 0, 0, 0};
 };
 
@@ -122,6 +140,9 @@ public:
     const Tileset* tilesetFor(uint32_t gid) const;
     // A map property; empty when the map has none of that name.
     std::string getProperty(const std::string& name) const;
+
+    // Every layer's setDrawsVisibleCellsOnly (a battle-sized map on screen).
+    void setDrawsVisibleCellsOnly(bool only);
 
     // The sprite frame of a gid's tile, made once; null without a picture.
     SpriteFrame* frameFor(uint32_t gid);

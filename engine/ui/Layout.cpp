@@ -48,8 +48,7 @@ void Layout::visit(FrameRenderer& renderer, const Mat4& parentTransform)
         Widget::visit(renderer, parentTransform);
         return;
     }
-    Mat4 world;
-    multiply(parentTransform, getNodeToParentTransform(), world);
+    const Mat4& world = updateWorldTransform(parentTransform);
     float z = getGlobalZOrder();
     // The stencil is the panel's rectangle.
     r->beginClip(z, m_ClipId, 1, false);

@@ -1,0 +1,208 @@
+// What the frame leaves out (sprites off the screen, subtrees with declared
+// bounds, tile cells the camera does not see) and how material groups merge
+// draws without changing what is drawn over what; cached world transforms
+// follow every change of a node or an ancestor.
+#include "engine/render/CameraProjection.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TileMap.h"
+#include "render_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace {
+
+using namespace zvengine;
+
+class CullingGrouping : public zvtest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        m_Renderer.setCullsOffScreen(true);
+        std::vector<std::string> red, blue;
+        for (int i = 1; i <= 4; ++i) {
+            red.push_back("red" + std::to_string(i) + ".png");
+            blue.push_back("blue" + std::to_string(i) + ".png");
+        }
+        ASSERT_TRUE(zvtest::WriteStripAtlas(m_Dir.path(), "reds", red, 32, 32));
+        ASSERT_TRUE(zvtest::WriteStripAtlas(m_Dir.path(), "blues", blue, 32, 32));
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas("reds.plist"));
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas("blues.plist"));
+    }
+    Sprite* sprite(Node* parent, const std::string& frame, Vec2 at)
+    {
+        Sprite* s = Sprite::createWithFrameName(frame);
+        s->setPosition(at);
+        parent->addChild(s);
+        return s;
+    }
+    // The lower-left corners of the drawn quads, in drawing order.
+    static std::vector<Vec2> Corners(const RecordingBackend& b)
+    {
+        std::vector<Vec2> out;
+        for (const Quad& q : zvtest::DrawnQuads(b))
+            out.push_back({q.bl.x, q.bl.y});
+        return out;
+    }
+};
+
+TEST_F(CullingGrouping, SpritesAndDeclaredSubtreesOffTheScreenMakeNoCommands)
+{
+    Node* layer = Node::create();
+    scene()->addChild(layer);
+    Sprite* in = sprite(layer, "red1.png", {100, 100});
+    sprite(layer, "red2.png", {-100, 100});  // left of the screen
+    sprite(layer, "red3.png", {700, 900});   // above it
+    Sprite* edge = sprite(layer, "red4.png", {1340, 300}); // half a sprite in
+    EXPECT_EQ(frame().quadCount(), 2u);
+    // Without culling every sprite makes its command.
+    m_Renderer.setCullsOffScreen(false);
+    EXPECT_EQ(frame().quadCount(), 4u);
+    m_Renderer.setCullsOffScreen(true);
+
+    // A cached transform follows the parent: the layer moved right brings
+    // the left one in and pushes the edge one out.
+    layer->setPosition(150, 0);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{234, 84}, {34, 84}}));
+    in->setVisible(false);
+    edge->setVisible(false);
+    EXPECT_EQ(frame().quadCount(), 1u);
+
+    // A subtree that declares its reach is skipped whole when that lies off
+    // the screen, whatever its children are; a rotated or scaled parent
+    // counts.
+    Node* group = Node::create();
+    group->setSubtreeBounds({{0, 0}, {50, 50}});
+    group->setPosition(-200, 0);
+    scene()->addChild(group);
+    sprite(group, "blue1.png", {30, 30});
+    EXPECT_EQ(frame().quadCount(), 1u);
+    group->setScale(10); // the bounds now reach -200 .. 300
+    EXPECT_EQ(frame().quadCount(), 2u);
+    group->setScale(1);
+    group->setRotation(180); // -250 .. -200: off again
+    EXPECT_EQ(frame().quadCount(), 1u);
+}
+
+TEST_F(CullingGrouping, CachedWorldTransformsFollowAncestorsReparentingAndTheCamera)
+{
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene()->addChild(a);
+    scene()->addChild(b);
+    Node* mid = Node::create();
+    a->addChild(mid);
+    Sprite* s = sprite(mid, "red1.png", {0, 0});
+    a->setPosition(100, 100);
+    mid->setPosition(10, 0);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{94, 84}}));
+    // The grandparent's change reaches the grandchild through a parent that
+    // was already clean.
+    a->setPosition(200, 100);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{194, 84}}));
+    mid->setRotation(90); // the sprite's centre stays at mid's origin
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{194, 116}}));
+    s->setScale(2);
+    a->setPosition(300, 100);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{278, 132}}));
+    // Moved under another parent: the new parent's transform.
+    s->retain();
+    s->removeFromParent();
+    b->setPosition(500, 300);
+    b->addChild(s);
+    s->release();
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{468, 268}}));
+    // A z for the battle camera scales about the screen centre.
+    b->setPositionZ(250);
+    const float k = CameraProjection::forDesignArea({{0, 0}, {1334, 750}}).scaleAt(250);
+    std::vector<Vec2> seen = Corners(frame());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].x, 667 + (468 - 667) * k, 1e-2);
+    EXPECT_NEAR(seen[0].y, 375 + (268 - 375) * k, 1e-2);
+}
+
+TEST_F(CullingGrouping, ATileLayerDrawsOnlyTheCellsTheCameraSeesPlusOneSpare)
+{
+    ASSERT_TRUE(zvtest::WritePng(file("terrain.png"), zvtest::SolidImage(96, 96, {90, 160, 60, 255})));
+    zvtest::WritePlainFile(file("big.tmx"), zvtest::TmxWithTileset(200, 100, "terrain.png", 24, 24,
+                                                                  {{"1", std::vector<uint32_t>(200 * 100, 2)}}));
+    TileMap* map = TileMap::create("big.tmx");
+    ASSERT_TRUE(map);
+    scene()->addChild(map);
+    EXPECT_EQ(frame().quadCount(), 200u * 100u); // every cell by default
+    map->setDrawsVisibleCellsOnly(true);
+    struct Case {
+        Vec3 at;
+        size_t columns, rows;
+    };
+    // 1334 x 750 over 24-point cells: 56 columns and 32 rows touched at the
+    // origin, one spare on each side where the map goes on.
+    for (const Case& c : std::vector<Case>{
+             {{0, 0, 0}, 57, 33},           // the map's lower left corner on the screen's
+             {{-2400, -1000, 0}, 58, 34},   // well inside the map
+             {{-4800 + 1334, 0, 0}, 57, 33}, // its right edge at the screen's
+             {{-2400, -1000, 250}, 37, 22}, // nearer the camera: fewer, larger cells
+             {{3000, 0, 0}, 0, 0},          // right of the screen
+         }) {
+        map->setPosition3D(c.at);
+        const RecordingBackend& b = frame();
+        EXPECT_EQ(b.quadCount(), c.columns * c.rows) << c.at.x << "," << c.at.y << "," << c.at.z;
+        // Every drawn cell reaches the screen or is a spare one next to it.
+        for (const Quad& q : zvtest::DrawnQuads(b)) {
+            EXPECT_GE(q.tr.x, -25 * 1.7f);
+            EXPECT_LE(q.bl.x, 1334 + 25 * 1.7f);
+        }
+    }
+}
+
+TEST_F(CullingGrouping, AMaterialGroupMergesDrawsButNeverReordersOverlappingQuads)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    // Far apart: one draw per atlas.
+    for (int i = 0; i < 8; ++i)
+        sprite(units, (i % 2 ? "blue" : "red") + std::to_string(i % 4 + 1) + ".png", {float(50 + i * 150), 100});
+    EXPECT_EQ(frame().drawCallCount(), 2u) << frame().describe();
+    // Stacked: red, blue, red, blue on one spot stay four draws in order.
+    units->removeAllChildren();
+    for (int i = 0; i < 4; ++i)
+        sprite(units, (i % 2 ? "blue1.png" : "red1.png"), {300, 300 + float(i)});
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{284, 284}, {284, 285}, {284, 286}, {284, 287}}));
+    EXPECT_EQ(frame().drawCallCount(), 4u);
+
+    // Many sprites of the two atlases at random places: whenever two
+    // overlap, the one added later is still drawn later; and the group
+    // saves draws against the plain order.
+    units->removeAllChildren();
+    std::srand(36);
+    std::map<std::pair<float, float>, int> added;
+    std::vector<Rect> rects;
+    for (int i = 0; i < 300; ++i) {
+        Vec2 at{float(std::rand() % 1300 + 16), float(std::rand() % 700 + 16)};
+        if (!added.emplace(std::pair{at.x - 16, at.y - 16}, i).second)
+            continue;
+        sprite(units, (std::rand() % 2 ? "blue" : "red") + std::to_string(i % 4 + 1) + ".png", at);
+    }
+    std::vector<Vec2> drawn = Corners(frame());
+    const size_t grouped = frame().drawCallCount();
+    ASSERT_EQ(drawn.size(), added.size());
+    std::vector<int> emitted;
+    for (Vec2 p : drawn)
+        emitted.push_back(added.at({p.x, p.y}));
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            bool overlap = std::abs(drawn[i].x - drawn[j].x) < 32 && std::abs(drawn[i].y - drawn[j].y) < 32;
+            if (overlap) {
+                EXPECT_LT(emitted[i], emitted[j]) << "quads " << i << " and " << j;
+            }
+        }
+    units->setGroupsByMaterial(false);
+    EXPECT_LT(grouped * 3, frame().drawCallCount());
+}
+
+} // namespace
