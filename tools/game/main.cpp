@@ -37,6 +37,7 @@
 #include "engine/ui/TextField.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostServer.h"
+#include "sprites/tank/zvTank.h"
 #include "tests/support/zv_gl_leaks.h"
 #include "tools/game/zv_desktop_shell.h"
 
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
     widgets.sound = &sounds;
     widgets.scene = &sceneLink;
     widgets.dialog = &dialogs;
+    widgets.tankView = ZVMakeTankView;
     ZVSetWidgetLinks(widgets);
 
     DesktopJavaBridge bridge;

@@ -10,6 +10,8 @@
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
+#include "sprites/bullet/zvExplode.h"
+#include "sprites/tank/zvTank.h"
 
 #include <cstdio>
 #include <string>
@@ -19,46 +21,36 @@ using namespace zvengine;
 
 namespace zvgame {
 
-Node* DesktopShell::CreateExplode(int kind, Vec2 position, float frameDelay, float startDelay, float scale, bool,
+Node* DesktopShell::CreateExplode(int kind, Vec2 position, float frameDelay, float startDelay, float scale, bool flag,
                                   int loops)
 {
-    const std::string format = "epd" + std::to_string(kind) + "_%d.png";
-    std::vector<int> numbers;
-    for (int f = 1; f <= 20; ++f)
-        numbers.push_back(f);
-    Animation* animation = Animation::createWithNumberedFrames(format, numbers, frameDelay, 0, loops);
-    if (!animation || animation->getFrameCount() == 0)
+    zvExplode* explode = zvExplode::create();
+    if (!explode || !explode->init_data(kind, position, frameDelay, startDelay, scale, flag, loops))
         return nullptr;
-    Sprite* sprite = Sprite::createWithFrame(animation->getFrames().front().get());
-    if (!sprite)
-        return nullptr;
-    sprite->setPosition(position);
-    sprite->setScale(scale);
-    sprite->setVisible(startDelay <= 0);
-    sprite->runAction(SequenceAction::create({DelayAction::create(startDelay), VisibilityAction::show(),
-                                              AnimateAction::create(animation), RemoveSelfAction::create()}));
-    return sprite;
+    return explode;
 }
 
-Node* DesktopShell::CreateDemoTank(const Table_TankData* row, int generation, bool)
+Node* DesktopShell::CreateDemoTank(const Table_TankData* row, int generation, bool flag)
 {
-    // The hull of the row's picture stage, else the first sample hull.
-    const std::string name = "body" + std::to_string(row && row->m_nId <= 5 ? row->m_nId : 1) + "_" +
-                             std::to_string(generation + 1) + "a1.png";
-    Sprite* tank = Sprite::createWithFrameName(name);
-    return tank ? tank : Sprite::createWithFrameName("body1_1a1.png");
+    if (!row)
+        return nullptr;
+    zvTank* tank = zvTank::create();
+    if (tank)
+        // The tables are read-only after start-up; the view keeps its row.
+        tank->init_data(const_cast<Table_TankData*>(row), generation, flag);
+    return tank;
 }
 
 void DesktopShell::SetDirectType(Node* tank, int direction)
 {
-    if (tank && direction == 4)
-        tank->setRotation(270);
+    if (auto* view = dynamic_cast<zvTank*>(tank))
+        view->SetDirectType(bt_direction_type(direction));
 }
 
 void DesktopShell::PlayForManeuverDemo(Node* tank, float seconds, Vec2 to)
 {
-    if (tank)
-        tank->runAction(SequenceAction::create({MoveAction::to(seconds, to), RemoveSelfAction::create()}));
+    if (auto* view = dynamic_cast<zvTank*>(tank))
+        view->PlayForManeuverDemo(seconds, to);
 }
 
 Node* DesktopShell::CreateLoadingCurtain()

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the desktop game puts in place of the layers above the app shell that
-// other parts of the game build: explosions, demo tanks and the loading
-// curtain as plain sprites of the placeholder art, a battle scene that shows
-// where the battle would begin. Dialogs and sounds are the UI layer's own.
+// What the desktop game puts in place of the layers above the app shell:
+// explosions and demo tanks are the sprites layer's own (zvExplode, zvTank);
+// the loading curtain is a plain sprite of the placeholder art and the battle
+// scene shows where the battle would begin, until those screens exist.
+// Dialogs and sounds are the UI layer's own.
 
 #include "app/ZVLoginEffectsLink.h"
 

@@ -1,0 +1,112 @@
+#include "sprites/bullet/zvExplode.h"
+
+#include "engine/core/Actions.h"
+#include "engine/render/Animation.h"
+#include "player/PlayerDataBase.h"
+#include "sprites/ZVSpriteLinks.h"
+#include "ui/zvBattleEffects.h"
+#include "ui/zvCom.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace zvengine;
+
+namespace {
+
+// A delay this short plays the frames at once and never the sound.
+constexpr float kSoundLead = 0.02f;
+constexpr float kHeardFrom = 0.2f;
+
+const char* SoundOf(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 6: return "audio/effect/expld1.mp3";
+    case 3:
+    case 4: return "audio/effect/expld2.mp3";
+    case 5: return "audio/effect/dianqiu.mp3";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+zvExplode* zvExplode::create()
+{
+    return zvengine::create<zvExplode>();
+}
+
+void zvExplode::SetGrid(Vec2 cell)
+{
+    m_nGridX = int(cell.x);
+    m_nGridY = int(cell.y);
+}
+
+bool zvExplode::init_data(int kind, Vec2 position, float frameTime, float startDelay, float scale, bool playSound,
+                          int loops)
+{
+    m_bPlaySound = playSound;
+    m_nType = kind;
+    if (!Sprite::init())
+        return false;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "epd%d_", kind);
+    Animation* frames = zvCom::createAnimation(prefix, kMaxFrames, frameTime, 0, loops);
+    float wait = startDelay - kSoundLead;
+    std::vector<TimedAction*> steps;
+    if (wait > 0) {
+        steps.push_back(DelayAction::create(wait));
+        steps.push_back(CallbackAction::create([this] { PlaySound(); }));
+    }
+    steps.push_back(AnimateAction::create(frames));
+    steps.push_back(CallbackAction::create([this] { remove_this(); }));
+    runAction(SequenceAction::create(steps));
+    if (kind == 4 || kind == 5)
+        position.y += ZVGetBattleCellSize().height * 0.5f;
+    setPosition(position);
+    setScale(scale);
+    return true;
+}
+
+void zvExplode::PlaySound()
+{
+    if (!m_bPlaySound)
+        return;
+    float factor = ZVGetSoundDistanceFactor(m_nGridX, m_nGridY);
+    if (factor < kHeardFrom)
+        return;
+    if (const char* file = SoundOf(m_nType))
+        zvCom::playAudio(file, false, factor * PlayerDataBase::GetEffectVolume());
+}
+
+bool zvExplode::init_data_no_anim(int kind, Vec2 position, float delay)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "effect%d_1.png", kind);
+    if (!setFrame(name))
+        std::printf("explosion: no frame \"%s\"\n", name);
+    runAction(SequenceAction::create(
+        {DelayAction::create(delay),
+         SpawnAction::create({RotateAction::by(3, 2160), BlinkAction::create(3, 30)}),
+         CallbackAction::create([this] { remove_this(); })}));
+    setPosition(position);
+    setScale(1.2f);
+    return true;
+}
+
+void zvExplode::SetDirectType(bt_direction_type d)
+{
+    switch (d) {
+    case bt_direction_up: setRotation(90); break;
+    case bt_direction_right: setRotation(180); break;
+    case bt_direction_down: setRotation(270); break;
+    case bt_direction_left: setRotation(0); break;
+    default: break;
+    }
+}
+
+void zvExplode::remove_this()
+{
+    removeFromParent();
+}

@@ -1,0 +1,92 @@
+#include "sprites/tank/zvTankParts.h"
+
+#include "engine/core/Actions.h"
+#include "engine/render/FrameCache.h"
+#include "engine/render/ProgramCache.h"
+#include "ui/ZVEffectSprite.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace zvengine;
+
+bool ZVRotationOfDirect(bt_direction_type d, float& angle)
+{
+    switch (d) {
+    case bt_direction_up: angle = 0; return true;
+    case bt_direction_right: angle = 90; return true;
+    case bt_direction_down: angle = 180; return true;
+    case bt_direction_left: angle = 270; return true;
+    default: return false;
+    }
+}
+
+float ZVNormalisedRotation(float r)
+{
+    if (r < 0)
+        return r + float((std::floor(std::fabs(r) / 360.0f) + 1) * 360.0f);
+    return float(int64_t(r) % 360);
+}
+
+bt_direction_type ZVDirectOfRotation(float r, bool reduce)
+{
+    if (r < 0)
+        r += float((std::floor(std::fabs(r) / 360.0f) + 1) * 360.0f);
+    else if (reduce && r > 360)
+        r = float(int64_t(r) % 360);
+    if (r < 45 || r >= 315)
+        return bt_direction_up;
+    if (r > 45 && r <= 135)
+        return bt_direction_right;
+    if (r > 135 && r <= 225)
+        return bt_direction_down;
+    if (r > 225 && r < 315)
+        return bt_direction_left;
+    return bt_direction_none;
+}
+
+ZVEffectSprite* ZVPartSprite(const std::string& frameName)
+{
+    if (ZVEffectSprite* sprite = ZVEffectSprite::createFromFrameName(frameName))
+        return sprite;
+    std::printf("tank sprite: no frame \"%s\"\n", frameName.c_str());
+    ZVEffectSprite* empty = create<ZVEffectSprite>();
+    if (empty)
+        empty->setName(frameName);
+    return empty;
+}
+
+std::string ZVFrameName(const char* format, int a)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, format, a);
+    return name;
+}
+
+std::string ZVFrameName(const char* format, int a, int b)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+ShaderProgram* ZVShadowProgram()
+{
+    return ProgramCache::Instance()->loadProgram("Shader_shadow", "shader/shadow.vsh", "shader/shadow.fsh");
+}
+
+std::string ZVBoundedName(const char* text, size_t width)
+{
+    return text ? std::string(text, strnlen(text, width)) : std::string();
+}
+
+Action* ZVBlinkForever()
+{
+    return RepeatForeverAction::create(BlinkAction::create(1.0, 10));
+}
+
+Action* ZVSpinForever()
+{
+    return RepeatForeverAction::create(RotateAction::by(1.0, 360));
+}

@@ -1,0 +1,175 @@
+// Every frame name the sample tables make the tank views and explosions ask
+// for is in the placeholder art: views of every tank row at every picture
+// stage, their fire, every attachment level and every infantry posture.
+#include "data/TerrainTableManager.h"
+#include "data/ZVGameDataLoader.h"
+#include "engine/core/Actions.h"
+#include "engine/render/Animation.h"
+#include "sprites/bullet/zvExplode.h"
+#include "sprites_test_util.h"
+
+#include <filesystem>
+#include <set>
+
+using namespace zvengine;
+using zvtest::Shown;
+
+namespace {
+
+class SampleArtTest : public zvtest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        zvgametest::ReleaseAllTables();
+        zvengine::FileUtils::Instance()->addSearchPath(ZV_PACKED_CONTENT_DIR);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(zvtest::ContentFile("main/tank")))
+            if (entry.path().extension() == ".plist") {
+                ASSERT_TRUE(FrameCache::Instance()->addAtlas(entry.path().string())) << entry.path();
+            }
+        zvgametest::ContentRoot root(ZV_PACKED_CONTENT_DIR);
+        ASSERT_TRUE(ZVLoadBaseChat());
+        ASSERT_TRUE(ZVLoadGameTables());
+    }
+    void TearDown() override
+    {
+        RenderTest::TearDown();
+        zvgametest::ReleaseAllTables();
+    }
+
+    // Every part picture of the tree has its frame (a missing one is an
+    // empty part named after the frame).
+    void expectPictures(Node* node, const std::string& where)
+    {
+        if (auto* part = dynamic_cast<ZVEffectSprite*>(node)) {
+            EXPECT_NE(part->getFrame(), nullptr) << where << ": " << part->getName();
+        }
+        for (Node* child : node->getChildren())
+            expectPictures(child, where);
+    }
+    // The frames an animation on the sprite shows over seconds, distinct.
+    std::set<std::string> shownOver(Sprite* sprite, double seconds)
+    {
+        std::set<std::string> out;
+        advance(0);
+        for (double t = 0; t < seconds; t += 0.05) {
+            out.insert(Shown(sprite));
+            advance(0.05f);
+        }
+        return out;
+    }
+    zvtest::RecordedSound m_Sound;
+};
+
+TEST_F(SampleArtTest, EveryTankRowFindsItsFrames)
+{
+    const auto& rows = TankDataTableManager::GetInstance()->GetDataMap();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [id, row] : rows) {
+        for (int generation = 0; generation <= 2; ++generation) {
+            std::string where = "row " + std::to_string(id) + " stage " + std::to_string(generation + 1);
+            zvTank* view = zvTank::create();
+            view->init_data(row, generation, true);
+            scene()->addChild(view);
+            expectPictures(view, where);
+            zvBody* body = view->GetBody();
+            ASSERT_NE(body, nullptr) << where;
+            if (!view->isInfantry()) {
+                ASSERT_NE(body->GetMoveAnimation(), nullptr) << where;
+                EXPECT_EQ(body->GetMoveAnimation()->getFrameCount(), size_t(row->m_nBodyOffsets[0] + 1)) << where;
+            }
+            for (int slot = 0; slot < Table_TankData::kWeaponSlots; ++slot) {
+                const Table_Weapon* weapon = row->m_pWeapons[slot];
+                if (!weapon || view->isInfantry())
+                    continue;
+                view->DoFire(slot);
+                advance(0);
+                Sprite* muzzle = view->GetWeapon() ? view->GetWeapon()->GetFireBitmap() : body->GetFireBitmap();
+                if (weapon->m_nFireEffect[0] >= 1) {
+                    EXPECT_EQ(Shown(muzzle), "effect" + std::to_string(weapon->m_nFireEffect[0]) + "_1.png")
+                        << where << " weapon " << weapon->m_nId;
+                }
+            }
+            for (const auto& [attachmentId, attachment] : TankAttachmentTableManager::GetInstance()->GetDataMap()) {
+                view->SetAttachMent(attachmentId, generation);
+                expectPictures(view, where + " attachment " + std::to_string(attachmentId));
+            }
+            view->removeFromParent();
+        }
+    }
+}
+
+// Every infantry row walks, crawls and fires through its whole run in each
+// direction and dies in every way.
+TEST_F(SampleArtTest, EveryInfantryPostureFindsItsFrames)
+{
+    int soldiers = 0;
+    for (const auto& [id, row] : TankDataTableManager::GetInstance()->GetDataMap()) {
+        if (row->m_nKind != 7)
+            continue;
+        ++soldiers;
+        int kind = row->m_nBodyId;
+        bool wide = kind == 202 || kind == 203;
+        bool canLie = kind <= 203;
+        for (int d = 1; d <= 4; ++d) {
+            std::string where = "row " + std::to_string(id) + " direction " + std::to_string(d);
+            struct Posture {
+                bool lying, fire;
+                size_t frames;
+            };
+            const Posture postures[] = {
+                {false, false, 6},
+                {true, false, 4},
+                {false, true, 8},
+                {true, true, !canLie ? 8u : wide ? 16u : kind == 201 ? 10u : 8u},
+            };
+            for (const Posture& p : postures) {
+                zvTank* view = zvTank::create();
+                view->init_data(row, 0, true);
+                scene()->addChild(view);
+                zvBody* body = view->GetBody();
+                body->setInfantryDropGround(p.lying, bt_direction_type(d));
+                if (p.fire)
+                    body->setInfantryDoFire(bt_direction_type(d));
+                else
+                    body->setInfantryBodyActionState(true, bt_direction_type(d), false);
+                EXPECT_EQ(shownOver(body->GetBitmap(), 0.1 * double(p.frames)).size(), p.frames)
+                    << where << (p.lying ? " lying" : "") << (p.fire ? " firing" : " moving");
+                expectPictures(view, where);
+                view->removeFromParent();
+            }
+        }
+        for (int death = 0; death <= 3; ++death) {
+            for (unsigned seed = 1; seed <= 6; ++seed) {
+                std::srand(seed);
+                zvTank* view = zvTank::create();
+                view->init_data(row, 0, true);
+                scene()->addChild(view);
+                view->setInfantryDeath(bt_infantry_deathtype(death));
+                std::set<std::string> shown = shownOver(view->GetBody()->GetBitmap(), 0.8);
+                EXPECT_EQ(shown.count(""), 0u) << id << " death " << death;
+                EXPECT_GE(shown.size(), death == 3 ? 1u : 8u) << id << " death " << death;
+                view->removeFromParent();
+            }
+        }
+    }
+    EXPECT_GT(soldiers, 0);
+}
+
+// The explosion kinds of the terrain rows and the sounded kinds play their
+// twenty frames.
+TEST_F(SampleArtTest, ExplosionKindsFindTheirFrames)
+{
+    std::set<int> kinds = {1, 2, 3, 4, 5, 6};
+    for (const auto& [id, row] : TerrainTableManager::GetInstance()->GetDataMap())
+        if (row->m_nDestroyEffect[0] > 0)
+            kinds.insert(row->m_nDestroyEffect[0]);
+    for (int kind : kinds) {
+        zvExplode* e = zvExplode::create();
+        ASSERT_TRUE(e->init_data(kind, {0, 0}, 0.05f, 0, 1.0f, false, 1));
+        scene()->addChild(e);
+        EXPECT_EQ(shownOver(e, 1.0).size(), size_t(zvExplode::kMaxFrames)) << "kind " << kind;
+    }
+}
+
+} // namespace
