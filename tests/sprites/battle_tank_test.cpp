@@ -265,4 +265,52 @@ TEST_F(BattleTankTest, ReleaseTakesTheSignNodeAway)
     EXPECT_EQ(t->m_bRemoteMove, 0);
 }
 
+TEST_F(BattleTankTest, TurnsForAStep)
+{
+    // With a turret the hull only aligns with the step's axis.
+    BattleTank* turret = aiTank(Record(1, 4, 4, 1)); // facing up (0)
+    turret->m_tankBasePk.base.nMoveSpeed = 200;
+    turret->UpdateDirect(4, 4); // no step: nothing
+    EXPECT_EQ(turret->GetBody()->getActionByTag(101), nullptr);
+    turret->UpdateDirect(4, 3); // along y while facing up: already aligned
+    EXPECT_EQ(turret->GetBody()->getActionByTag(101), nullptr);
+    turret->UpdateDirect(5, 4);
+    ASSERT_NE(turret->GetBody()->getActionByTag(101), nullptr);
+    ASSERT_NE(turret->GetShadowNode()->getActionByTag(101), nullptr);
+    run(0.25);
+    EXPECT_FLOAT_EQ(turret->GetBody()->getRotation(), 90);
+    EXPECT_FLOAT_EQ(turret->GetShadowNode()->getRotation(), 90);
+    turret->UpdateDirect(4, 5); // along y while facing right: to 180
+    run(0.25);
+    EXPECT_FLOAT_EQ(turret->GetBody()->getRotation(), 180);
+
+    // Without a turret the record takes the step's direction; none for no step.
+    BattleTank* raider = aiTank(Record(3, 8, 8, 1));
+    ASSERT_EQ(raider->GetWeapon(), nullptr);
+    raider->m_tankBasePk.base.nMoveSpeed = 100;
+    raider->UpdateDirect(9, 8);
+    EXPECT_EQ(raider->m_tankBasePk.base.nWeaponDirect, bt_direction_right);
+    run(0.3);
+    EXPECT_EQ(raider->GetBody()->GetDirectType(), bt_direction_right);
+    raider->UpdateDirect(8, 8);
+    EXPECT_EQ(raider->m_tankBasePk.base.nWeaponDirect, bt_direction_none);
+}
+
+TEST_F(BattleTankTest, TheSignNodeFollowsPositionAndScale)
+{
+    BattleTank* t = aiTank(Record(1, 4, 4, 1, "x"));
+    t->SetPosition(6, 7);
+    EXPECT_EQ(t->GetGridX(), 6);
+    EXPECT_EQ(t->m_nMoveTargetY, 7);
+    Vec2 p = m_Map.GetGroundLayerNode()->getPositionAt(6, 7);
+    EXPECT_EQ(t->getPosition(), Vec2(p.x + 24, p.y));
+    EXPECT_EQ(t->GetSignNode()->getPosition(), t->getPosition());
+    t->runAction(MoveAction::by(0.1, {30, 0}));
+    run(0.2);
+    EXPECT_EQ(t->GetSignNode()->getPosition(), t->getPosition());
+    t->setScale(1.5f);
+    EXPECT_FLOAT_EQ(t->GetSignNode()->getScale(), 1.5f);
+    EXPECT_EQ(t->getContentSize(), t->GetBody()->getContentSize());
+}
+
 } // namespace
