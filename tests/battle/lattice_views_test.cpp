@@ -48,8 +48,8 @@ TEST_F(LatticeViews, TankViewsAreFiledOnceAndColouredByTheViewersTeam)
     EXPECT_EQ(own->getParent(), lattice().pTiledMap.get());
     EXPECT_EQ(own->getPosition(), lattice().FootprintCentre(10, 10, 2, 2));
     EXPECT_EQ(own->GetSignNode()->getPosition(), own->getPosition());
-    EXPECT_EQ(own->GetNickLabel()->getText()->getColor(), Color3B(70, 255, 70));
-    EXPECT_EQ(enemy->GetNickLabel()->getText()->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(own->GetNickLabel()->getText()->getColor(), (Color3B{70, 255, 70}));
+    EXPECT_EQ(enemy->GetNickLabel()->getText()->getColor(), (Color3B{255, 0, 0}));
     // A row-less record is not filed.
     RefPtr<BattleTank> none(BattleTank::create());
     ZVTankBasePk bad = Record(9, 1, 1, 1);

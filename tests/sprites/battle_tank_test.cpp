@@ -21,21 +21,21 @@ TEST_F(BattleTankTest, BothBuildsLayOutTheSignNode)
     ASSERT_NE(ai->GetSignNode(), nullptr);
     EXPECT_EQ(ai->GetSignNode()->getParent(), m_Map.map.get());
     EXPECT_EQ(ai->GetSignNode()->getLocalZOrder(), 10);
-    EXPECT_EQ(ai->GetNickLabel()->getPosition(), Vec2(-18, 38));
-    EXPECT_EQ(ai->GetHpBar()->getPosition(), Vec2(0, 36));
-    EXPECT_EQ(ai->GetAttachHpBar()->getPosition(), Vec2(-6.6f, 33));
+    EXPECT_EQ(ai->GetNickLabel()->getPosition(), (Vec2{-18, 38}));
+    EXPECT_EQ(ai->GetHpBar()->getPosition(), (Vec2{0, 36}));
+    EXPECT_EQ(ai->GetAttachHpBar()->getPosition(), (Vec2{-6.6f, 33}));
     EXPECT_FALSE(ai->GetHpBar()->isVisible());
     EXPECT_FALSE(ai->GetAttachHpBar()->isVisible());
 
     BattleTank* two = aiTank(Record(1, 9, 9, 1, "friend")); // 2 cells high: 26 / 24 / 21
-    EXPECT_EQ(two->GetNickLabel()->getPosition(), Vec2(-18, 26));
-    EXPECT_EQ(two->GetHpBar()->getPosition(), Vec2(0, 24));
-    EXPECT_EQ(two->GetAttachHpBar()->getPosition(), Vec2(-6.6f, 21));
+    EXPECT_EQ(two->GetNickLabel()->getPosition(), (Vec2{-18, 26}));
+    EXPECT_EQ(two->GetHpBar()->getPosition(), (Vec2{0, 24}));
+    EXPECT_EQ(two->GetAttachHpBar()->getPosition(), (Vec2{-6.6f, 21}));
 
     BattleTank* mine = playerTank(Record(63, 12, 12, 1, "me"));
-    EXPECT_EQ(mine->GetNickLabel()->getPosition(), Vec2(-18, 24));
-    EXPECT_EQ(mine->GetHpBar()->getPosition(), Vec2(0, 24));
-    EXPECT_EQ(mine->GetAttachHpBar()->getPosition(), Vec2(-6.6f, 21));
+    EXPECT_EQ(mine->GetNickLabel()->getPosition(), (Vec2{-18, 24}));
+    EXPECT_EQ(mine->GetHpBar()->getPosition(), (Vec2{0, 24}));
+    EXPECT_EQ(mine->GetAttachHpBar()->getPosition(), (Vec2{-6.6f, 21}));
     EXPECT_EQ(mine->m_bPlayerTank, 1);
 
     // Team tags only on named non-player tanks, of the record's team.
@@ -84,7 +84,7 @@ TEST_F(BattleTankTest, DrawOrderScaleAndTheSignOnTheView)
     BattleTank* k3 = aiTank(Record(60, 3, 3, 1, "x"));
     EXPECT_EQ(k3->GetSignNode()->getParent(), k3);
     EXPECT_EQ(k3->GetSignNode()->getLocalZOrder(), 10);
-    EXPECT_EQ(k3->GetNickLabel()->getPosition(), Vec2(0, 26));
+    EXPECT_EQ(k3->GetNickLabel()->getPosition(), (Vec2{0, 26}));
     EXPECT_EQ(k3->GetLevelStar(), nullptr);
     EXPECT_EQ(k3->GetNickLabel()->getChildByName("sptag"), nullptr);
 
@@ -105,7 +105,7 @@ TEST_F(BattleTankTest, LevelStarAndGoMarker)
     ASSERT_NE(t->GetLevelStar(), nullptr);
     EXPECT_TRUE(t->GetLevelStar()->isVisible());
     EXPECT_EQ(Shown(t->GetLevelStar()), "lvstar3.png");
-    EXPECT_EQ(t->GetLevelStar()->getPosition(), Vec2(26, 20));
+    EXPECT_EQ(t->GetLevelStar()->getPosition(), (Vec2{26, 20}));
     t->SetLevel(0, false);
     EXPECT_FALSE(t->GetLevelStar()->isVisible());
 
@@ -219,9 +219,9 @@ TEST_F(BattleTankTest, EscortOnAHullKeepsItsSignUpright)
     RotTransOffset(host->m_pTankData, dx, dy, bt_direction_up, 2, 2);
     EXPECT_EQ(escort->GetGridX(), 10 + dx);
     EXPECT_EQ(escort->GetGridY(), 10 + dy);
-    escort->setPosition(Vec2(5, 6));
-    EXPECT_EQ(escort->getMapPosition(), Vec2(5 + host->GetBody()->getPositionX() + host->getPositionX(),
-                                             6 + host->GetBody()->getPositionY() + host->getPositionY()));
+    escort->setPosition((Vec2{5, 6}));
+    EXPECT_EQ(escort->getMapPosition(), (Vec2{5 + host->GetBody()->getPositionX() + host->getPositionX(),
+                                             6 + host->GetBody()->getPositionY() + host->getPositionY()}));
 }
 
 TEST_F(BattleTankTest, TriggeredBuildingsOpenAndCloseDoors)
@@ -303,7 +303,7 @@ TEST_F(BattleTankTest, TheSignNodeFollowsPositionAndScale)
     EXPECT_EQ(t->GetGridX(), 6);
     EXPECT_EQ(t->m_nMoveTargetY, 7);
     Vec2 p = m_Map.GetGroundLayerNode()->getPositionAt(6, 7);
-    EXPECT_EQ(t->getPosition(), Vec2(p.x + 24, p.y));
+    EXPECT_EQ(t->getPosition(), (Vec2{p.x + 24, p.y}));
     EXPECT_EQ(t->GetSignNode()->getPosition(), t->getPosition());
     t->runAction(MoveAction::by(0.1, {30, 0}));
     run(0.2);

@@ -35,7 +35,7 @@ TEST_F(BuildingViewTest, LifeStagesFromTheFramesThatExist)
     EXPECT_EQ(big->GetCenterX(), 11);
     EXPECT_EQ(b->GetCenterX(), 4);
     Vec2 p = m_Map.GetGroundLayerNode()->getPositionAt(10, 10);
-    EXPECT_EQ(big->getPosition(), Vec2(p.x + 36, p.y + 24 - 36));
+    EXPECT_EQ(big->getPosition(), (Vec2{p.x + 36, p.y + 24 - 36}));
     EXPECT_EQ(big->pSignNode->getPosition(), big->getPosition());
     // The animated part and the life bar on the sign node.
     Node* part = b->getChildByName("AnimObj");
@@ -85,14 +85,14 @@ TEST_F(BuildingViewTest, SpecialRows)
     auto* plate = dynamic_cast<Text*>(door->getChildByName("doorplate"));
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->getString(), "3--2");
-    EXPECT_EQ(plate->getPosition(), Vec2(0, 20));
+    EXPECT_EQ(plate->getPosition(), (Vec2{0, 20}));
     m_Map.mapRow = nullptr;
 
     // Kind 6 scrolls its picture.
     ZVBtObject* scroll = building(BuildingRecord(426, 24, 24, 0, 100));
     auto* uv = dynamic_cast<zvUVSprite*>(scroll->pMainSprite.get());
     ASSERT_NE(uv, nullptr);
-    EXPECT_EQ(uv->getUvVelocity(), Vec2(0, 0.03f));
+    EXPECT_EQ(uv->getUvVelocity(), (Vec2{0, 0.03f}));
     EXPECT_TRUE(uv->getUvAlphaFilter());
     EXPECT_FALSE(uv->getUvStretch());
     EXPECT_TRUE(scroll->vecFrames.empty());
@@ -101,7 +101,7 @@ TEST_F(BuildingViewTest, SpecialRows)
     ZVBtObject* named = building(BuildingRecord(52, 28, 2, 1, 100, "depot"));
     auto* name = dynamic_cast<zvShadowLabel*>(named->GetNameTxf());
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->getText()->getColor(), Color3B(70, 255, 70));
+    EXPECT_EQ(name->getText()->getColor(), (Color3B{70, 255, 70}));
     EXPECT_EQ(building(BuildingRecord(52, 28, 8, 0, 100, "depot"))->GetNameTxf(), nullptr);
 }
 
@@ -112,12 +112,12 @@ TEST_F(BuildingViewTest, TeamOverlaysAndAllianceFlags)
     ZVBtObject* base = building(rec);
     ASSERT_NE(base->pTeamOverlay, nullptr);
     EXPECT_EQ(Shown(base->pTeamOverlay.get()), "alliance_3_c.png");
-    EXPECT_EQ(base->pTeamOverlay->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(base->pTeamOverlay->getColor(), (Color3B{255, 0, 0}));
     EXPECT_EQ(Shown(dynamic_cast<Sprite*>(base->getChildByName("sp_Alliance"))), "alliance_3.png");
     base->SetTeam(1);
-    EXPECT_EQ(base->pTeamOverlay->getColor(), Color3B(0, 0, 255));
+    EXPECT_EQ(base->pTeamOverlay->getColor(), (Color3B{0, 0, 255}));
     base->SetTeam(0);
-    EXPECT_EQ(base->pTeamOverlay->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(base->pTeamOverlay->getColor(), (Color3B{255, 255, 255}));
     // Only one overlay at a time.
     int overlays = 0;
     for (Node* n : base->getChildren())
@@ -169,7 +169,7 @@ TEST_F(BuildingViewTest, ShakeExplodesAlongTheBorderInOrder)
     const int cells[5] = {5, 6, 7, 6, 7};
     for (int i = 0; i < 5; ++i) {
         Vec2 p = m_Map.GetGroundLayerNode()->getPositionAt(cells[i], 7);
-        EXPECT_EQ(e[before + size_t(i)]->getPosition(), Vec2(p.x + 12, p.y + 12)) << i;
+        EXPECT_EQ(e[before + size_t(i)]->getPosition(), (Vec2{p.x + 12, p.y + 12})) << i;
         EXPECT_EQ(e[before + size_t(i)]->m_nType, 13);
         EXPECT_FLOAT_EQ(e[before + size_t(i)]->getScale(), 0.5f);
     }
@@ -177,7 +177,7 @@ TEST_F(BuildingViewTest, ShakeExplodesAlongTheBorderInOrder)
     ASSERT_NE(shake, nullptr);
     EXPECT_NEAR(shake->getDuration(), 6 * 0.03, 1e-6);
     run(0.3);
-    EXPECT_EQ(row->pMainSprite->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(row->pMainSprite->getPosition(), (Vec2{0, 0}));
 
     // 2 x 2: the top row, the left column, the bottom row, the right column.
     ZVBtObject* sq = building(BuildingRecord(52, 20, 20, 1, 100));
@@ -188,7 +188,7 @@ TEST_F(BuildingViewTest, ShakeExplodesAlongTheBorderInOrder)
     const ZVPoint order[5] = {{20, 20}, {21, 20}, {20, 21}, {21, 21}, {21, 21}};
     for (int i = 0; i < 5; ++i) {
         Vec2 p = m_Map.GetGroundLayerNode()->getPositionAt(order[i].x, order[i].y);
-        EXPECT_EQ(e[before + size_t(i)]->getPosition(), Vec2(p.x + 12, p.y + 12)) << i;
+        EXPECT_EQ(e[before + size_t(i)]->getPosition(), (Vec2{p.x + 12, p.y + 12})) << i;
     }
 }
 

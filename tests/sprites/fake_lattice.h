@@ -14,7 +14,7 @@
 
 namespace zvtest {
 
-class FakeLattice : public ZVLatticeLink {
+class FakeLattice final : public ZVLatticeLink {
 public:
     static constexpr int kSize = 32;
 
