@@ -62,7 +62,15 @@ ZVBtObject* ZVBtObject::create()
     return zvengine::create<ZVBtObject>();
 }
 
-ZVBtObject::~ZVBtObject() = default;
+ZVBtObject::~ZVBtObject()
+{
+    // The sign node and the conveyer stand on the tile map; the life bar's
+    // timer would call back into this view.
+    if (pSignNode && pSignNode->getParent())
+        pSignNode->removeFromParent();
+    if (pConveyer && pConveyer->getParent())
+        pConveyer->removeFromParent();
+}
 
 int ZVBtObject::GetGridWidth() const
 {

@@ -69,7 +69,13 @@ BattleTank* BattleTank::create()
     return zvengine::create<BattleTank>();
 }
 
-BattleTank::~BattleTank() = default;
+BattleTank::~BattleTank()
+{
+    // The sign node lives on in the tile map otherwise, and its bar timer
+    // and go marker would call back into this view.
+    if (m_pSignNode && m_pSignNode->getParent() && m_pSignNode->getParent() != this)
+        m_pSignNode->removeFromParent();
+}
 
 void BattleTank::SetGridCell(int x, int y)
 {

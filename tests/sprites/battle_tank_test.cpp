@@ -313,4 +313,32 @@ TEST_F(BattleTankTest, TheSignNodeFollowsPositionAndScale)
     EXPECT_EQ(t->getContentSize(), t->GetBody()->getContentSize());
 }
 
+// A view that goes without Release takes its sign node (and the bar timer
+// that calls back into it) along.
+TEST_F(BattleTankTest, AViewGoneWithoutReleaseTakesItsSignAlong)
+{
+    RefPtr<Node> sign;
+    {
+        BattleTank* t = aiTank(Record(1, 4, 4, 1, "x"));
+        t->SetHp(50, 100, 10, 100);
+        sign = t->GetSignNode();
+        m_Map.tanks.clear();
+        t->removeFromParent();
+    }
+    advance(0.01f); // the view goes with the frame's autorelease pool
+    EXPECT_EQ(sign->getParent(), nullptr);
+    run(5.2);
+
+    ZVBtObject* b = building(BuildingRecord(401, 4, 4, 1, 100));
+    b->SetHud(50);
+    RefPtr<Node> bSign = b->pSignNode;
+    RefPtr<Node> belt = b->pConveyer;
+    m_Map.buildings.clear();
+    b->removeFromParent();
+    advance(0.01f);
+    EXPECT_EQ(bSign->getParent(), nullptr);
+    EXPECT_EQ(belt->getParent(), nullptr);
+    run(5.2);
+}
+
 } // namespace
