@@ -289,4 +289,40 @@ TEST_F(BuildingViewTest, OtherDataBitsAndBaseMarks)
     BaseUpgradeTableManager::ReleaseInstance();
 }
 
+TEST_F(BuildingViewTest, AtMostNineteenLifeStages)
+{
+    SpriteFrame* frame = FrameCache::Instance()->getFrame("build_52_1.png");
+    ASSERT_NE(frame, nullptr);
+    for (int i = 1; i <= 25; ++i)
+        FrameCache::Instance()->addFrame(frame, "build_77_" + std::to_string(i) + ".png");
+    ASSERT_TRUE(zvtest::LoadTableRows<BuildingTableManager>({zvtest::BuildingRow(77, 77, 2, 2, 100, 1)}));
+    EXPECT_EQ(building(BuildingRecord(77, 4, 4, 1, 100))->vecFrames.size(), size_t(ZVBtObject::kMaxLifeStages));
+}
+
+TEST_F(BuildingViewTest, PickUpItemsShowTheirTankAndAttachmentAndPulse)
+{
+    ZVBuildingPk rec = BuildingRecord(250, 6, 6, 0, 0);
+    rec.nData1 = 1;   // tank row 1
+    rec.nData2 = 101; // attachment row 101 (picture 1, offset 0.5, -2.5)
+    rec.nData4 = 1;
+    ZVBtObject* item = building(rec);
+    EXPECT_EQ(item->getLocalZOrder(), ZVBtObject::kItemZ);
+    EXPECT_EQ(item->pSignNode, nullptr);
+    EXPECT_EQ(item->nObjData1, 1);
+    EXPECT_EQ(item->nObjData2, 101);
+    zvTank* tank = nullptr;
+    for (Node* n : item->getChildren())
+        if (auto* t = dynamic_cast<zvTank*>(n))
+            tank = t;
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->m_pTankData->m_nId, 1);
+    ASSERT_NE(item->pItemSprite, nullptr);
+    EXPECT_EQ(Shown(item->pItemSprite.get()), "attach1_2.png");
+    EXPECT_EQ(item->pItemSprite->getPosition(), (Vec2{0, -2.5f}));
+    run(0.5);
+    EXPECT_NEAR(item->getScale(), 0.8f, 0.02f);
+    run(0.5);
+    EXPECT_NEAR(item->getScale(), 1.0f, 0.02f);
+}
+
 } // namespace
