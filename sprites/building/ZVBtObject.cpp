@@ -6,11 +6,14 @@
 #include "data/BuildingTableManager.h"
 #include "data/TankAttachmentTableManager.h"
 #include "data/TankDataTableManager.h"
+#include "data/UserAttachmentTableManager.h"
 #include "engine/core/Actions.h"
 #include "engine/render/Animation.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
+#include "player/PlayerDataBase.h"
+#include "player/ZV_DB_PlayerBasePk.h"
 #include "sim/world/ZVMapRecords.h"
 #include "sprites/ZVLatticeLink.h"
 #include "sprites/tank/zvTank.h"
@@ -332,8 +335,19 @@ void ZVBtObject::SetId(int id)
     if (FrameCache::Instance()->hasFrame(frame))
         pMainSprite->setFrame(frame);
     removeChildByName("AnimObj");
-    if (row->m_nKind != kKindItem)
+    if (row->m_nKind != kKindItem) {
         makeAnimPart();
+        return;
+    }
+    // An item's attachment picture shows the player's generation of it.
+    const Table_TankAttachment* att = TankAttachmentTableManager::GetInstance()->GetDataById(row->m_nData2);
+    if (!att || !att->m_pUserAttachment || !pItemSprite)
+        return;
+    PlayerDataBase* store = PlayerDataBase::m_pPlayerDataBase;
+    int g = store && store->m_player ? store->m_player->GetAttachmentGeneration(att->m_pUserAttachment->m_nId - 1) : -1;
+    std::string item = ZVFrameName("attach%d_%d.png", att->m_nPicture, g < 0 ? 1 : g + 1);
+    if (FrameCache::Instance()->hasFrame(item))
+        pItemSprite->setFrame(item);
 }
 
 void ZVBtObject::SetHud(int life)

@@ -10,6 +10,7 @@
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
+#include "engine/ui/Text.h"
 #include "foundation/zv_geometry.h"
 #include "player/PlayerDataBase.h"
 #include "sprites/ZVLatticeLink.h"
@@ -399,11 +400,9 @@ void BattleTank::SetNickName(const char* text)
 
 const char* BattleTank::GetNickName()
 {
-    if (!m_pNickName)
+    if (!m_pNickName || !m_pNickName->getText())
         return nullptr;
-    static std::string s_Name;
-    s_Name = m_pNickName->getString();
-    return s_Name.c_str();
+    return m_pNickName->getText()->getString().c_str();
 }
 
 void BattleTank::SetTeamId(int team)

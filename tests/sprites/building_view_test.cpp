@@ -2,6 +2,7 @@
 // bar, hit looks, wounded cycle, door animation, other-data bits and marks.
 #include "battle_view_util.h"
 #include "data/MapInfoTableManager.h"
+#include "data/UserAttachmentTableManager.h"
 #include "engine/core/Actions.h"
 #include "engine/ui/Text.h"
 #include "ui/zvDrawHudBar.h"
@@ -323,6 +324,28 @@ TEST_F(BuildingViewTest, PickUpItemsShowTheirTankAndAttachmentAndPulse)
     EXPECT_NEAR(item->getScale(), 0.8f, 0.02f);
     run(0.5);
     EXPECT_NEAR(item->getScale(), 1.0f, 0.02f);
+}
+
+// A changed item id shows its attachment at the player's generation of it,
+// and at the first picture without a player.
+TEST_F(BuildingViewTest, ItemIdChangeShowsTheAttachmentGeneration)
+{
+    ASSERT_TRUE(zvtest::LoadTableRows<UserAttachmentTableManager>({zvtest::Row(1, UserAttachmentTableManager::kHighestColumn, {{3, "101"}})}));
+    ASSERT_TRUE(zvtest::LoadTableRows<TankAttachmentTableManager>(
+        {zvtest::Row(101, 13, {{3, "1"}, {4, "1"}, {5, "101"}, {7, "0"}, {11, "0.5"}, {12, "-2.5"}, {13, "pick1"}})}));
+    ASSERT_TRUE(zvtest::LoadTableRows<BuildingTableManager>({zvtest::Row(
+        251, BuildingTableManager::kHighestColumn, {{2, "201"}, {3, "1"}, {4, "1"}, {10, "2"}, {14, "101"}})}));
+    ZVBuildingPk rec = BuildingRecord(250, 6, 6, 0, 0);
+    rec.nData2 = 101;
+    rec.nData4 = 2;
+    ZVBtObject* item = building(rec);
+    ASSERT_NE(item->pItemSprite, nullptr);
+    EXPECT_EQ(Shown(item->pItemSprite.get()), "attach1_3.png");
+    item->SetId(251);
+    EXPECT_EQ(item->pBuildingRow->m_nId, 251);
+    EXPECT_EQ(Shown(item->pMainSprite.get()), "build_201_1.png");
+    EXPECT_EQ(Shown(item->pItemSprite.get()), "attach1_1.png");
+    UserAttachmentTableManager::ReleaseInstance();
 }
 
 } // namespace
