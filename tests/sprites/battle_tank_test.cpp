@@ -341,4 +341,48 @@ TEST_F(BattleTankTest, AViewGoneWithoutReleaseTakesItsSignAlong)
     run(5.2);
 }
 
+TEST_F(BattleTankTest, LevelUpLookAndThePictureOnlyBuild)
+{
+    BattleTank* t = aiTank(Record(1, 4, 4, 1, "x"));
+    size_t children = t->getChildrenCount();
+    t->SetLevel(4, true);
+    EXPECT_EQ(zvtest::Shown(t->GetLevelStar()), "lvstar4.png");
+    EXPECT_EQ(played("audio/effect/levelup.mp3"), 1);
+    ASSERT_EQ(t->getChildrenCount(), children + 1);
+    Node* fx = t->getChildren().back();
+    EXPECT_EQ(fx->getPosition(), (Vec2{0, 67}));
+    EXPECT_EQ(fx->getLocalZOrder(), 10);
+    run(0.5); // six frames of 0.075 s, then gone
+    EXPECT_EQ(t->getChildrenCount(), children);
+
+    // The tank info bar's picture: parts and sign, but not on the map.
+    ZVPlayerTankBasePk rec{};
+    rec.base = Record(1, 4, 4, 1, "me");
+    size_t filed = m_Map.tanks.size();
+    RefPtr<BattleTank> picture(BattleTank::create());
+    ASSERT_TRUE(picture->init_data(&m_Map, rec, false, true));
+    EXPECT_EQ(picture->getParent(), nullptr);
+    EXPECT_EQ(m_Map.tanks.size(), filed);
+    EXPECT_NE(picture->GetBody(), nullptr);
+    EXPECT_NE(picture->GetHpBar(), nullptr);
+    // A second build reuses the sign, name and bars.
+    zvDrawHudBar* bar = picture->GetHpBar();
+    ASSERT_TRUE(picture->init_data(&m_Map, rec, false, true));
+    EXPECT_EQ(picture->GetHpBar(), bar);
+    picture->Release();
+}
+
+TEST_F(BattleTankTest, EscortOnAHostTank)
+{
+    BattleTank* host = aiTank(Record(64, 10, 10, 1, "carrier"));
+    host->SetPosition(10, 10);
+    BattleTank* rider = aiTank(Record(1, 0, 0, 1), host);
+    EXPECT_EQ(rider->getParent(), host);
+    EXPECT_EQ(rider->GetSignNode()->getParent(), host);
+    EXPECT_EQ(rider->GetSignNode()->getTag(), 100);
+    rider->setPosition(Vec2{3, 4});
+    EXPECT_EQ(rider->GetSignNode()->getPosition(), (Vec2{3, 4}));
+    EXPECT_EQ(rider->getMapPosition(), (host->getPosition() + Vec2{3, 4}));
+}
+
 } // namespace
