@@ -69,10 +69,8 @@ ZVBtObject::~ZVBtObject()
 {
     // The sign node and the conveyer stand on the tile map; the life bar's
     // timer would call back into this view.
-    if (pSignNode && pSignNode->getParent())
-        pSignNode->removeFromParent();
-    if (pConveyer && pConveyer->getParent())
-        pConveyer->removeFromParent();
+    ZVDetachFromLiveParent(pSignNode.get());
+    ZVDetachFromLiveParent(pConveyer.get());
 }
 
 int ZVBtObject::GetGridWidth() const

@@ -74,8 +74,8 @@ BattleTank::~BattleTank()
 {
     // The sign node lives on in the tile map otherwise, and its bar timer
     // and go marker would call back into this view.
-    if (m_pSignNode && m_pSignNode->getParent() && m_pSignNode->getParent() != this)
-        m_pSignNode->removeFromParent();
+    if (m_pSignNode && m_pSignNode->getParent() != this)
+        ZVDetachFromLiveParent(m_pSignNode.get());
 }
 
 void BattleTank::SetGridCell(int x, int y)

@@ -90,3 +90,14 @@ Action* ZVSpinForever()
 {
     return RepeatForeverAction::create(RotateAction::by(1.0, 360));
 }
+
+void ZVDetachFromLiveParent(zvengine::Node* node)
+{
+    if (!node)
+        return;
+    zvengine::Node* parent = node->getParent();
+    if (parent && parent->getReferenceCount() > 0)
+        node->removeFromParent();
+    else
+        node->cleanup();
+}

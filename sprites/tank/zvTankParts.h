@@ -64,3 +64,8 @@ class Node;
 // The attachment picture of row id at the level, added to parent at z 1,
 // swaying forever; null when the row or its picture is missing.
 ZVEffectSprite* ZVMakeAttachment(zvengine::Node* parent, int id, int level);
+
+// Takes a node a view keeps on another parent off it when that parent is
+// alive; while the parent is being destroyed (no references left) only the
+// node's actions and schedules stop, so nothing calls back into the view.
+void ZVDetachFromLiveParent(zvengine::Node* node);

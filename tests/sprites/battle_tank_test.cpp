@@ -385,4 +385,23 @@ TEST_F(BattleTankTest, EscortOnAHostTank)
     EXPECT_EQ(rider->getMapPosition(), (host->getPosition() + Vec2{3, 4}));
 }
 
+// The tile map going first (with views only it holds) frees views whose
+// sign nodes stand beside them on it.
+TEST_F(BattleTankTest, ATileMapGoingWithItsViews)
+{
+    BattleTank* t = aiTank(Record(1, 4, 4, 1, "x"));
+    t->SetHp(50, 100, 10, 100);
+    ZVBtObject* b = building(BuildingRecord(401, 10, 10, 1, 100));
+    b->SetHud(50);
+    m_Map.tanks.clear();
+    m_Map.buildings.clear();
+    m_Map.map->removeFromParent();
+    m_Map.map = nullptr;
+    run(5.2);
+    m_Map.map = TileMap::createWithXml("<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"24\" "
+                                       "tileheight=\"24\"><layer name=\"ground\" width=\"1\" height=\"1\">"
+                                       "<data encoding=\"csv\">0</data></layer></map>",
+                                       "");
+}
+
 } // namespace
