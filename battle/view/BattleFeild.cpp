@@ -52,9 +52,8 @@ ZVBtObject* BattleFeild::create_building(ZVBuildingPk& rec)
         return nullptr;
     }
     ZVBtObject* view = ZVBtObject::create();
-    if (!view || !view->init_data(row, rec, w))
+    if (!view || !view->init_data(&latticeMap, row, rec))
         return nullptr;
-    latticeMap.add_building(view);
     if (row->m_nKind == BattleLatticeMap::kTriggerBuildingKind)
         latticeMap.PaintFootprint(x, y, row->m_nWidth, row->m_nHeight, btgrd_trigger_area);
     return view;

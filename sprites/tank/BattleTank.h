@@ -1,22 +1,55 @@
 #pragma once
 
 #include "engine/core/Node.h"
-#include "sim/host/ZVPlayerTankBasePk.h"
+#include "sprites/tank/zvTank.h"
 
+#include <cstdint>
 #include <vector>
 
-struct Table_TankData;
-class ZVBtObject;
+namespace zvengine {
+class Sprite;
+}
 
-// The battle view of one tank, as far as the lattice map uses it: the
-// host's tank record (battle id, host battle id, team, cell), the tank row
-// whose columns 18 and 19 give the footprint, and the buildings the tank
-// stands in. The full view (hull, weapon, buffs, bars) derives from the
-// shared tank view and is built on this.
-class BattleTank : public zvengine::Node {
+struct Table_TankData;
+struct ZVTankBasePk;
+class BattleFeild;
+class ZVBtObject;
+class ZVLatticeLink;
+class zvDrawHudBar;
+class zvShadowLabel;
+
+// The battlefield's picture of one tank (player, AI, adopted, infantry or an
+// escort riding a host): the tank view plus a sign node beside it (name in
+// team colour, team tag, head icon, level star, HP and attachment bars, go
+// marker), grid placement, the stealth, fly and hit looks, and the buildings
+// the tank stands in. It only shows what the host reports. The sign node is
+// a sibling of the view on the tile map (z 10), so it never turns with it.
+class BattleTank : public zvTank {
 public:
+    // Action tags on the view.
+    static constexpr int kTagMove = 100, kTagShake = 104, kTagStealth = 105, kTagAnimTint = 106;
+    static constexpr int kTagWounded = 107, kTagAttachWounded = 108;
+    static constexpr int kTagEscortSign = 100;
+    static constexpr int kSignZ = 10;
+    static constexpr int kScaledRow = 658;
+
     static BattleTank* create();
     const char* kindName() const override { return "BattleTank"; }
+    bool IsBattleTankView() const override { return true; }
+
+    // A player's tank; pictureOnly builds the parts and the sign without
+    // joining the map (the tank info bar's picture).
+    virtual bool init_data(ZVLatticeLink* map, const ZVPlayerTankBasePk& rec, bool withShadow, bool pictureOnly);
+    // Any other tank, or an escort when host is given (the host's view or
+    // hull).
+    virtual bool init_data(ZVLatticeLink* map, const ZVTankBasePk& rec, zvengine::Node* host, bool withShadow);
+    using zvTank::init_data;
+
+    void setPosition(const zvengine::Vec2& position) override;
+    using zvengine::Node::setPosition;
+    void setScale(float scale) override;
+    zvengine::Size getContentSize() const override;
+    void update(float dt) override;
 
     int GetBattleId() const { return m_tankBasePk.base.nBattleId; }
     int GetHostBattleId() const { return m_tankBasePk.base.nHostBattleId; }
@@ -28,22 +61,104 @@ public:
     int GetGridWidth() const;
     int GetGridHeight() const;
 
+    // Record cell, move target and position on the ground layer.
+    void SetPosition(int x, int y);
+    zvengine::Vec2 getMapPosition() const;
+    void UpdateHenchPostion();
+    void UpdateDirect(int x, int y);
+    float GetMoveSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nMoveSpeed)); }
+    float GetDirectSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nDirectSpeed)); }
+    void SetMoveFromGrid(bool on) { m_bMoveFromGrid = on; }
+    void SetLockMove(int ms) { m_nLockMove = ms; }
+    void SetNickName(const char* text);
+    const char* GetNickName();
+    void SetTeamId(int team);
+    void SetTeamNameColor(int kind);
+    void SetLevel(int level, bool withEffect);
+    void LevelUpEffect();
+    void SetHide(bool hide, bool atOnce);
+    bool GetHide() const { return m_bHide != 0; }
+    void SetFly(int x, int y, int ignored);
+    void SetFlyEnd();
+    void SetFlyBack(int x, int y, int direction);
+    void SetFlyBackEnd();
+    void SetTagGo();
+    void EndTagGo();
+    void ShowHeadIcon();
+    bool IsInanity() const;
+    void RemoveSignNode();
+
     void AddTriggleObject(ZVBtObject* building);
     void RemoveTrriggleObject(ZVBtObject* building);
+    void RemoveAllTriggleObject();
+    void CheckMoveStartEventForTriggleObject(BattleFeild* unused);
+    void CheckMoveEndEventForTriggleObject(BattleFeild* unused);
     size_t GetTriggleObjectCount() const { return m_vecTriggleObject.size(); }
-    // The once-a-second step of the effect rings; counted here until the
-    // buff looks exist.
+
+    // HP bars and hit looks.
+    void SetHp(int hp, int maxHp, int attachHp, int attachMaxHp, float* outFill = nullptr, int* outLayer = nullptr);
+    void SetHud(float fill, int layer, float attachFill);
+    void ClearHub();
+    void HudEnd(zvengine::Node* unused);
+    void SetFlash(int n);
+    void SetAttachmentFlash(int n);
+    void UpdateWoundedState();
+    void UpdateAttachmentWoundedState();
+    void ShakeEnd();
+    void AnimBitmapFlashEnd();
+    // Layer and fill of hit points hp of maxHp on a row of `layers` layers.
+    static void HpLayerFill(int hp, int maxHp, int layers, int& layer, float& fill);
+
+    // Buff looks: the once-a-second step of the effect rings, counted until
+    // the buff looks exist; the buff sprites and the row's animation.
     virtual void SetActionEffectRing();
     int GetEffectRingSteps() const { return m_nEffectRingSteps; }
-    virtual void Release();
+    void UpdateBuffShow();
+    void init_anim();
+    bool IsMaimed();
 
-    const Table_TankData* m_pTankData = nullptr;
-    ZVPlayerTankBasePk m_tankBasePk{};
+    void Release() override;
+    void DoFire(int slot) override;
+
+    zvengine::Node* GetSignNode() const { return m_pSignNode.get(); }
+    zvDrawHudBar* GetHpBar() const { return m_pHpBar.get(); }
+    zvDrawHudBar* GetAttachHpBar() const { return m_pAttachHpBar.get(); }
+    zvShadowLabel* GetNickLabel() const { return m_pNickName.get(); }
+    zvengine::Sprite* GetLevelStar() const { return m_pLevelStar.get(); }
+    ZVLatticeLink* GetMap() const { return m_pMap; }
+
+    int32_t m_nMoveTargetX = 0;
+    int32_t m_nMoveTargetY = 0;
+    uint8_t m_bRemoteMove = 0;
+    zvengine::RefPtr<zvShadowLabel> m_pNickName;
+    zvengine::RefPtr<zvDrawHudBar> m_pHpBar;
+    zvengine::RefPtr<zvDrawHudBar> m_pAttachHpBar;
+    zvengine::RefPtr<zvengine::Node> m_pSignNode;
+    std::vector<zvengine::RefPtr<ZVBtObject>> m_vecTriggleObject;
+    zvengine::RefPtr<zvengine::Sprite> m_pLevelStar;
+    zvengine::RefPtr<zvengine::Sprite> m_pShieldEffect, m_pThunderEffect, m_pFlameEffect, m_pIgniteEffect,
+        m_pAxeEffect;
+    zvengine::RefPtr<zvengine::Sprite> m_pAnimSprite;
+    ZVLatticeLink* m_pMap = nullptr;
+    uint8_t m_bMoveFromGrid = 0;
+    int32_t m_nLockMove = 0;
+    uint8_t m_bHide = 0;
+    uint8_t m_bPlayerTank = 0;
+    uint8_t m_nEffectRingIdx = 0;
+    int8_t m_nFireRingLevel = 0;
 
 protected:
     ~BattleTank() override;
 
 private:
-    std::vector<zvengine::RefPtr<ZVBtObject>> m_vecTriggleObject;
+    bool findRow(int tankDataId);
+    void placeTeamTag();
+    void addHeadIcon();
+    void afterBuild();
+    void playHeardSound(const char* name);
+    zvengine::Vec2 cellPoint(int x, int y) const;
+    void flyFade(float fromScale, float toScale, uint8_t fromOpacity, uint8_t toOpacity, bool back);
+    BattleTank* hostTank() const;
+
     int m_nEffectRingSteps = 0;
 };

@@ -108,3 +108,14 @@ void ZVFlashPicture(Node* picture, int times, int tag, std::function<void()> end
     flash->setTag(tag);
     picture->runAction(flash);
 }
+
+void ZVDetachFromLiveParent(zvengine::Node* node)
+{
+    if (!node)
+        return;
+    zvengine::Node* parent = node->getParent();
+    if (parent && parent->getReferenceCount() > 0)
+        node->removeFromParent();
+    else
+        node->cleanup();
+}

@@ -65,3 +65,8 @@ ZVEffectSprite* ZVMakeAttachment(zvengine::Node* parent, int id, int level);
 // n times a warm tint and back, then the end call-back, under the tag; skipped
 // while an action of that tag runs (n <= 0: only the call-back).
 void ZVFlashPicture(zvengine::Node* picture, int times, int tag, std::function<void()> end);
+
+// Takes a node a view keeps on another parent off it when that parent is
+// alive; while the parent is being destroyed (no references left) only the
+// node's actions and schedules stop, so nothing calls back into the view.
+void ZVDetachFromLiveParent(zvengine::Node* node);

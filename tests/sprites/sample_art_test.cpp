@@ -6,6 +6,9 @@
 #include "engine/core/Actions.h"
 #include "engine/render/Animation.h"
 #include "sprites/bullet/zvExplode.h"
+#include "battle_view_util.h"
+#include "data/LevelUpTableManager.h"
+#include "sprites/tank/zvTankParts.h"
 #include "sprites_test_util.h"
 
 #include <filesystem>
@@ -170,6 +173,51 @@ TEST_F(SampleArtTest, ExplosionKindsFindTheirFrames)
         scene()->addChild(e);
         EXPECT_EQ(shownOver(e, 1.0).size(), size_t(zvExplode::kMaxFrames)) << "kind " << kind;
     }
+}
+
+// Every building row of the sample table shows its picture, life stages,
+// animated part and team overlay; every team and level has its sign art.
+TEST_F(SampleArtTest, BuildingRowsAndSignsFindTheirFrames)
+{
+    for (const char* atlas : {"main/map/build/anim.plist", "main/ui/anim.plist"})
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas(zvtest::ContentFile(atlas))) << atlas;
+    zvtest::FakeLattice map;
+    ASSERT_TRUE(map.map);
+    scene()->addChild(map.map.get());
+    int n = 0;
+    for (const auto& [id, row] : BuildingTableManager::GetInstance()->GetDataMap()) {
+        if (id == 88)
+            continue; // a ground tile, never a view
+        ZVBuildingPk rec{};
+        rec.nBuildingId = id;
+        rec.nCellIndex = 2 * zvtest::FakeLattice::kSize + 2;
+        rec.nTeam = 1;
+        rec.nTeamCode = 1;
+        rec.nState = uint8_t(std::max(row->m_nMaxHp, 0) % 256);
+        ZVBtObject* b = ZVBtObject::create();
+        ASSERT_TRUE(b->init_data(&map, row, rec));
+        EXPECT_NE(b->pMainSprite->getFrame(), nullptr) << id;
+        if (row->m_nKind != 2 && row->m_nKind != 6) {
+            EXPECT_GE(b->vecFrames.size(), 1u) << id;
+        }
+        if (Node* part = b->getChildByName("AnimObj"); part && row->m_nFrameCount > 0) {
+            std::set<std::string> shown = shownOver(dynamic_cast<Sprite*>(part), 0.25 * row->m_nFrameCount + 0.1);
+            EXPECT_EQ(shown.count(""), 0u) << id;
+            EXPECT_EQ(shown.size(), size_t(row->m_nFrameCount)) << id;
+        }
+        if (id == 53 || id == 410 || id == 428) {
+            EXPECT_NE(b->pTeamOverlay, nullptr) << id;
+        }
+        b->Release();
+        b->removeFromParent();
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+    for (int team = 1; team <= 2; ++team)
+        EXPECT_TRUE(FrameCache::Instance()->hasFrame(ZVFrameName("team_tag_%d.png", team))) << team;
+    for (const auto& [level, row] : LevelUpTableManager::GetInstance()->GetDataMap())
+        EXPECT_TRUE(FrameCache::Instance()->hasFrame(ZVFrameName("lvstar%d.png", level))) << level;
+    EXPECT_TRUE(FrameCache::Instance()->hasFrame("tag_go.png"));
 }
 
 } // namespace
