@@ -44,6 +44,8 @@ bool DesktopApp::open(const DesktopOptions& options, ApplicationDelegate* delega
     m_pBackend = std::make_unique<GlesBackend>();
     m_pRenderer = std::make_unique<Renderer>(m_pBackend.get());
     m_pInput = std::make_unique<DesktopInput>(m_pWindow.get());
+    // SDL starts with text input on; it runs only while a field is attached.
+    InputMethod::Instance()->setBackend(&m_Keyboard);
 
     Director* director = Director::Instance();
     const Size pixels = m_pWindow->drawableSize();
@@ -88,6 +90,8 @@ void DesktopApp::close()
     if (m_bAudio)
         AudioEngine::Instance()->setBackend(std::make_unique<RecordingAudioBackend>());
     m_bAudio = false;
+    if (InputMethod::Instance()->getBackend() == &m_Keyboard)
+        InputMethod::Instance()->setBackend(nullptr);
     m_pInput.reset();
     m_pRenderer.reset();
     m_pBackend.reset();

@@ -11,10 +11,13 @@
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
 // account server of the server list at that address (the local account
-// server). --guest accepts the privacy terms, types the nickname and presses
-// the start button once the login scene shows; --screenshot writes the login
-// scene's frame first; --until-battle ends the program (status 0) when the
-// battle scene is entered, and --timeout ends it with status 1 before.
+// server). --guest plays the guest login as a player once the login scene
+// shows, with clicks and typing put into SDL's event queue: accept the
+// privacy terms, click the nickname field, type the nickname, Enter, Start;
+// --screenshot writes the login scene's frame first; --until-battle ends the
+// program (status 0) when the battle scene is entered, and --timeout ends it
+// with status 1 before. Every dialog the game opens is written as a line
+// "zvgame: dialog NAME: TEXT".
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -34,16 +37,21 @@
 #include "engine/render/Image.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostServer.h"
 #include "tests/support/zv_gl_leaks.h"
+#include "tools/game/zv_desktop_player.h"
 #include "tools/game/zv_desktop_shell.h"
+#include "ui/zvDialogBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace zvengine;
 
@@ -80,19 +88,23 @@ void PointServersAt(const std::string& host, const std::string& port)
     store->SelectMainServer(store->m_server_no);
 }
 
-// The player's steps of a guest login on the running login scene.
-void GuestLogin(LoginMainScene* scene, const std::string& nickname)
+// Writes a line for every dialog that has come onto the running scene
+// since the last frame (tests and the terminal see what the player sees).
+void ReportDialogs(std::vector<RefPtr<zvDialogBox>>& seen)
 {
-    Widget* root = scene->GetRoot();
-    if (auto* box = FindByPathAs<CheckBox>(root, "//Node_yinsi/check"))
-        box->setSelected(true);
-    PlayerDataBase::m_settingdata.bPrivacyAccepted = 1;
-    if (Node* privacy = FindByPath(root, "//Node_yinsibox"))
-        privacy->setVisible(false);
-    if (auto* field = FindByPathAs<TextField>(root, "//inputname"))
-        if (field->getString().empty())
-            field->setString(nickname);
-    scene->enterWorldCallback(nullptr);
+    Scene* running = Director::Instance()->getRunningScene();
+    std::erase_if(seen, [](const RefPtr<zvDialogBox>& d) { return d->getParent() == nullptr; });
+    if (!running)
+        return;
+    for (Node* child : running->getChildren()) {
+        auto* dialog = dynamic_cast<zvDialogBox*>(child);
+        if (!dialog || std::find(seen.begin(), seen.end(), dialog) != seen.end())
+            continue;
+        seen.emplace_back(dialog);
+        std::printf("zvgame: dialog %s: %s\n", dialog->getName().c_str(),
+                    dialog->getText() ? dialog->getText()->getString().c_str() : "");
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -209,6 +221,8 @@ int main(int argc, char** argv)
     double loginShown = -1;
     bool shot = screenshot.empty();
     bool loggedIn = guest.empty();
+    zvgame::GuestPlayer player(guest);
+    std::vector<RefPtr<zvDialogBox>> shownDialogs;
     int status = 0;
     for (double t = 0;; t += dt) {
         if (timeout > 0 && t > timeout) {
@@ -238,10 +252,9 @@ int main(int argc, char** argv)
             }
             std::printf("zvgame: login scene written to %s\n", screenshot.c_str());
         }
-        if (settled && shot && !loggedIn) {
-            loggedIn = true;
-            GuestLogin(login, guest);
-        }
+        if (settled && shot && !loggedIn)
+            loggedIn = player.step(app, login);
+        ReportDialogs(shownDialogs);
         if (untilBattle && shell.BattleEntered() && shell.IsBattleScene(director->getRunningScene()))
             break;
     }

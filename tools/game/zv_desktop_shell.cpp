@@ -1,5 +1,6 @@
 #include "tools/game/zv_desktop_shell.h"
 
+#include "app/ClientProcessor.h"
 #include "data/TankDataTableManager.h"
 #include "engine/core/ActionKinds.h"
 #include "engine/core/ComposedActions.h"
@@ -85,6 +86,17 @@ float DesktopShell::DoLoading(Node* curtain, int, float seconds)
     return seconds + 0.25f;
 }
 
+namespace {
+
+// The battle scene pumps the account link every frame, so a server that
+// goes away is seen at once (its close and dialog).
+void PumpAccountLink(Scene* scene)
+{
+    scene->schedule("pumpAccountLink", [](float dt) { ClientProcessor::GetInstance()->update(dt); }, 0);
+}
+
+} // namespace
+
 Scene* DesktopShell::CreateBattleScene()
 {
     Scene* scene = Scene::create();
@@ -95,6 +107,7 @@ Scene* DesktopShell::CreateBattleScene()
         label->setPosition(visible.width / 2, visible.height / 2);
         scene->addChild(label);
     }
+    PumpAccountLink(scene);
     std::printf("zvgame: the battle scene is entered\n");
     std::fflush(stdout);
     m_pBattle = scene;
