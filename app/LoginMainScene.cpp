@@ -52,6 +52,11 @@ LoginMainScene* LoginMainScene::create()
 
 LoginMainScene::LoginMainScene() = default;
 
+std::string LoginMainScene::LayoutPath()
+{
+    return LayoutPathForScreen(kLayout, Director::Instance()->getVisibleSize());
+}
+
 LoginMainScene::~LoginMainScene()
 {
     ReleaseAll();
@@ -94,7 +99,7 @@ bool LoginMainScene::init()
     }
 
     const Size visible = director->getVisibleSize();
-    Widget* root = LoadLayout(LayoutPathForScreen(kLayout, visible));
+    Widget* root = LoadLayout(LayoutPath());
     if (!root)
         return false;
     root->setPosition(zv_screen_offset(visible.width, visible.height), 0);

@@ -17,7 +17,8 @@
 // --screenshot writes the login scene's frame first; --until-battle ends the
 // program (status 0) when the battle scene is entered, and --timeout ends it
 // with status 1 before. Every dialog the game opens is written as a line
-// "zvgame: dialog NAME: TEXT".
+// "zvgame: dialog NAME: TEXT". When the game ends itself (content that does
+// not load) the status is 1.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -258,6 +259,9 @@ int main(int argc, char** argv)
         if (untilBattle && shell.BattleEntered() && shell.IsBattleScene(director->getRunningScene()))
             break;
     }
+    // The game ended itself (content that does not load).
+    if (director->isEnded() && status == 0)
+        status = 1;
     app.close();
     director->purge();
     JavaBridge::SetInstance(nullptr);
