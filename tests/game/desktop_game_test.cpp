@@ -122,3 +122,46 @@ TEST(DesktopGame, AChineseNicknameTypedTooLongIsCutAtACharacter)
 }
 
 } // namespace
+
+namespace {
+
+// The login scene on a 4:3 screen and on a 2400 x 1080 one (offscreen, so no
+// display cuts the window): the layout's background reaches both edges, no
+// bars of the clear colour beside it, and the title shows at the top middle.
+class LoginScreenShot : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LoginScreenShot, TheBackgroundFillsTheWindowAndTheTitleShows)
+{
+    const auto [width, height] = GetParam();
+    zvtest::TempDir dir;
+    const std::string shot = dir.file("login.png");
+    Program game;
+    ASSERT_TRUE(game.start({ZV_GAME_BIN, "--offscreen", "--size", std::to_string(width) + "x" + std::to_string(height),
+                            "--writable", dir.file("writable"), "--screenshot", shot, "--timeout", "60"},
+                           dir.file("game.log")));
+    ASSERT_EQ(game.wait(90), 0) << game.output();
+    zvengine::Image frame;
+    ASSERT_TRUE(frame.initPicture(shot));
+    ASSERT_EQ(frame.getWidth(), width);
+    ASSERT_EQ(frame.getHeight(), height);
+    const zvengine::Color4B background{28, 40, 30, 255};
+    auto near = [](zvengine::Color4B a, zvengine::Color4B b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    };
+    for (int x : {0, 2, width - 3, width - 1}) {
+        const zvengine::Color4B p = frame.pixelAt(x, height / 2);
+        EXPECT_TRUE(near(p, background)) << "x " << x << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+    }
+    // The title picture's band: far from the background colour.
+    int title = 0;
+    for (int x = width / 2 - 100; x < width / 2 + 100; x += 4)
+        title += !near(frame.pixelAt(x, height * 90 / 750), background);
+    EXPECT_GT(title, 25) << "the title is drawn at the top middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, LoginScreenShot, ::testing::Values(std::pair{1000, 750}, std::pair{2400, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+} // namespace

@@ -14,7 +14,8 @@
 // server). --guest plays the guest login as a player once the login scene
 // shows, with clicks and typing put into SDL's event queue: accept the
 // privacy terms, click the nickname field, type the nickname, Enter, Start;
-// --screenshot writes the login scene's frame first; --until-battle ends the
+// --screenshot writes the login scene's frame first (and ends the program
+// when there is nothing else to do); --until-battle ends the
 // program (status 0) when the battle scene is entered, and --timeout ends it
 // with status 1 before. Every dialog the game opens is written as a line
 // "zvgame: dialog NAME: TEXT". When the game ends itself (content that does
@@ -252,6 +253,9 @@ int main(int argc, char** argv)
                 break;
             }
             std::printf("zvgame: login scene written to %s\n", screenshot.c_str());
+            // A screenshot alone is the whole run.
+            if (guest.empty() && !untilBattle)
+                break;
         }
         if (settled && shot && !loggedIn)
             loggedIn = player.step(app, login);
