@@ -208,8 +208,9 @@ void Explosion(Pic& p)
     uint8_t alpha = uint8_t(a);
     p.c.Disc(cx, cy, r, {230, uint8_t(80 + 100 * (1 - t)), 30, alpha});
     p.c.Disc(cx, cy, r * 0.6f * (1 - t * 0.5f), {255, 240, 150, alpha});
-    p.c.Ring(cx, cy, r, 2, {255, 200, 80, uint8_t(a * 0.8f)});
-    p.c.Text(2, 2, FamilyNumber(p), p.w >= 48 ? 2 : 1, WithAlpha(p.colour, alpha));
+    // The kind shows in the colour of its rim, not as a figure: explosions
+    // play over the title and the battle, where numbers would read as text.
+    p.c.Ring(cx, cy, r, 3, WithAlpha(p.colour, uint8_t(a * 0.9f)));
 }
 
 void Effect(Pic& p)

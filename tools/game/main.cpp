@@ -7,6 +7,7 @@
 //          [--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM]
 //          [--offscreen] [--size WxH]
 //          [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]
+//          [--debug-bridge]
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
@@ -19,7 +20,7 @@
 // program (status 0) when the battle scene is entered, and --timeout ends it
 // with status 1 before. Every dialog the game opens is written as a line
 // "zvgame: dialog NAME: TEXT". When the game ends itself (content that does
-// not load) the status is 1.
+// not load) the status is 1. --debug-bridge logs every call of the Java side.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -66,7 +67,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
-                         "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS]\n");
+                         "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--until-battle] [--timeout SECONDS] "
+                         "[--debug-bridge]\n");
     return 2;
 }
 
@@ -117,6 +119,7 @@ int main(int argc, char** argv)
     std::string content = ZV_CONTENT_DIR;
     std::string writable, account, updateServer, packageServer, caFile, guest, screenshot;
     bool untilBattle = false;
+    bool debugBridge = false;
     double timeout = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -125,6 +128,8 @@ int main(int argc, char** argv)
             options.window.offscreen = true;
         } else if (a == "--until-battle") {
             untilBattle = true;
+        } else if (a == "--debug-bridge") {
+            debugBridge = true;
         } else if (a == "--content" && more) {
             content = argv[++i];
         } else if (a == "--writable" && more) {
@@ -198,7 +203,10 @@ int main(int argc, char** argv)
     widgets.dialog = &dialogs;
     ZVSetWidgetLinks(widgets);
 
-    DesktopJavaBridge bridge;
+    // The Java side's calls are logged only when asked for.
+    DesktopJavaBridge::Options bridgeOptions;
+    bridgeOptions.log = debugBridge ? stderr : nullptr;
+    DesktopJavaBridge bridge(bridgeOptions);
     JavaBridge::SetInstance(&bridge);
     ZVDeviceSDKCom::RegisterNatives();
     bridge.start();
