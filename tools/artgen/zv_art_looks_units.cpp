@@ -187,7 +187,7 @@ void Attachment(Pic& p)
     int level = std::max(1, p.item.frame);
     for (int i = 0; i < level && i < 5; ++i)
         p.c.Disc(w * 0.3f + float(i) * w * 0.2f, h * 0.92f, std::max(1.2f, w * 0.05f), kWhite);
-    FitText(p.c, "A" + FamilyNumber(p), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
+    FitText(p.c, Marked('A', FamilyNumber(p)), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
 }
 
 void Bullet(Pic& p)
