@@ -4,6 +4,7 @@
 #include "app/GameProcessor.h"
 #include "app/LANCScaner.h"
 #include "app/LogoFadeOutScene.h"
+#include "app/ZVGameInfo.h"
 #include "app/ZVShellLinks.h"
 #include "data/ZVGameDataLoader.h"
 #include "engine/audio/AudioEngine.h"
@@ -127,8 +128,7 @@ bool GameApplication::launch()
         // The base texts are what every message of these scenes says, so
         // this one is fixed: a black screen would tell the player nothing.
         std::fprintf(stderr, "error! %s does not load; the game cannot start\n", kBaseChatFile);
-        engine->ShowMessageBox("ZuvaGame", "The game's data files are missing or damaged (base/basechat.txt). "
-                                           "Please reinstall the game.");
+        engine->ShowMessageBox("ZuvaGame", ZVBadContentText(kBaseChatFile));
         return false;
     }
 

@@ -43,6 +43,20 @@ void CopyText(char* dst, size_t size, const char* src)
         std::strncpy(dst, src, size - 1);
 }
 
+// At most size - 1 bytes of a UTF-8 text, never half a character: the
+// nickname travels in a 32-byte field.
+void CopyWholeCharacters(char* dst, size_t size, const char* src)
+{
+    std::memset(dst, 0, size);
+    if (!src)
+        return;
+    size_t n = strnlen(src, size - 1);
+    if (src[n] != 0)
+        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(dst, src, n);
+}
+
 } // namespace
 
 LoginMainScene* LoginMainScene::create()
@@ -51,6 +65,11 @@ LoginMainScene* LoginMainScene::create()
 }
 
 LoginMainScene::LoginMainScene() = default;
+
+std::string LoginMainScene::LayoutPath()
+{
+    return LayoutPathForScreen(kLayout, Director::Instance()->getVisibleSize());
+}
 
 LoginMainScene::~LoginMainScene()
 {
@@ -94,7 +113,7 @@ bool LoginMainScene::init()
     }
 
     const Size visible = director->getVisibleSize();
-    Widget* root = LoadLayout(LayoutPathForScreen(kLayout, visible));
+    Widget* root = LoadLayout(LayoutPath());
     if (!root)
         return false;
     root->setPosition(zv_screen_offset(visible.width, visible.height), 0);
@@ -327,7 +346,7 @@ void LoginMainScene::doLogin(const char* account, const char* password, const ch
     if (getActionByTag(kConnectTag))
         return;
     const char* name = nickname && nickname[0] ? nickname : (m_pInputName ? m_pInputName->getString().c_str() : "");
-    CopyText(m_szNickname, sizeof m_szNickname, name);
+    CopyWholeCharacters(m_szNickname, sizeof m_szNickname, name);
     if (m_szNickname[0] == 0) {
         OneButtonDialog("Invalid nickname!");
         return;

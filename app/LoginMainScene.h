@@ -45,6 +45,8 @@ public:
                                                9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
     static LoginMainScene* create();
+    // The layout file of the screen's layout class.
+    static std::string LayoutPath();
     LoginMainScene();
     ~LoginMainScene() override;
     bool init() override;

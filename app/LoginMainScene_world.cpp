@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,10 @@ void LoginMainScene::CreateRandomTankMove()
     const Table_TankData* row = TankDataTableManager::GetInstance()->GetDataById(id);
     Node* tank = row ? effects->CreateDemoTank(row, generation, true) : nullptr;
     if (!tank) {
-        std::fprintf(stderr, "LoginMainScene::CreateRandomTankMove no tank of id %d\n", id);
+        // The chains pick ids again and again: each missing one is told once.
+        static std::set<int> told;
+        if (told.insert(id).second)
+            std::fprintf(stderr, "LoginMainScene::CreateRandomTankMove no tank of id %d\n", id);
         return;
     }
     if (row->m_nTurnTime != -1 || row->m_nKind == 8)

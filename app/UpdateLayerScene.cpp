@@ -418,6 +418,11 @@ void UpdateLayerScene::do_enterScene(EngineObject*)
 {
     if (!init_GameInfo()) {
         std::fprintf(stderr, "+++++++++++do_enterScene if (!init_GameInfo())\n");
+        ZVEndStartUpOnBadContent(ZVGameInfoFailure());
+        return;
+    }
+    if (!ZVGameInfoFailure().empty()) {
+        ZVEndStartUpOnBadContent(ZVGameInfoFailure());
         return;
     }
     if (s_loaded)
@@ -428,6 +433,8 @@ void UpdateLayerScene::do_enterScene(EngineObject*)
     director->purgeCachedData();
     if (LoginMainScene* login = LoginMainScene::create())
         director->replaceScene(login);
+    else
+        ZVEndStartUpOnBadContent(LoginMainScene::LayoutPath());
 }
 
 void UpdateLayerScene::Release()

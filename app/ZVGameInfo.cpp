@@ -2,6 +2,8 @@
 
 #include "app/ZVDeviceSDKCom.h"
 #include "data/ZVGameDataLoader.h"
+#include "engine/core/Director.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefaults.h"
 #include "foundation/Socket.h"
 #include "player/PlayerDataBase.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int GetVersionInt(const std::string& text)
 {
@@ -46,10 +49,45 @@ void LoadFormatStr(std::vector<std::string>& pieces, const std::string& text, co
         pieces.push_back(text.substr(pos));
 }
 
+namespace {
+
+std::string g_failure;
+
+void StoreMapFileOrNote(int mapId, const uint8_t* bytes, size_t size)
+{
+    ZVStoreMapFile(mapId, bytes, size);
+    if (g_failure.empty() && !ZVTiledMapManagerShp::GetInstance()->GetMapInfoById(mapId))
+        g_failure = "map/map" + std::to_string(mapId) + ".tmx";
+}
+
+} // namespace
+
+const std::string& ZVGameInfoFailure()
+{
+    return g_failure;
+}
+
+std::string ZVBadContentText(const std::string& file)
+{
+    return "The game's data files are missing or damaged (" + file + "). Please reinstall the game.";
+}
+
+void ZVEndStartUpOnBadContent(const std::string& file)
+{
+    const std::string name = file.empty() ? std::string("the game tables") : file;
+    std::fprintf(stderr, "error! %s does not load; the game cannot start\n", name.c_str());
+    zvengine::MessageBox::Instance()->show("ZuvaGame", ZVBadContentText(name));
+    zvengine::Director::Instance()->end();
+}
+
 bool ZVInitGameInfo()
 {
     std::fprintf(stderr, "+++++++++++init_GameInfo\n");
-    if (!ZVLoadGameTables(ZVStoreMapFile))
+    g_failure.clear();
+    const bool loaded = ZVLoadGameTables(StoreMapFileOrNote);
+    if (const char* table = ZVFirstFailedTable())
+        g_failure = table;
+    if (!loaded)
         return false;
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     store->SelectMainServer(zvengine::UserDefaults::Instance()->getIntegerForKey("mainServer", 0));

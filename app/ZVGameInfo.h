@@ -19,5 +19,20 @@ void LoadFormatStr(std::vector<std::string>& pieces, const std::string& text, co
 // does not parse is logged and not stored), then the account server from
 // "mainServer", the channel SDKs when the privacy box was accepted, and the
 // device's addresses. False at the first table that fails ("table/chat.txt"
-// may), with what was loaded so far kept.
+// may), with what was loaded so far kept; map files that do not load are
+// skipped.
 bool ZVInitGameInfo();
+
+// The first file the last ZVInitGameInfo could not load ("table/x.txt" or
+// "map/mapN.tmx"), also when the load went on without it; empty when
+// everything loaded. The start-up ends on it either way: without the chat
+// table every label of the game is empty, without a map file its battles
+// cannot start.
+const std::string& ZVGameInfoFailure();
+
+// What the player is told when a content file does not load.
+std::string ZVBadContentText(const std::string& file);
+// The start-up cannot go on: the system message box names the file (the
+// base texts may be missing, so it is no game dialog) and the director
+// ends, so the game closes instead of waiting on a status line for good.
+void ZVEndStartUpOnBadContent(const std::string& file);

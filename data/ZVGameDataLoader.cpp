@@ -36,10 +36,21 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+const char* g_firstFailed = nullptr;
+
+std::map<std::string, int>& TextLines()
+{
+    static std::map<std::string, int> lines;
+    return lines;
+}
 
 template <class M>
 ZVTableFileReader* Manager()
@@ -164,8 +175,12 @@ const LoadStep kSteps[] = {
 bool RunStep(const LoadStep& step, ZVMapFileLoadHook hook)
 {
     if (step.manager && !Load_Table(step.manager(), step.path)) {
-        if (step.mayFail)
+        if (!g_firstFailed)
+            g_firstFailed = step.path;
+        if (step.mayFail) {
+            std::fprintf(stderr, "error! Load_Table %s failed; the load goes on without it\n", step.path);
             return true;
+        }
         std::fprintf(stderr, "error! Load_Table %s failed\n", step.path);
         return false;
     }
@@ -188,16 +203,66 @@ bool Load_Table(ZVTableFileReader* manager, const char* path)
     // The reader works on a NUL-terminated text.
     std::string text(file.content(), file.content_size());
     file.release();
+    const ZVTableTextShape shape = ZVTableTextShapeOf(text.data(), text.size());
+    TextLines()[path] = shape.dataLines;
+    if (shape.cutInsideRow) {
+        std::fprintf(stderr, "error! %s is cut inside a row\n", path);
+        return false;
+    }
     return manager->LoadFileByBuff(text.data(), int(text.size()));
+}
+
+ZVTableTextShape ZVTableTextShapeOf(const char* text, size_t length)
+{
+    ZVTableTextShape shape;
+    if (!text)
+        return shape;
+    // The reader stops at the first NUL as well.
+    const std::string_view all(text, strnlen(text, length));
+    constexpr std::string_view kLineEnd = "\r\n";
+    size_t at = all.find(kLineEnd);
+    if (at == std::string_view::npos) {
+        shape.cutInsideRow = !all.empty();
+        return shape;
+    }
+    const size_t first = at + kLineEnd.size();
+    for (size_t start = first; start < all.size();) {
+        // As the reader reads it: a row that begins with "@" ends the table,
+        // except straight after the header, where the reader passes it by.
+        if (all[start] == '@' && start != first)
+            return shape;
+        const size_t end = all.find(kLineEnd, start);
+        if (end == std::string_view::npos) {
+            shape.cutInsideRow = true;
+            return shape;
+        }
+        if (end > start && all[start] != '@')
+            ++shape.dataLines;
+        start = end + kLineEnd.size();
+    }
+    return shape;
+}
+
+int ZVTableTextLines(const char* path)
+{
+    auto it = path ? TextLines().find(path) : TextLines().end();
+    return it == TextLines().end() ? -1 : it->second;
+}
+
+const char* ZVFirstFailedTable()
+{
+    return g_firstFailed;
 }
 
 bool ZVLoadBaseChat()
 {
+    g_firstFailed = nullptr;
     return RunStep(kBaseChat, nullptr);
 }
 
 bool ZVLoadGameTables(ZVMapFileLoadHook mapFileHook)
 {
+    g_firstFailed = nullptr;
     for (const LoadStep& step : kSteps) {
         if (!RunStep(step, mapFileHook))
             return false;

@@ -13,9 +13,24 @@ class ZVTableFileReader;
 
 // Reads a data file whole, decrypts it and checks its marker, then hands
 // the text after the marker to the manager's LoadFileByBuff. False when the
-// file is missing or undecryptable, holds only the marker, lacks it, or the
-// manager rejects the text.
+// file is missing or undecryptable, holds only the marker, lacks it, its
+// text is cut inside a row, or the manager rejects the text.
 bool Load_Table(ZVTableFileReader* manager, const char* path);
+
+// What a table text holds: its data lines (after the header, up to the row
+// that begins with "@" or the end; an "@" row straight after the header ends
+// nothing, as the reader passes it by), and whether it is cut inside a row (bytes
+// after its last line end that are no "@" row: a damaged or half-written
+// file, whose last row the reader would drop without a word).
+struct ZVTableTextShape {
+    int dataLines = 0;
+    bool cutInsideRow = false;
+};
+ZVTableTextShape ZVTableTextShapeOf(const char* text, size_t length);
+
+// The data lines of the text of path as the last Load_Table of it found
+// them; -1 when that file was not read.
+int ZVTableTextLines(const char* path);
 
 // "base/basechat.txt" into BaseChatTableManager.
 bool ZVLoadBaseChat();
@@ -34,6 +49,10 @@ using ZVMapFileLoadHook = void (*)(int mapId, const uint8_t* bytes, size_t size)
 // "table/chat.txt" may fail. The main server is chosen afterwards by the
 // player data store.
 bool ZVLoadGameTables(ZVMapFileLoadHook mapFileHook = nullptr);
+
+// The first table file of the last ZVLoadGameTables (or ZVLoadBaseChat) that
+// did not load, "table/chat.txt" included; null when every one loaded.
+const char* ZVFirstFailedTable();
 
 // One static table, for tools and tests that report what was loaded.
 struct ZVGameTableInfo {

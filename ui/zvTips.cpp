@@ -443,7 +443,9 @@ bool zvTips::init_data(const ZVItem& item, const Vec2& pos, int suitCount, int u
             const std::vector<int>& values = suit->m_vAttrValue[s];
             for (size_t j = 0; j < kinds.size() && kinds[j] != 0; ++j) {
                 const int value = j < values.size() ? values[j] : 0;
-                std::string s2 = "(" + std::to_string(pieces) + ")";
+                std::string s2 = "(";
+                s2 += std::to_string(pieces);
+                s2 += ')';
                 if (value != 0)
                     s2 += getArrString(tank_technique_base_type(kinds[j]), value, nullptr, nullptr, levelIndex, nullptr)
                               .text;

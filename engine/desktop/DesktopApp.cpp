@@ -46,6 +46,8 @@ bool DesktopApp::open(const DesktopOptions& options, ApplicationDelegate* delega
     // The game's frames leave out what lies off the screen.
     m_pRenderer->setCullsOffScreen(true);
     m_pInput = std::make_unique<DesktopInput>(m_pWindow.get());
+    // SDL starts with text input on; it runs only while a field is attached.
+    InputMethod::Instance()->setBackend(&m_Keyboard);
 
     Director* director = Director::Instance();
     const Size pixels = m_pWindow->drawableSize();
@@ -90,6 +92,8 @@ void DesktopApp::close()
     if (m_bAudio)
         AudioEngine::Instance()->setBackend(std::make_unique<RecordingAudioBackend>());
     m_bAudio = false;
+    if (InputMethod::Instance()->getBackend() == &m_Keyboard)
+        InputMethod::Instance()->setBackend(nullptr);
     m_pInput.reset();
     m_pRenderer.reset();
     m_pBackend.reset();

@@ -94,6 +94,7 @@ private:
     std::unique_ptr<GlesBackend> m_pBackend;
     std::unique_ptr<Renderer> m_pRenderer;
     std::unique_ptr<DesktopInput> m_pInput;
+    DesktopKeyboard m_Keyboard;
     SdlMessageBox m_MessageBox;
     BackBufferCapture m_Capture;
     ApplicationDelegate* m_pDelegate = nullptr;

@@ -7,6 +7,55 @@
 
 namespace zvengine {
 
+void DesktopKeyboard::showKeyboard()
+{
+    SDL_StartTextInput();
+}
+
+void DesktopKeyboard::hideKeyboard()
+{
+    SDL_StopTextInput();
+}
+
+bool DesktopKeyboard::isTextInputOn() const
+{
+    return SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+bool DesktopInput::EditKey(int sdlKey)
+{
+    InputMethod* ime = InputMethod::Instance();
+    switch (sdlKey) {
+    case SDLK_BACKSPACE:
+        ime->deleteBackward();
+        return true;
+    case SDLK_DELETE:
+        ime->deleteForward();
+        return true;
+    case SDLK_LEFT:
+        ime->moveCursor(-1);
+        return true;
+    case SDLK_RIGHT:
+        ime->moveCursor(1);
+        return true;
+    case SDLK_HOME:
+        ime->moveCursorToStart();
+        return true;
+    case SDLK_END:
+        ime->moveCursorToEnd();
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        ime->insertText("\n");
+        return true;
+    case SDLK_ESCAPE:
+        ime->closeKeyboard();
+        return true;
+    default:
+        return false;
+    }
+}
+
 KeyCode DesktopInput::KeyCodeFor(int sdlKey)
 {
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
@@ -62,8 +111,19 @@ bool DesktopInput::handle(const SDL_Event& event)
         m_Last = toDesign(event.button.x, event.button.y);
         events.dispatchTouch(TouchPhase::Ended, kTouchId, m_Last);
         return true;
+    case SDL_TEXTINPUT:
+        if (!InputMethod::Instance()->isKeyboardShown())
+            return false;
+        InputMethod::Instance()->insertText(event.text.text);
+        return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (InputMethod::Instance()->isKeyboardShown()) {
+            // Typing is no steering; the text itself comes as text input.
+            if (event.type == SDL_KEYDOWN)
+                EditKey(event.key.keysym.sym);
+            return true;
+        }
         if (event.key.repeat)
             return false;
         KeyCode code = KeyCodeFor(event.key.keysym.sym);

@@ -18,6 +18,16 @@ bool Fail(std::string* error, const std::string& what)
 
 } // namespace
 
+Size FitWindowToDisplay(Size wanted, Size usable)
+{
+    Size fitted = wanted;
+    if (usable.width > 0 && fitted.width > usable.width)
+        fitted.width = usable.width;
+    if (usable.height > 0 && fitted.height > usable.height)
+        fitted.height = usable.height;
+    return fitted;
+}
+
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options, std::string* error)
 {
     if (g_bOpen) {
@@ -54,8 +64,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         flags |= SDL_WINDOW_HIDDEN;
     else if (options.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
+    Size size{float(options.width), float(options.height)};
+    SDL_Rect usable{};
+    if (!options.offscreen && options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = FitWindowToDisplay(size, {float(usable.w), float(usable.h)});
     window->m_pWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         options.width, options.height, flags);
+                                         int(size.width), int(size.height), flags);
     if (!window->m_pWindow) {
         Fail(error, "no window");
         return nullptr;

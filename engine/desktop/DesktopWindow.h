@@ -20,8 +20,15 @@ struct WindowOptions {
     bool offscreen = false;
     // Waits for the display's refresh on every swap (windows only).
     bool vsync = true;
+    // A window never larger than the usable area of the display it opens
+    // on: each side is cut to fit (windows only).
+    bool fitDisplay = true;
     SurfaceAttributes surface;
 };
+
+// The window's size on a display whose usable area is usable (each side cut
+// to it; a side of 0 or less is not known and cuts nothing).
+Size FitWindowToDisplay(Size wanted, Size usable);
 
 // The SDL2 window and its OpenGL ES 2 context, current on the calling
 // thread. SDL's video is process-wide: one window at a time.

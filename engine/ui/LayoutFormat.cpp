@@ -363,7 +363,13 @@ struct Decoder {
     // failure names the parent and the child's index.
     bool node(LayoutNode& n, const std::string& parentPath, size_t index, int depth)
     {
-        std::string path = parentPath.empty() ? "#" + std::to_string(index) : parentPath + "/#" + std::to_string(index);
+        // Built piece by piece: GCC's optimiser misreads the concatenation
+        // of a literal and a temporary here (-Wrestrict).
+        std::string path = parentPath;
+        if (!path.empty())
+            path += '/';
+        path += '#';
+        path += std::to_string(index);
         if (depth > kLayoutMaxDepth)
             return fail(path, "deeper than " + std::to_string(kLayoutMaxDepth) + " levels");
         if (nodesLeft == 0)
@@ -371,8 +377,9 @@ struct Decoder {
         --nodesLeft;
         if (r.remaining() < kNodeFixedBytes)
             return fail(path, "the file ends inside the node");
-        uint8_t kind;
-        uint32_t name;
+        // The bytes are there (checked above); zero until read all the same.
+        uint8_t kind = 0;
+        uint32_t name = 0;
         r.u8(kind);
         r.u32(name);
         if (!string(name, n.name))

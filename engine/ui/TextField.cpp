@@ -1,5 +1,8 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/core/ActionKinds.h"
+#include "engine/core/ComposedActions.h"
+#include "engine/core/InstantActions.h"
 #include "engine/render/Label.h"
 
 namespace zvengine {
@@ -13,6 +16,21 @@ size_t CodePoints(const std::string& s)
         if ((c & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte offset of code point n of s (s.size() past the end).
+size_t OffsetOf(const std::string& s, size_t n)
+{
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if (!IsContinuation(s[i]) && n-- == 0)
+            return i;
+    return i;
 }
 
 // The first max code points of s (all of it for max 0).
@@ -49,10 +67,59 @@ void InputMethod::deleteBackward()
         m_pField->deleteBackward();
 }
 
+void InputMethod::deleteForward()
+{
+    if (m_pField)
+        m_pField->deleteForward();
+}
+
+void InputMethod::moveCursor(int characters)
+{
+    if (m_pField)
+        m_pField->moveCursor(characters);
+}
+
+void InputMethod::moveCursorToStart()
+{
+    if (m_pField)
+        m_pField->setCursorPosition(0);
+}
+
+void InputMethod::moveCursorToEnd()
+{
+    if (m_pField)
+        m_pField->setCursorPosition(m_pField->getStringLength());
+}
+
 void InputMethod::closeKeyboard()
 {
     if (m_pField)
         m_pField->detachKeyboard();
+}
+
+void InputMethod::setBackend(KeyboardBackend* backend)
+{
+    if (m_pBackend && m_pField)
+        m_pBackend->hideKeyboard();
+    m_pBackend = backend;
+    if (m_pBackend) {
+        if (m_pField)
+            m_pBackend->showKeyboard();
+        else
+            m_pBackend->hideKeyboard();
+    }
+}
+
+void InputMethod::setField(TextField* field)
+{
+    const bool was = m_pField != nullptr;
+    m_pField = field;
+    if (!m_pBackend || was == (field != nullptr))
+        return;
+    if (field)
+        m_pBackend->showKeyboard();
+    else
+        m_pBackend->hideKeyboard();
 }
 
 // ---- The field ----------------------------------------------------------------
@@ -63,7 +130,7 @@ TextField::~TextField()
 {
     InputMethod* ime = InputMethod::Instance();
     if (ime->m_pField == this)
-        ime->m_pField = nullptr;
+        ime->setField(nullptr);
 }
 
 TextField* TextField::create()
@@ -89,6 +156,12 @@ bool TextField::init()
         return false;
     m_pLabel->setAnchorPoint({0.5f, 0.5f});
     addRenderer(m_pLabel);
+    m_pMeasure = Label::create("", "", 20);
+    m_pCursor = DrawNode::create();
+    if (!m_pMeasure || !m_pCursor)
+        return false;
+    m_pCursor->setVisible(false);
+    addRenderer(m_pCursor);
     setAutoSize(true);
     setTouchEnabled(true);
     refresh();
@@ -114,11 +187,71 @@ void TextField::refresh()
         m_pLabel->setTextColor(m_TextColor);
     }
     updateContentSize();
+    placeCursor();
+}
+
+void TextField::placeCursor()
+{
+    if (!m_pCursor || !m_pMeasure)
+        return;
+    // The shown text before the cursor, measured in the label's font; the
+    // label stands centred in the field.
+    std::string before = m_Text.substr(0, m_Cursor);
+    if (m_bPassword) {
+        std::string marks;
+        for (size_t i = CodePoints(before); i > 0; --i)
+            marks += m_PasswordChar;
+        before = marks;
+    }
+    m_pMeasure->setFontFile(m_pLabel->getFontFile());
+    m_pMeasure->setFontSize(m_pLabel->getFontSize());
+    m_pMeasure->setString(before);
+    const Size field = getContentSize();
+    const float shownWidth = m_Text.empty() ? 0 : m_pLabel->getContentSize().width;
+    const float height = m_pLabel->getLineHeight() > 0 ? m_pLabel->getLineHeight() : m_pLabel->getFontSize();
+    const float x = field.width / 2 - shownWidth / 2 + (before.empty() ? 0 : m_pMeasure->getTextWidth());
+    m_pCursor->clear();
+    const Color4F colour{m_TextColor.r / 255.0f, m_TextColor.g / 255.0f, m_TextColor.b / 255.0f, 1};
+    m_pCursor->drawSolidRect({0, -height / 2}, {2, height / 2}, colour);
+    m_pCursor->setPosition({x, field.height / 2});
+}
+
+void TextField::showCursor(bool shown)
+{
+    if (!m_pCursor)
+        return;
+    m_pCursor->stopAllActions();
+    m_pCursor->setVisible(shown);
+    if (shown)
+        m_pCursor->runAction(RepeatForeverAction::create(SequenceAction::create(
+            {DelayAction::create(kCursorBlinkSeconds), VisibilityAction::hide(),
+             DelayAction::create(kCursorBlinkSeconds), VisibilityAction::show()})));
+}
+
+size_t TextField::getCursorPosition() const
+{
+    return CodePoints(m_Text.substr(0, m_Cursor));
+}
+
+void TextField::setCursorPosition(size_t characters)
+{
+    m_Cursor = OffsetOf(m_Text, characters);
+    placeCursor();
+    // A moved cursor shows at once rather than in the middle of a blink.
+    if (isAttached())
+        showCursor(true);
+}
+
+void TextField::moveCursor(int characters)
+{
+    const long at = long(getCursorPosition()) + characters;
+    setCursorPosition(at < 0 ? 0 : size_t(at));
 }
 
 void TextField::setString(const std::string& text)
 {
     m_Text = CutTo(text, m_MaxLength);
+    m_Cursor = m_Text.size();
     refresh();
 }
 
@@ -131,7 +264,10 @@ void TextField::setPlaceholder(const std::string& text)
 void TextField::setMaxLength(size_t characters)
 {
     m_MaxLength = characters;
-    setString(m_Text);
+    const size_t cursor = getCursorPosition();
+    m_Text = CutTo(m_Text, m_MaxLength);
+    m_Cursor = OffsetOf(m_Text, cursor);
+    refresh();
 }
 
 void TextField::setPasswordMode(bool enabled)
@@ -198,7 +334,8 @@ bool TextField::attachKeyboard()
         return false;
     if (ime->m_pField && !ime->m_pField->detachKeyboard())
         return false;
-    ime->m_pField = this;
+    ime->setField(this);
+    showCursor(true);
     fire(TextFieldEvent::Attach);
     return true;
 }
@@ -210,7 +347,8 @@ bool TextField::detachKeyboard()
         return true;
     if (m_pDelegate && !m_pDelegate->onTextFieldDetach(this))
         return false;
-    ime->m_pField = nullptr;
+    ime->setField(nullptr);
+    showCursor(false);
     fire(TextFieldEvent::Detach);
     return true;
 }
@@ -219,11 +357,19 @@ void TextField::insertText(const std::string& utf8)
 {
     size_t line = utf8.find('\n');
     std::string typed = utf8.substr(0, line);
+    // Control characters are keys, not text.
+    std::erase_if(typed, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (m_MaxLength > 0) {
+        const size_t have = CodePoints(m_Text);
+        typed = have >= m_MaxLength ? std::string() : CutTo(typed, m_MaxLength - have);
+    }
     if (!typed.empty()) {
-        size_t before = m_Text.size();
-        setString(m_Text + typed);
-        if (m_Text.size() != before)
-            fire(TextFieldEvent::Insert);
+        m_Text.insert(m_Cursor, typed);
+        m_Cursor += typed.size();
+        refresh();
+        if (isAttached())
+            showCursor(true);
+        fire(TextFieldEvent::Insert);
     }
     if (line != std::string::npos)
         detachKeyboard();
@@ -231,13 +377,30 @@ void TextField::insertText(const std::string& utf8)
 
 void TextField::deleteBackward()
 {
-    if (m_Text.empty())
+    if (m_Cursor == 0)
         return;
-    size_t i = m_Text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(m_Text[i]) & 0xC0) == 0x80)
+    size_t i = m_Cursor - 1;
+    while (i > 0 && IsContinuation(m_Text[i]))
         --i;
-    m_Text.erase(i);
+    m_Text.erase(i, m_Cursor - i);
+    m_Cursor = i;
     refresh();
+    if (isAttached())
+        showCursor(true);
+    fire(TextFieldEvent::Delete);
+}
+
+void TextField::deleteForward()
+{
+    if (m_Cursor >= m_Text.size())
+        return;
+    size_t end = m_Cursor + 1;
+    while (end < m_Text.size() && IsContinuation(m_Text[end]))
+        ++end;
+    m_Text.erase(m_Cursor, end - m_Cursor);
+    refresh();
+    if (isAttached())
+        showCursor(true);
     fire(TextFieldEvent::Delete);
 }
 
@@ -271,6 +434,7 @@ void TextField::onSizeChanged()
         return;
     Size s = getContentSize();
     m_pLabel->setPosition({s.width / 2, s.height / 2});
+    placeCursor();
 }
 
 Widget* TextField::makeEmptyCopy() const
@@ -292,6 +456,7 @@ void TextField::copyFrom(const Widget& other)
     m_TextColor = o.m_TextColor;
     m_PlaceholderColor = o.m_PlaceholderColor;
     m_Text = o.m_Text;
+    m_Cursor = m_Text.size();
     m_Listener = o.m_Listener;
     m_pDelegate = o.m_pDelegate;
     Widget::copyFrom(other);

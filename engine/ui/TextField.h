@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/ui/Widget.h"
 
@@ -22,9 +23,21 @@ public:
     virtual bool onTextFieldDetach(TextField* field) { return true; }
 };
 
+// The platform's keyboard: opened when a field attaches and closed when it
+// detaches (the desktop starts and stops SDL's text input).
+class KeyboardBackend {
+public:
+    virtual ~KeyboardBackend() = default;
+    virtual void showKeyboard() = 0;
+    virtual void hideKeyboard() = 0;
+    // The rectangle an on-screen keyboard covers in design points; empty
+    // where the keyboard takes no room on the screen.
+    virtual Rect keyboardRect() const { return {}; }
+};
+
 // The keyboard: at most one text field is attached and receives what the
-// platform types (the desktop sends its text input and Backspace here).
-// Main thread only.
+// platform types (the desktop sends its text input, Backspace, Delete, the
+// arrows, Home, End and Enter here). Main thread only.
 class InputMethod {
 public:
     static InputMethod* Instance();
@@ -34,20 +47,35 @@ public:
     // Text typed on the keyboard; "\n" ends the typing (the field detaches).
     void insertText(const std::string& utf8);
     void deleteBackward();
+    void deleteForward();
+    // Moves the attached field's cursor by characters (negative: left).
+    void moveCursor(int characters);
+    void moveCursorToStart();
+    void moveCursorToEnd();
     // The platform closed the keyboard.
     void closeKeyboard();
+
+    // Installs the platform's keyboard (not owned; null: none). A field
+    // attached now opens it at once.
+    void setBackend(KeyboardBackend* backend);
+    KeyboardBackend* getBackend() const { return m_pBackend; }
+    Rect keyboardRect() const { return m_pBackend ? m_pBackend->keyboardRect() : Rect{}; }
 
 private:
     friend class TextField;
     InputMethod() = default;
+    void setField(TextField* field);
     TextField* m_pField = nullptr;
+    KeyboardBackend* m_pBackend = nullptr;
 };
 
 // A one-line text entry: its text (or, while empty, a placeholder in its
 // own colour), a maximum length in characters (0: none), a password mode
 // that shows one mark per character. A click on the field attaches it to
 // the keyboard; a touch that begins elsewhere, "\n" or detachKeyboard()
-// detaches it. Its event listener hears every attach, detach, insert and
+// detaches it. While attached a blinking cursor marks where typing goes;
+// text is inserted there and cut to the maximum length at a character
+// boundary. Its event listener hears every attach, detach, insert and
 // delete, with the field (and so its text) as sender.
 class TextField : public Widget {
 public:
@@ -59,7 +87,9 @@ public:
     bool init() override;
     const char* kindName() const override { return "TextField"; }
 
-    // Cut to the maximum length.
+    static constexpr float kCursorBlinkSeconds = 0.5f;
+
+    // Cut to the maximum length; the cursor goes to the end.
     void setString(const std::string& text);
     const std::string& getString() const { return m_Text; }
     size_t getStringLength() const;
@@ -89,6 +119,13 @@ public:
     // What the keyboard hands the attached field.
     void insertText(const std::string& utf8);
     void deleteBackward();
+    void deleteForward();
+    // The cursor in characters from the start (0..length).
+    size_t getCursorPosition() const;
+    void setCursorPosition(size_t characters);
+    void moveCursor(int characters);
+    // The cursor's mark (shown while attached), in the field's space.
+    Node* getCursorNode() const { return m_pCursor; }
 
     Size getRendererSize() const override;
     void onExit() override;
@@ -104,8 +141,15 @@ protected:
 private:
     void fire(TextFieldEvent event);
     void refresh();
+    void placeCursor();
+    void showCursor(bool shown);
 
     Label* m_pLabel = nullptr;
+    DrawNode* m_pCursor = nullptr;
+    // Measures the shown text before the cursor (not in the tree).
+    RefPtr<Label> m_pMeasure;
+    // Byte offset of the cursor in m_Text, always at a character's start.
+    size_t m_Cursor = 0;
     std::string m_Text;
     std::string m_Placeholder;
     std::string m_PasswordChar = "*";

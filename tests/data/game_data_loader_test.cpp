@@ -251,6 +251,8 @@ TEST_P(GameDataLoadFailureTest, StopsAtTheFailingTable)
     bool loaded = ZVLoadGameTables(RecordMapFile);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded, c.loads);
+    ASSERT_TRUE(ZVFirstFailedTable()) << "the failing file is named even when the load goes on";
+    EXPECT_STREQ(ZVFirstFailedTable(), c.path);
     if (!c.loads) {
         EXPECT_NE(err.find("error!"), std::string::npos) << "a failure names itself: " << err;
     }
@@ -268,6 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr, true},
         FailureCase{"ChatNotADataFileIsTolerated", "table/chat.txt", "id\ttext\r\n1\tA\r\n@\r\n", false, true,
                     "ServiceListTableManager", nullptr, true},
+        FailureCase{"ChatCutInsideARowIsTolerated", "table/chat.txt", "id\ttext\r\n1\tA\r\n2\tB", true, true,
+                    "ServiceListTableManager", nullptr, true},
+        FailureCase{"TankCutInsideARow", "table/tank.txt", "id\tname\tk\r\n1\tLight\t1\r\n2\tHea", true, false,
+                    "WeaponRandCombaniatioinTableManager", "UserTankDataTableManager", false},
         FailureCase{"ActiveMailMissing", "table/active_mail.txt", nullptr, false, false, "ChatTableManager",
                     "AchieveTableManager", false},
         FailureCase{"TerrainOnlyTheMarker", "table/terrain.txt", "", true, false, "AchieveTableManager",
@@ -287,6 +293,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ServerListMissing", "table/servicelist.txt", nullptr, false, false, "WeaponCollectTableManager",
                     "ServiceListTableManager", true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(TableTextShape, CountsDataLinesAndFindsATextCutInsideARow)
+{
+    struct Case {
+        const char* text;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"id\tt\r\n1\ta\r\n2\tb\r\n@\r\n", 2, false},
+        {"id\tt\r\n1\ta\r\n2\tb\r\n", 2, false},   // no end row, but whole lines
+        {"id\tt\r\n1\ta\r\n2\tb\r\n@", 2, false},  // the end row without its line end
+        {"id\tt\r\n1\ta\r\n2\tb", 1, true},          // cut inside the last row
+        {"id\tt\r\n1\ta\r\n\r\n2\tb\r\n", 2, false}, // an empty line is no row
+        {"id\tt\r\n@\r\n1\ta\r\n2\tb", 1, true},    // the reader passes an "@" after the header by
+        {"id\tt", 0, true},                             // cut inside the header
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        ZVTableTextShape shape = ZVTableTextShapeOf(c.text, std::strlen(c.text));
+        EXPECT_EQ(shape.dataLines, c.lines) << c.text;
+        EXPECT_EQ(shape.cutInsideRow, c.cut) << c.text;
+    }
+}
 
 TEST_F(GameDataLoaderTest, AFailedItemTableBuildsNoQualityList)
 {

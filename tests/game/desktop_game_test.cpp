@@ -4,108 +4,88 @@
 // where the loading curtain opens on the battle's HUD.
 
 #include "engine/render/Image.h"
+#include "game_run_util.h"
+#include "player/ZV_DB_PlayerBasePk.h"
 #include "support/zv_test_support.h"
 #include "tools/account-server/zv_account_server.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using zvgametest::Program;
 
-// Runs the program with its output in a file; the exit status, or -1 when
-// it had to be stopped after waitSeconds.
-int RunProgram(std::vector<std::string> args, const std::string& output, int waitSeconds)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -2;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The local account server on a free port, pumped on its own thread.
+class LocalAccountServer {
+public:
+    explicit LocalAccountServer(const std::string& db)
+    {
+        EXPECT_TRUE(m_Server.OpenDb(db)) << m_Server.LastError();
+        EXPECT_TRUE(m_Server.Listen(0)) << m_Server.LastError();
+        m_Pump = std::thread([this] {
+            while (!m_bStop)
+                m_Server.Poll(5);
+        });
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+    ~LocalAccountServer() { stop(); }
+    void stop()
+    {
+        m_bStop = true;
+        if (m_Pump.joinable())
+            m_Pump.join();
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(m_Server.Port()); }
+    // The nicknames of every player the server keeps (after stop()).
+    std::vector<std::string> nicknames()
+    {
+        std::vector<std::string> names;
+        for (uint64_t guid : m_Server.Db().Players()) {
+            ZV_DB_PlayerBasePk record{};
+            if (m_Server.Db().LoadRecord(guid, record))
+                names.emplace_back(record.szNickName, strnlen(record.szNickName, sizeof record.szNickName));
+        }
+        return names;
+    }
+
+private:
+    zvaccount::AccountServer m_Server;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Pump;
+};
+
+std::vector<std::string> GuestArgs(const zvtest::TempDir& dir, const std::string& account, const std::string& name)
+{
+    std::vector<std::string> args = {ZV_GAME_BIN, "--writable", dir.file("writable"), "--account-server", account,
+                                     "--guest", name, "--until-battle", "--timeout", "90"};
+    if (!zvgametest::HasDisplay())
+        args.push_back("--offscreen");
+    return args;
 }
 
+// The player clicks the nickname field, types with key events through SDL's
+// queue, accepts the privacy terms and presses Start.
 TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
 {
     zvtest::TempDir dir;
-    zvaccount::AccountServer server;
-    ASSERT_TRUE(server.OpenDb(dir.file("accounts.db"))) << server.LastError();
-    ASSERT_TRUE(server.Listen(0)) << server.LastError();
-    std::atomic<bool> stop{false};
-    std::thread pump([&] {
-        while (!stop)
-            server.Poll(5);
-    });
-
-    const char* display = std::getenv("DISPLAY");
+    LocalAccountServer server(dir.file("accounts.db"));
     const std::string shot = dir.file("login.png");
     const std::string covered = dir.file("battle_covered.png");
     const std::string opened = dir.file("battle_opened.png");
-    std::vector<std::string> args = {ZV_GAME_BIN,
-                                     "--writable",
-                                     dir.file("writable"),
-                                     "--account-server",
-                                     "127.0.0.1:" + std::to_string(server.Port()),
-                                     "--guest",
-                                     "Tanker",
-                                     "--screenshot",
-                                     shot,
-                                     "--battle-shot",
-                                     "0.05:" + covered,
-                                     "--battle-shot",
-                                     "3:" + opened,
-                                     "--until-battle",
-                                     "--timeout",
-                                     "90"};
-    if (!display || !*display)
-        args.push_back("--offscreen");
-    const std::string log = dir.file("game.log");
-    const int status = RunProgram(args, log, 150);
-    stop = true;
-    pump.join();
-    const std::string out = ReadText(log);
+    std::vector<std::string> args = GuestArgs(dir, server.address(), "Tester");
+    args.insert(args.end(), {"--screenshot", shot, "--battle-shot", "0.05:" + covered, "--battle-shot", "3:" + opened});
+    Program game;
+    ASSERT_TRUE(game.start(args, dir.file("game.log")));
+    const int status = game.wait(150);
+    server.stop();
+    const std::string out = game.output();
     ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(server.nicknames(), std::vector<std::string>{"Tester"}) << "the typed nickname reached the server";
     EXPECT_NE(out.find("zvgame: the login scene shows"), std::string::npos) << out;
     EXPECT_NE(out.find("zvgame: the battle scene is entered"), std::string::npos) << out;
     EXPECT_LT(out.find("zvgame: login scene written to"), out.find("start ConnectServer")) << out;
@@ -146,5 +126,63 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
     EXPECT_GT(greyShare(open), 0.9) << "the curtain has opened";
     EXPECT_LT(out.find("zvgame: the battle scene is entered"), out.find("battle_opened.png")) << out;
 }
+
+// Chinese text, typed past the field's 32 characters: the field keeps 32
+// and the login's 32-byte nickname ends before a character, not inside one.
+TEST(DesktopGame, AChineseNicknameTypedTooLongIsCutAtACharacter)
+{
+    zvtest::TempDir dir;
+    LocalAccountServer server(dir.file("accounts.db"));
+    const std::string typed = "坦克手" + std::string(40, 'x');
+    Program game;
+    ASSERT_TRUE(game.start(GuestArgs(dir, server.address(), typed), dir.file("game.log")));
+    const int status = game.wait(150);
+    server.stop();
+    ASSERT_EQ(status, 0) << game.output();
+    EXPECT_EQ(server.nicknames(), std::vector<std::string>{"坦克手" + std::string(23, 'x')});
+}
+
+} // namespace
+
+namespace {
+
+// The login scene on a 4:3 screen and on a 2400 x 1080 one (offscreen, so no
+// display cuts the window): the layout's background reaches both edges, no
+// bars of the clear colour beside it, and the title shows at the top middle.
+class LoginScreenShot : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LoginScreenShot, TheBackgroundFillsTheWindowAndTheTitleShows)
+{
+    const auto [width, height] = GetParam();
+    zvtest::TempDir dir;
+    const std::string shot = dir.file("login.png");
+    Program game;
+    ASSERT_TRUE(game.start({ZV_GAME_BIN, "--offscreen", "--size", std::to_string(width) + "x" + std::to_string(height),
+                            "--writable", dir.file("writable"), "--screenshot", shot, "--timeout", "60"},
+                           dir.file("game.log")));
+    ASSERT_EQ(game.wait(90), 0) << game.output();
+    zvengine::Image frame;
+    ASSERT_TRUE(frame.initPicture(shot));
+    ASSERT_EQ(frame.getWidth(), width);
+    ASSERT_EQ(frame.getHeight(), height);
+    const zvengine::Color4B background{28, 40, 30, 255};
+    auto near = [](zvengine::Color4B a, zvengine::Color4B b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    };
+    for (int x : {0, 2, width - 3, width - 1}) {
+        const zvengine::Color4B p = frame.pixelAt(x, height / 2);
+        EXPECT_TRUE(near(p, background)) << "x " << x << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+    }
+    // The title picture's band: far from the background colour.
+    int title = 0;
+    for (int x = width / 2 - 100; x < width / 2 + 100; x += 4)
+        title += !near(frame.pixelAt(x, height * 90 / 750), background);
+    EXPECT_GT(title, 25) << "the title is drawn at the top middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, LoginScreenShot, ::testing::Values(std::pair{1000, 750}, std::pair{2400, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "tests/support/zv_layout_names.h"
 #include "tools/uipack/zv_uipack.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -64,6 +66,31 @@ inline bool IsOfKind(zvengine::Node* node, zvengine::LayoutKind kind)
         return dynamic_cast<TextAtlas*>(node);
     }
     return false;
+}
+
+// The node's rectangle in its tree's top space.
+inline zvengine::Rect RectInTree(const zvengine::Node* node)
+{
+    const zvengine::Size s = node->getContentSize();
+    const zvengine::Vec2 a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+// Every scroll view (list views too) lies inside its parent, when the parent
+// has a size: its rows and its touch area stay within what it belongs to.
+inline void CheckScrollViewsInside(zvengine::Node* node, const std::string& file, std::vector<std::string>& problems)
+{
+    for (zvengine::Node* child : node->getChildren()) {
+        if (dynamic_cast<zvengine::ScrollView*>(child) && node->getContentSize().width > 0 &&
+            node->getContentSize().height > 0) {
+            const zvengine::Rect inner = RectInTree(child), outer = RectInTree(node);
+            if (inner.minX() < outer.minX() - 0.5f || inner.maxX() > outer.maxX() + 0.5f ||
+                inner.minY() < outer.minY() - 0.5f || inner.maxY() > outer.maxY() + 0.5f)
+                problems.push_back(file + ": the scroll view \"" + child->getName() + "\" reaches outside \"" +
+                                   node->getName() + "\"");
+        }
+        CheckScrollViewsInside(child, file, problems);
+    }
 }
 
 struct LayoutCheck {
@@ -120,6 +147,7 @@ inline LayoutCheck CheckLayouts(const std::string& sourceDir, const std::string&
                 continue;
             }
             ++out.loaded;
+            CheckScrollViewsInside(root, file, out.problems);
             if (!mine)
                 continue;
             for (const char* name : mine->names) {

@@ -68,7 +68,10 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
 
 void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    // One byte at a time: GCC misreads a range insert of four bytes into a
+    // vector that grows (-Wstringop-overflow).
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(tag[i]));
 }
 
 } // namespace

@@ -30,6 +30,14 @@ struct Pic {
 // not the frame or the picture stage, else the last number of the name
 // before its frame number ("effect8_{f}" gives 8).
 std::string FamilyNumber(const Pic& p);
+// A letter and a text ("S" + number), built so that GCC's optimiser does not
+// misread it (-Wrestrict on a literal plus a temporary).
+inline std::string Marked(char letter, const std::string& text)
+{
+    std::string out(1, letter);
+    out += text;
+    return out;
+}
 
 // Draws text as large as fits the box (w x h centred on cx, cy), wrapping at
 // blanks; nothing when even the smallest size does not fit.

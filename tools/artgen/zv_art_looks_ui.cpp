@@ -49,7 +49,7 @@ void Slot(Pic& p)
 {
     // Drawn over the item icon, so the centre stays clear.
     p.c.Frame(2, 2, p.w - 2, p.h - 2, 3, p.colour);
-    p.c.Text(5, 5, "S" + FamilyNumber(p), 1, p.colour);
+    p.c.Text(5, 5, Marked('S', FamilyNumber(p)), 1, p.colour);
 }
 
 void Quality(Pic& p)
@@ -59,7 +59,7 @@ void Quality(Pic& p)
     int q = p.item.var("q", 0);
     Boxed(p, kQuality[q >= 1 && q <= 5 ? q : 0]);
     if (q >= 1 && q <= 5)
-        p.c.Text(p.w - 12, p.h - 9, "Q" + std::to_string(q), 1, kWhite);
+        p.c.Text(p.w - 12, p.h - 9, Marked('Q', std::to_string(q)), 1, kWhite);
     else
         FitText(p.c, "?", p.w / 2, p.h / 2, p.w * 0.5f, p.h * 0.5f, kWhite);
 }

@@ -187,7 +187,7 @@ void Attachment(Pic& p)
     int level = std::max(1, p.item.frame);
     for (int i = 0; i < level && i < 5; ++i)
         p.c.Disc(w * 0.3f + float(i) * w * 0.2f, h * 0.92f, std::max(1.2f, w * 0.05f), kWhite);
-    FitText(p.c, "A" + FamilyNumber(p), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
+    FitText(p.c, Marked('A', FamilyNumber(p)), w / 2, h * 0.55f, w * 0.6f, h * 0.4f, kWhite);
 }
 
 void Bullet(Pic& p)
@@ -208,8 +208,9 @@ void Explosion(Pic& p)
     uint8_t alpha = uint8_t(a);
     p.c.Disc(cx, cy, r, {230, uint8_t(80 + 100 * (1 - t)), 30, alpha});
     p.c.Disc(cx, cy, r * 0.6f * (1 - t * 0.5f), {255, 240, 150, alpha});
-    p.c.Ring(cx, cy, r, 2, {255, 200, 80, uint8_t(a * 0.8f)});
-    p.c.Text(2, 2, FamilyNumber(p), p.w >= 48 ? 2 : 1, WithAlpha(p.colour, alpha));
+    // The kind shows in the colour of its rim, not as a figure: explosions
+    // play over the title and the battle, where numbers would read as text.
+    p.c.Ring(cx, cy, r, 3, WithAlpha(p.colour, uint8_t(a * 0.9f)));
 }
 
 void Effect(Pic& p)

@@ -7,18 +7,23 @@
 //          [--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM]
 //          [--offscreen] [--size WxH]
 //          [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]...
-//          [--until-battle] [--timeout SECONDS]
+//          [--until-battle] [--timeout SECONDS] [--debug-bridge]
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
 // account server of the server list at that address (the local account
-// server). --guest accepts the privacy terms, types the nickname and presses
-// the start button once the login scene shows; --screenshot writes the login
-// scene's frame first; --battle-shot writes the battle scene's frame that
-// many seconds after it is entered (the loading curtain opens over its first
-// 1.5 s); --until-battle ends the program (status 0) when the battle scene
-// is entered and every battle frame asked for is written, and --timeout
-// ends it with status 1 before.
+// server). --guest plays the guest login as a player once the login scene
+// shows, with clicks and typing put into SDL's event queue: accept the
+// privacy terms, click the nickname field, type the nickname, Enter, Start;
+// --screenshot writes the login scene's frame first (and ends the program
+// when there is nothing else to do); --battle-shot writes the battle scene's
+// frame that many seconds after it is entered (the loading curtain opens over
+// its first 1.5 s); --until-battle ends the program (status 0) when the
+// battle scene is entered and every battle frame asked for is written, and
+// --timeout ends it with status 1 before. Every dialog the game opens is
+// written as a line "zvgame: dialog NAME: TEXT". When the game ends itself
+// (content that does not load) the status is 1. --debug-bridge logs every
+// call of the Java side.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -38,18 +43,23 @@
 #include "engine/render/Image.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostServer.h"
 #include "sprites/tank/zvTank.h"
 #include "tests/support/zv_gl_leaks.h"
+#include "tools/game/zv_desktop_player.h"
 #include "tools/game/zv_desktop_shell.h"
 #include "tools/game/zv_game_battle.h"
+#include "ui/zvDialogBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace zvengine;
 
@@ -63,7 +73,7 @@ int Usage()
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
                          "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
-                         "[--until-battle] [--timeout SECONDS]\n");
+                         "[--until-battle] [--timeout SECONDS] [--debug-bridge]\n");
     return 2;
 }
 
@@ -87,19 +97,23 @@ void PointServersAt(const std::string& host, const std::string& port)
     store->SelectMainServer(store->m_server_no);
 }
 
-// The player's steps of a guest login on the running login scene.
-void GuestLogin(LoginMainScene* scene, const std::string& nickname)
+// Writes a line for every dialog that has come onto the running scene
+// since the last frame (tests and the terminal see what the player sees).
+void ReportDialogs(std::vector<RefPtr<zvDialogBox>>& seen)
 {
-    Widget* root = scene->GetRoot();
-    if (auto* box = FindByPathAs<CheckBox>(root, "//Node_yinsi/check"))
-        box->setSelected(true);
-    PlayerDataBase::m_settingdata.bPrivacyAccepted = 1;
-    if (Node* privacy = FindByPath(root, "//Node_yinsibox"))
-        privacy->setVisible(false);
-    if (auto* field = FindByPathAs<TextField>(root, "//inputname"))
-        if (field->getString().empty())
-            field->setString(nickname);
-    scene->enterWorldCallback(nullptr);
+    Scene* running = Director::Instance()->getRunningScene();
+    std::erase_if(seen, [](const RefPtr<zvDialogBox>& d) { return d->getParent() == nullptr; });
+    if (!running)
+        return;
+    for (Node* child : running->getChildren()) {
+        auto* dialog = dynamic_cast<zvDialogBox*>(child);
+        if (!dialog || std::find(seen.begin(), seen.end(), dialog) != seen.end())
+            continue;
+        seen.emplace_back(dialog);
+        std::printf("zvgame: dialog %s: %s\n", dialog->getName().c_str(),
+                    dialog->getText() ? dialog->getText()->getString().c_str() : "");
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -111,6 +125,7 @@ int main(int argc, char** argv)
     std::string writable, account, updateServer, packageServer, caFile, guest, screenshot;
     bool untilBattle = false;
     zvgame::BattleWatch battle;
+    bool debugBridge = false;
     double timeout = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -119,6 +134,8 @@ int main(int argc, char** argv)
             options.window.offscreen = true;
         } else if (a == "--until-battle") {
             untilBattle = true;
+        } else if (a == "--debug-bridge") {
+            debugBridge = true;
         } else if (a == "--content" && more) {
             content = argv[++i];
         } else if (a == "--writable" && more) {
@@ -196,7 +213,10 @@ int main(int argc, char** argv)
     widgets.tankView = ZVMakeTankView;
     ZVSetWidgetLinks(widgets);
 
-    DesktopJavaBridge bridge;
+    // The Java side's calls are logged only when asked for.
+    DesktopJavaBridge::Options bridgeOptions;
+    bridgeOptions.log = debugBridge ? stderr : nullptr;
+    DesktopJavaBridge bridge(bridgeOptions);
     JavaBridge::SetInstance(&bridge);
     ZVDeviceSDKCom::RegisterNatives();
     bridge.start();
@@ -221,6 +241,8 @@ int main(int argc, char** argv)
     double loginShown = -1;
     bool shot = screenshot.empty();
     bool loggedIn = guest.empty();
+    zvgame::GuestPlayer player(guest);
+    std::vector<RefPtr<zvDialogBox>> shownDialogs;
     int status = 0;
     for (double t = 0;; t += dt) {
         if (timeout > 0 && t > timeout) {
@@ -254,14 +276,19 @@ int main(int argc, char** argv)
                 break;
             }
             std::printf("zvgame: login scene written to %s\n", screenshot.c_str());
+            // A screenshot alone is the whole run.
+            if (guest.empty() && !untilBattle)
+                break;
         }
-        if (settled && shot && !loggedIn) {
-            loggedIn = true;
-            GuestLogin(login, guest);
-        }
+        if (settled && shot && !loggedIn)
+            loggedIn = player.step(app, login);
+        ReportDialogs(shownDialogs);
         if (untilBattle && battle.Done())
             break;
     }
+    // The game ended itself (content that does not load).
+    if (director->isEnded() && status == 0)
+        status = 1;
     app.close();
     director->purge();
     JavaBridge::SetInstance(nullptr);

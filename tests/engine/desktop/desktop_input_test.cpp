@@ -2,6 +2,7 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Director.h"
 #include "engine/desktop/DesktopInput.h"
+#include "engine/ui/TextField.h"
 #include "tests/engine/desktop/desktop_test_util.h"
 
 #include <SDL.h>
@@ -193,7 +194,69 @@ TEST_P(DesktopInputTest, ClosingTheWindowEndsTheLoop)
     EXPECT_TRUE(m_App.quitRequested());
 }
 
+void PushText(const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_P(DesktopInputTest, TypedTextAndEditingKeysReachTheAttachedFieldAndNoGameKeys)
+{
+    if (!openMode())
+        GTEST_SKIP() << "no display for a window";
+    TextField* field = TextField::create("name", "", 24);
+    ASSERT_TRUE(field);
+    field->setMaxLength(6);
+    m_pScene->addChild(field);
+    DesktopKeyboard& keyboard = *static_cast<DesktopKeyboard*>(InputMethod::Instance()->getBackend());
+    EXPECT_FALSE(keyboard.isTextInputOn()) << "no field: letters are game keys, no input method";
+
+    PushText("lost"); // nothing attached: no text
+    m_App.frame(1.0f / 60);
+    EXPECT_EQ(field->getString(), "");
+    ASSERT_TRUE(field->attachKeyboard());
+    EXPECT_TRUE(keyboard.isTextInputOn());
+    heard.clear();
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_w);
+    PushText("w");
+    PushKey(SDL_KEYUP, windowId(), SDLK_w);
+    PushText("坦克");
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_LEFT);
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_BACKSPACE);
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_BACKSPACE, true); // held: repeats edit too
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_END);
+    PushText("abcdefg");
+    m_App.frame(1.0f / 60);
+    EXPECT_EQ(field->getString(), "克abcde") << "the cap of 6 cuts at a character";
+    EXPECT_TRUE(heard.empty()) << "typing is no steering";
+
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_RETURN);
+    m_App.frame(1.0f / 60);
+    EXPECT_FALSE(field->isAttached());
+    EXPECT_FALSE(keyboard.isTextInputOn());
+    PushKey(SDL_KEYDOWN, windowId(), SDLK_w);
+    m_App.frame(1.0f / 60);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].what, "press 146");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DesktopInputTest, ::testing::Values(true, false), ModeName);
+
+TEST(DesktopWindowSize, AWindowIsCutToTheUsableAreaOfItsDisplay)
+{
+    struct Case {
+        Size wanted, usable, fitted;
+    };
+    const Case cases[] = {
+        {{1334, 750}, {1000, 750}, {1000, 750}}, {{1334, 750}, {2400, 1080}, {1334, 750}},
+        {{1334, 750}, {1280, 720}, {1280, 720}}, {{2400, 1080}, {1920, 1040}, {1920, 1040}},
+        {{1334, 750}, {0, 0}, {1334, 750}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitWindowToDisplay(c.wanted, c.usable), c.fitted) << c.usable.width << " x " << c.usable.height;
+}
 
 TEST(DesktopKeys, LettersMapToTheEngineKeyCodes)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -164,6 +166,52 @@ TEST_F(ListViewTest, CloningAViewCopiesWhatIsInItsInnerContainer)
     EXPECT_NE(listCopy->getItem(2), m_pList->getItem(2));
     EXPECT_EQ(listCopy->getItemsMargin(), 4);
     EXPECT_EQ(listCopy->getItem(1)->getPosition(), m_pList->getItem(1)->getPosition());
+}
+
+} // namespace
+
+namespace {
+
+using namespace zvengine;
+
+Rect WorldRect(const Node* node)
+{
+    const Size s = node->getContentSize();
+    const Vec2 lo = node->convertToWorldSpace({0, 0}), hi = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(lo.x, hi.x), std::min(lo.y, hi.y)}, {std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)}};
+}
+
+// Rows of any anchor stand inside a list that is itself placed by its
+// middle and scaled: from its top down, the margin apart, the padding in.
+TEST_F(ListViewTest, RowsStandInsideAListPlacedByItsMiddleAndScaled)
+{
+    ListView* list = ListView::create();
+    ASSERT_TRUE(list);
+    list->setAnchorPoint({0.5f, 0.5f});
+    list->setContentSize({300, 200});
+    list->setPosition({400, 300});
+    list->setScale(0.5f);
+    list->setItemsMargin(6);
+    list->setPadding({10, 8, 10, 8});
+    m_pRoot->addChild(list);
+    const Vec2 anchors[] = {{0, 0}, {0.5f, 0.5f}, {1, 1}, {0.25f, 0.75f}};
+    for (Vec2 a : anchors) {
+        Widget* row = Widget::create();
+        row->setContentSize({200, 40});
+        row->setAnchorPoint(a);
+        list->pushBackItem(row);
+    }
+    // The list covers (325, 250) - (475, 350) on the screen.
+    const Rect view = WorldRect(list);
+    EXPECT_NEAR(view.minX(), 325, 0.01f);
+    EXPECT_NEAR(view.maxY(), 350, 0.01f);
+    for (size_t i = 0; i < list->getItemCount(); ++i) {
+        const Rect row = WorldRect(list->getItem(i));
+        EXPECT_NEAR(row.minX(), 325 + 10 * 0.5f, 0.01f) << i;
+        EXPECT_NEAR(row.maxY(), 350 - (8 + 46 * float(i)) * 0.5f, 0.01f) << i;
+        EXPECT_NEAR(row.size.height, 20, 0.01f) << i;
+        EXPECT_TRUE(row.minY() >= view.minY() && row.maxY() <= view.maxY()) << i;
+    }
 }
 
 } // namespace

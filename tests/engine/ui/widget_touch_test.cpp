@@ -301,3 +301,64 @@ TEST_F(WidgetTouchTest, AScrollViewClipsItsContentAndADragOnAButtonScrollsInstea
 }
 
 } // namespace
+
+// The platform's keyboard as the field opens and closes it.
+class KeyboardRecorder : public KeyboardBackend {
+public:
+    void showKeyboard() override { calls.push_back("show"); }
+    void hideKeyboard() override { calls.push_back("hide"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(WidgetTouchTest, TypingGoesInAtTheCursorAndTheCapCutsAtACharacterBoundary)
+{
+    auto* field = find<TextField>("Image_Panel/inputname");
+    InputMethod* keyboard = InputMethod::Instance();
+    KeyboardRecorder platform;
+    keyboard->setBackend(&platform);
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"hide"}) << "no field: the keyboard starts closed";
+    EXPECT_EQ(keyboard->keyboardRect().size, Size{}) << "a desktop keyboard takes no room";
+
+    tap(centreOf(field));
+    ASSERT_TRUE(field->isAttached());
+    EXPECT_TRUE(field->getCursorNode()->isVisible());
+    keyboard->insertText("坦克ab");
+    keyboard->moveCursor(-2);
+    EXPECT_EQ(field->getCursorPosition(), 2u);
+    keyboard->insertText("X");
+    EXPECT_EQ(field->getString(), "坦克Xab");
+    keyboard->deleteBackward();
+    keyboard->deleteBackward();
+    EXPECT_EQ(field->getString(), "坦ab") << "a whole character goes, never a byte of it";
+    keyboard->moveCursorToStart();
+    keyboard->deleteForward();
+    EXPECT_EQ(field->getString(), "ab");
+    keyboard->moveCursor(-5);
+    EXPECT_EQ(field->getCursorPosition(), 0u);
+    keyboard->moveCursor(9);
+    EXPECT_EQ(field->getCursorPosition(), 2u);
+
+    // The cursor stands after the text before it: further right as it moves.
+    const float atEnd = field->getCursorNode()->getPositionX();
+    keyboard->moveCursorToStart();
+    const float atStart = field->getCursorNode()->getPositionX();
+    EXPECT_LT(atStart, atEnd);
+    EXPECT_NEAR(atEnd - atStart, field->getLabel()->getContentSize().width, 1.0f);
+
+    // The cap of 8 characters takes six more of the eight typed, cut after
+    // whole characters (three bytes each), wherever the cursor is.
+    keyboard->moveCursorToEnd();
+    keyboard->insertText("一二三四五六七八");
+    EXPECT_EQ(field->getString(), "ab一二三四五六");
+    EXPECT_EQ(field->getStringLength(), 8u);
+    keyboard->insertText("z");
+    EXPECT_EQ(field->getString(), "ab一二三四五六") << "a full field takes nothing";
+    keyboard->insertText("\x01\x1b");
+    EXPECT_EQ(field->getStringLength(), 8u);
+
+    keyboard->insertText("\n");
+    EXPECT_FALSE(field->isAttached());
+    EXPECT_FALSE(field->getCursorNode()->isVisible());
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"hide", "show", "hide"}));
+    keyboard->setBackend(nullptr);
+}
