@@ -6,6 +6,7 @@
 #include "foundation/zv_geometry.h"
 #include "foundation/zv_types.h"
 #include "sim/world/zv_sim_types.h"
+#include "sprites/ZVLatticeLink.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,7 @@ class ZVEventObject;
 // and footprint tests of movement, camera, bullets and collision events.
 // The host's map decides; this only mirrors it. Every tile write stays on
 // the map: cells outside it are skipped.
-class BattleLatticeMap {
+class BattleLatticeMap : public ZVLatticeLink {
 public:
     static float grd_with;
     static float grd_heigh;
@@ -84,7 +85,7 @@ public:
 
     // Footprint tests.
     bool check_collision_tank(const ZVPoint& cell, const BattleTank& t) const;
-    bool check_collision_building(ZVPoint cell, const ZVBtObject& b) const;
+    bool check_collision_building(ZVPoint cell, const ZVBtObject& b) const override;
     bool check_collision_tank(int dx, int dy, const BattleTank& mover, const BattleTank& other) const;
     bool check_collision_building(int dx, int dy, const BattleTank& mover, const ZVBtObject& b) const;
     // The step (dx, dy) of footprint a (ax, ay, aw x ah) enters footprint b.
@@ -99,10 +100,19 @@ public:
     void RemoveAllTankTrrigleBtObject(ZVBtObject* b);
     // Files a tank or building view (items apart by kind) and puts it on the
     // tile map at its footprint centre.
-    void add_tank(BattleTank* tank);
-    void add_building(ZVBtObject* building);
+    void add_tank(BattleTank* tank) override;
+    void add_building(ZVBtObject* building) override;
     // The footprint centre of a w x h object whose top-left cell is (x, y).
     zvengine::Vec2 FootprintCentre(int x, int y, int w, int h) const;
+
+    // What the tank and building views read of the map and the battlefield.
+    zvengine::Node* GetTileMapNode() const override { return pTiledMap.get(); }
+    zvengine::TileLayer* GetGroundLayerNode() const override { return pGroundLayer.get(); }
+    int GetLatticeWidth() const override { return nWidth; }
+    const Table_MapInfo* GetMapRow() const override { return pMapRow; }
+    bool HasBattleView() const override;
+    int GetViewerTeam() const override;
+    bool IsTankInTrees(const BattleTank& tank) const override;
 
     // Ground-layer writes that stay on the map.
     void SetGroundTile(int x, int y, uint32_t gid);

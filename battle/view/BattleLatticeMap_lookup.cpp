@@ -272,7 +272,27 @@ void BattleLatticeMap::add_tank(BattleTank* tank)
     vecTanks.emplace_back(tank);
     if (pTiledMap && !tank->getParent())
         pTiledMap->addChild(tank, kTankZ);
-    tank->setPosition(FootprintCentre(tank->GetGridX(), tank->GetGridY(), tank->GetGridWidth(), tank->GetGridHeight()));
+    // An escort stands in its host's coordinates; its host places it.
+    if (tank->getParent() == pTiledMap.get())
+        tank->setPosition(
+            FootprintCentre(tank->GetGridX(), tank->GetGridY(), tank->GetGridWidth(), tank->GetGridHeight()));
+}
+
+bool BattleLatticeMap::HasBattleView() const
+{
+    return pBattleFeild != nullptr;
+}
+
+int BattleLatticeMap::GetViewerTeam() const
+{
+    return pBattleFeild ? pBattleFeild->nMyTeam : 0;
+}
+
+bool BattleLatticeMap::IsTankInTrees(const BattleTank&) const
+{
+    // The tree test belongs to the movement code; until it lands no tank
+    // counts as hidden in trees.
+    return false;
 }
 
 void BattleLatticeMap::add_building(ZVBtObject* building)

@@ -2,6 +2,7 @@
 
 #include "data/BuildingTableManager.h"
 #include "sim/world/ZVMapRecords.h"
+#include "sprites/ZVLatticeLink.h"
 
 ZVBtObject* ZVBtObject::create()
 {
@@ -10,8 +11,12 @@ ZVBtObject* ZVBtObject::create()
 
 ZVBtObject::~ZVBtObject() = default;
 
-bool ZVBtObject::init_data(const Table_Building* row, const ZVBuildingPk& rec, int mapWidth)
+bool ZVBtObject::init_data(ZVLatticeLink* map, const Table_Building* row, const ZVBuildingPk& rec)
 {
+    if (!map || !row)
+        return false;
+    const int mapWidth = map->GetLatticeWidth();
+    pLatticeMap = map;
     pBuildingRow = row;
     nObjectId = rec.nClientObjId;
     nTeam = rec.nTeam;
@@ -19,6 +24,7 @@ bool ZVBtObject::init_data(const Table_Building* row, const ZVBuildingPk& rec, i
         nCellX = rec.nCellIndex % mapWidth;
         nCellY = rec.nCellIndex / mapWidth;
     }
+    map->add_building(this);
     return true;
 }
 
@@ -49,6 +55,11 @@ void ZVBtObject::StopShield()
 bool ZVBtObject::IsHaveShield() const
 {
     return getChildByTag(kShieldTag) != nullptr;
+}
+
+void ZVBtObject::SetAnimAction(bool on)
+{
+    bAnimState = on;
 }
 
 void ZVBtObject::Release()

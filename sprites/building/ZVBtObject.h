@@ -6,6 +6,7 @@
 
 struct Table_Building;
 struct ZVBuildingPk;
+class ZVLatticeLink;
 
 // The client view of one object of the host's map (building, base, door,
 // plate, pick-up item), as far as the lattice map uses it: its row, object
@@ -18,8 +19,9 @@ public:
     static ZVBtObject* create();
     const char* kindName() const override { return "ZVBtObject"; }
 
-    // Takes row, object id, team and cell (cell index split by mapWidth).
-    bool init_data(const Table_Building* row, const ZVBuildingPk& rec, int mapWidth);
+    // Takes row, object id, team and cell and files the view on the map;
+    // false (and nothing filed) without a map or row.
+    virtual bool init_data(ZVLatticeLink* map, const Table_Building* row, const ZVBuildingPk& rec);
 
     // Footprint in cells; 0 without a row.
     int GetGridWidth() const;
@@ -28,12 +30,16 @@ public:
     void SetShield();
     void StopShield();
     bool IsHaveShield() const;
+    // The row's animated parts run or stand still.
+    void SetAnimAction(bool on);
     virtual void Release();
 
     const Table_Building* pBuildingRow = nullptr;
+    ZVLatticeLink* pLatticeMap = nullptr;
     int32_t nObjectId = 0;
     int32_t nTeam = 0;
     int32_t nCellX = 0, nCellY = 0;
+    bool bAnimState = true;
 
 protected:
     ~ZVBtObject() override;
