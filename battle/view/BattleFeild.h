@@ -22,7 +22,7 @@ class ZVBtObject;
 class zvAimRangeGrid;
 class zvBullet;
 class zvEffectFlashRing;
-class zvPlPath;
+struct zvPlPath;
 class zvSpwanPointGrid;
 class zvTag;
 
