@@ -91,7 +91,7 @@ ZVBtObject* BattleFeild::create_building(ZVBuildingPk& rec)
     if (!view || !view->init_data(&latticeMap, row, rec))
         return nullptr;
     if (row->m_nKind == BattleLatticeMap::kTriggerBuildingKind)
-        latticeMap.PaintFootprint(x, y, row->m_nWidth, row->m_nHeight, kTileTriggerFootprint);
+        latticeMap.PaintFootprint(x, y, row->m_nWidth, row->m_nHeight, btgrd_trigger_area);
     return view;
 }
 

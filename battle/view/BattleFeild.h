@@ -50,7 +50,6 @@ public:
     static constexpr int kSpawnTagZ = 10;
     static constexpr int kEffectZ = 9;
     static constexpr int kCopterZ = 7;
-    static constexpr int kTileTriggerFootprint = 183;
     static constexpr int kAdoptedHint = 281;
     static constexpr float kShowDelay = 0.5f;
     static constexpr float kInputPause = 0.4f;
