@@ -5,28 +5,54 @@
 #include "engine/core/Node.h"
 #include "foundation/zv_types.h"
 #include "sim/world/zv_sim_types.h"
+#include "sprites/bullet/ZVBulletFieldLink.h"
 
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <vector>
 
 struct Table_MapInfo;
 struct ZVBuildingPk;
+struct ZVBulletBasePk;
+struct ZVPlayerTankBasePk;
+struct ZVTankBasePk;
 class ZVBattleBaseManagerLink;
 class ZVBtObject;
+class zvAimRangeGrid;
+class zvBullet;
+class zvEffectFlashRing;
+struct zvPlPath;
+class zvSpwanPointGrid;
+class zvTag;
+
+// The held input axes of the battle: x -1 left / +1 right, y +1 up / -1
+// down, z +1 first fire / -1 second fire, and when they were written.
+struct ZVAccInput {
+    double x = 0, y = 0, z = 0, timestamp = 0;
+};
 
 // The battlefield view: one node under the battle scene's "BattlePlane"
 // that mirrors the battle host's world for one map at a time. The scene
 // creates it on the first world snapshot and keeps it for its whole life;
 // the snapshot reader writes the snapshot members and then sets the map up
 // through `init_map`. It holds the lattice map (the shown map's tiles and
-// views) by value.
-class BattleFeild : public zvengine::Node, public ZVBattleFeildViewLink {
+// views) by value, creates, finds and removes the tank, building, bullet
+// and map-event views from the host's records, and never decides anything.
+class BattleFeild : public zvengine::Node, public ZVBattleFeildViewLink, public ZVBulletFieldLink {
 public:
     // This device hosts the battle: battle requests go to the in-process
     // host, else through the battle client's socket.
     static bool bLocalHost;
     // Phase 0..7 of the animated water tiles, advanced by the lattice map.
     static int stc_map_anim_idx;
+
+    static constexpr int kSpawnTagZ = 10;
+    static constexpr int kEffectZ = 9;
+    static constexpr int kCopterZ = 7;
+    static constexpr int kAdoptedHint = 281;
+    static constexpr float kShowDelay = 0.5f;
+    static constexpr float kInputPause = 0.4f;
 
     static BattleFeild* create();
     const char* kindName() const override { return "BattleFeild"; }
@@ -36,30 +62,77 @@ public:
     virtual void init_map(int mapId, bt_map_levelhard hard, const uint8_t* ground, const uint8_t* upper, int width,
                           int height);
     void resetting_map(int mapId, const uint8_t* ground, const uint8_t* upper, int length);
+
+    // Tank views; null for a record of another map, a missing row or an
+    // escort without its host. An id already shown gives that view as is.
+    BattleTank* create_tank(ZVPlayerTankBasePk& rec, tank_spwan_type spawn);
+    BattleTank* create_tank(ZVTankBasePk& rec, tank_spwan_type spawn);
     // Null for a record of another map, an unknown building id, and id 88
     // (a ground tile, not a view).
     ZVBtObject* create_building(ZVBuildingPk& rec);
     void create_eventobj(int x, int y, obj_map_event kind);
+    // Bullet views; null for another map or a first step that fails.
+    zvBullet* CreateBullet(ZVBulletBasePk& rec, float delay) override;
+    // The first bullet view of that id on the map's tile map ends on its
+    // next step (with its impact when explode is set).
+    static void RemoveBullet(BattleLatticeMap* map, int id, bool explode);
+    static zvBullet* FindBullet(BattleLatticeMap* map, int id);
+
+    BattleTank* find_tank(int battleId) override { return latticeMap.find_tank(battleId); }
+    int GetMyTeam() const override;
+    ZVBtObject* find_bt_object(int objectId) { return latticeMap.find_bt_object(objectId); }
+    void find_bttank_byhostid(int hostId, std::vector<BattleTank*>& out);
+    int get_buildingcount(int team, int buildingId) { return latticeMap.get_building_count(team, buildingId); }
+
+    // A tank handed over to the AI under a player's name.
+    void DoTankAdapter(int id, int team, const char* name);
+    // Names in the other side's colour, seen from the control tank.
+    void check_team_name();
+    void update_showheadicon();
+    void startFlashEffect(zvengine::Node* node);
+    void stopFlashEffect();
+    // The distance factor 0..1 of a map sound at a cell.
+    static float GetVlomeByDstn(int x, int y);
+    // End of a tank's appearing delay.
+    void OnTankShow(zvengine::Node* node, BattleTank* tank);
+
+    // Steps of the movement, camera and spawn-selection code, which fill
+    // them in.
+    void UpdateSceneScale();
+    void UpdateTrainRoomPos(BattleTank* tank);
+    void SelectSpawnTag(int x, int y);
+    void openSelectTransPoint();
 
     // The held-input repeat, every frame from the scene.
     void update_s(float dt);
     // Once a second from the scene: the lattice map's step.
     void update1sec(float dt);
     // Teardown before a new map, a restart or the scene's exit: the map and
-    // its views go, the snapshot members go back to their defaults.
+    // its views go, the members go back to their defaults.
     void Release();
 
     // ZVBattleFeildViewLink
     const Table_MapInfo* GetMapRow() const override { return latticeMap.pMapRow; }
     bt_map_levelhard GetLevelHard() const override { return bt_map_levelhard(nLevelHard); }
     bool find_tank(int battleId) const override;
-    const Table_TankData* GetControlTankRow() const override { return nullptr; }
+    const Table_TankData* GetControlTankRow() const override;
     void check_fire(int value, bool cooling) override;
     void CreateStayTankSpawnPoint(int x, int y) override;
     void SetTagVisible(bool visible) override;
 
     // The own tank is appearing or being destroyed.
     bool bControlBusy = false;
+    BattleLatticeMap latticeMap;
+    zvengine::RefPtr<BattleTank> pControlTank;
+    zvengine::RefPtr<zvTag> pSpawnTag;
+    // Selected spawn point's index; the extra aim distance while aiming.
+    int32_t nSelectStep = 0;
+    zvengine::RefPtr<zvengine::Node> pSelectSpawn;
+    zvengine::RefPtr<zvSpwanPointGrid> pStaySpawnPoint;
+    zvengine::RefPtr<zvAimRangeGrid> pAimRangeGrid;
+    // Weapon being charged; -1 none.
+    int32_t nStayCastIdx = -1;
+    ZVAccInput accInput;
     // Time until held input is fed again.
     float fInputDelay = 0;
     // Row of the current map, not owned; null before a map is set up.
@@ -69,7 +142,14 @@ public:
     int32_t nBattleFeildType = 1;
     int32_t nMyTeam = 0;
     int32_t nLevelHard = bt_map_levelhard_normal;
-    BattleLatticeMap latticeMap;
+    // Earliest ms ticks of the next start and flame sounds.
+    uint64_t nAudioStartCD = 0;
+    uint64_t nMagmaFlameAudioCD = 0;
+    zvengine::RefPtr<zvEffectFlashRing> pFlashEffect;
+    // Keep-side prompt markers on the map (not retained: the map owns them).
+    std::list<zvengine::Node*> listKeepSidePrompt;
+    int32_t nCameraPathStep = 0;
+    zvPlPath* pCameraPath = nullptr;
 
     // Wired by the battle scene: its base panel, and its touch controls'
     // switch.
@@ -78,4 +158,12 @@ public:
 
 protected:
     ~BattleFeild() override;
+
+private:
+    // The ground layer's position of a cell (its lower-left corner).
+    zvengine::Vec2 CellPosition(int x, int y) const;
+    void AppearEffect(const zvengine::Vec2& at, float fadeSeconds);
+    void HelicopterDrop(int x, int y);
+    // The tank comes out of a kind-3 building whose top-left cell it is on.
+    void CheckSpawnBuilding(BattleTank* tank, int x, int y);
 };

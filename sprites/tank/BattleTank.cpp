@@ -419,6 +419,7 @@ void BattleTank::SetTeamNameColor(int kind)
 {
     if (!m_pNickName || kind > 1)
         return;
+    m_nTeamNameColor = kind;
     if (kind == 1)
         m_pNickName->setColor(Color3B{255, 0, 0});
     else

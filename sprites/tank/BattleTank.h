@@ -74,6 +74,8 @@ public:
     const char* GetNickName();
     void SetTeamId(int team);
     void SetTeamNameColor(int kind);
+    // The last kind the name was coloured with: 0 own side, 1 enemy.
+    int GetTeamNameColor() const { return m_nTeamNameColor; }
     void SetLevel(int level, bool withEffect);
     void LevelUpEffect();
     void SetHide(bool hide, bool atOnce);
@@ -151,6 +153,7 @@ protected:
     ~BattleTank() override;
 
 private:
+    int m_nTeamNameColor = 0;
     bool findRow(int tankDataId);
     void placeTeamTag();
     void addHeadIcon();

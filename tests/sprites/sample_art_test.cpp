@@ -2,6 +2,7 @@
 // for is in the placeholder art: views of every tank row at every picture
 // stage, their fire, every attachment level and every infantry posture.
 #include "data/TerrainTableManager.h"
+#include "data/WeaponTableManager.h"
 #include "data/ZVGameDataLoader.h"
 #include "engine/core/Actions.h"
 #include "engine/render/Animation.h"
@@ -12,6 +13,7 @@
 #include "sprites_test_util.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 using namespace zvengine;
@@ -218,6 +220,38 @@ TEST_F(SampleArtTest, BuildingRowsAndSignsFindTheirFrames)
     for (const auto& [level, row] : LevelUpTableManager::GetInstance()->GetDataMap())
         EXPECT_TRUE(FrameCache::Instance()->hasFrame(ZVFrameName("lvstar%d.png", level))) << level;
     EXPECT_TRUE(FrameCache::Instance()->hasFrame("tag_go.png"));
+}
+
+// The bullet views of the sample weapons: the still of every type that
+// shows one, all nine frames of the animated ones, the planes of the air
+// strikes and the aim grid's pieces.
+TEST_F(SampleArtTest, SampleWeaponBulletsFindTheirFrames)
+{
+    auto has = [](const std::string& name) { return FrameCache::Instance()->getFrame(name) != nullptr; };
+    const std::set<int> noLook = {0, 2, 5, 12, 26, 29, 62, 63, 67};
+    const std::set<int> animated = {4, 7, 8, 10, 11, 17, 18, 20, 22, 23, 24, 25, 27, 37, 39, 41, 44, 46, 56};
+    const std::map<int, int> planes = {{28, 21}, {30, 22}, {42, 30}, {48, 46}, {51, 46}, {57, 60}};
+    int rows = 0;
+    for (const auto& [id, row] : WeaponTableManager::GetInstance()->GetDataMap()) {
+        const int t = row->m_nKind;
+        ++rows;
+        if (noLook.count(t))
+            continue;
+        if (animated.count(t)) {
+            for (int f = 1; f <= 9; ++f) {
+                EXPECT_TRUE(has("bullet" + std::to_string(t) + "_" + std::to_string(f) + ".png")) << id << " " << f;
+            }
+        } else {
+            EXPECT_TRUE(has("bullet" + std::to_string(t) + "_1.png")) << "weapon " << id;
+        }
+        if (auto plane = planes.find(t); plane != planes.end()) {
+            EXPECT_TRUE(has("body" + std::to_string(plane->second) + "_1a1.png")) << "weapon " << id;
+        }
+    }
+    EXPECT_GT(rows, 0);
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_TRUE(has("effect18_" + std::to_string(f) + ".png")) << f;
+    }
 }
 
 } // namespace
