@@ -4,6 +4,7 @@
 #include "data/MapInfoTableManager.h"
 #include "sim/world/ZVMapRecords.h"
 #include "sprites/building/ZVBtObject.h"
+#include "sprites/tank/BattleTank.h"
 
 #include <cstdio>
 
@@ -79,6 +80,8 @@ void BattleFeild::update1sec(float dt)
 void BattleFeild::Release()
 {
     latticeMap.Release();
+    pControlTank.reset();
+    pCameraPath = nullptr;
     bControlBusy = false;
     fInputDelay = 0;
     pMapInfo = nullptr;

@@ -11,6 +11,16 @@
 
 struct Table_MapInfo;
 struct ZVBuildingPk;
+struct ZVBuildingDestroyPk;
+struct ZVBuildingMovePk;
+struct ZVBuildingOccupyPk;
+struct ZVBulletBasePk;
+struct ZVCollisionEventPk;
+struct ZVPlayerTankBasePk;
+struct ZVTankBasePk;
+struct zvPlPath;
+class BattleTank;
+class zvBullet;
 class ZVBattleBaseManagerLink;
 class ZVBtObject;
 
@@ -41,6 +51,34 @@ public:
     ZVBtObject* create_building(ZVBuildingPk& rec);
     void create_eventobj(int x, int y, obj_map_event kind);
 
+    // The object operations of the battle's records. Stand-in bodies
+    // (BattleFeild_seams.cpp) note each call until the real ones land; the
+    // tank and building ones keep the lattice map's lists as the host's.
+    BattleTank* create_tank(ZVPlayerTankBasePk& rec, tank_spwan_type spawn);
+    BattleTank* create_tank(ZVTankBasePk& rec, tank_spwan_type spawn);
+    void destroy_tank(int battleId, int x, int y, bt_tank_destroy_type kind, bool quiet, bt_infantry_deathtype death);
+    BattleTank* GetControlTank() const { return pControlTank.get(); }
+    void SetControlTank(BattleTank* tank);
+    void SetControlTankWeanponCD(int remaining[6], int total[6]);
+    bool DoTankVecMove(BattleTank* tank);
+    void stopTankMove(BattleTank* tank);
+    void DoTankLockMove(BattleTank* tank);
+    zvBullet* CreateBullet(ZVBulletBasePk& rec, float delay);
+    void RemoveBullet(BattleLatticeMap* map, int bulletId, bool explode);
+    zvBullet* FindBullet(BattleLatticeMap* map, int bulletId);
+    void DoCollisionEvent(ZVCollisionEventPk& rec);
+    void DoTankExprode(int battleId);
+    void DoTankAdapter(int battleId, int team, const char* name);
+    void DoBuildingDestroy(ZVBuildingDestroyPk& rec);
+    void DoBuildingOccupy(ZVBuildingOccupyPk& rec);
+    void DoBuildingMove(ZVBuildingMovePk& rec);
+    void check_team_name();
+    void create_flame(int x, int y);
+    void setCameraForPath(zvPlPath* path);
+    void setCameraGridPos(int x, int y);
+    void SelectNextSpawnTag(int step);
+    static float GetVlomeByDstn(int x, int y);
+
     // The held-input repeat, every frame from the scene.
     void update_s(float dt);
     // Once a second from the scene: the lattice map's step.
@@ -70,6 +108,10 @@ public:
     int32_t nMyTeam = 0;
     int32_t nLevelHard = bt_map_levelhard_normal;
     BattleLatticeMap latticeMap;
+    // The tank view the player controls; null while none.
+    zvengine::RefPtr<BattleTank> pControlTank;
+    // The camera path being flown; null when none.
+    zvPlPath* pCameraPath = nullptr;
 
     // Wired by the battle scene: its base panel, and its touch controls'
     // switch.

@@ -30,7 +30,13 @@ public:
     bool IsHaveShield() const;
     virtual void Release();
 
+    // The base's upgrade marks from its other-data bits; a stand-in
+    // (ZVBtObject_seams.cpp) until the full building view lands.
+    void UpdateBaseView();
+
     const Table_Building* pBuildingRow = nullptr;
+    // Other-data bits of the host's record (base upgrade k is bit k - 1).
+    uint64_t nOtherData = 0;
     int32_t nObjectId = 0;
     int32_t nTeam = 0;
     int32_t nCellX = 0, nCellY = 0;
