@@ -23,6 +23,8 @@ BattleTank* FileTank(BattleLatticeMap& map, const ZVPlayerTankBasePk& rec)
 {
     if (rec.base.nMapId != map.GetMapId())
         return nullptr;
+    if (BattleTank* known = map.find_tank(rec.base.nBattleId))
+        return known;
     const Table_TankData* row = TankDataTableManager::GetInstance()->GetDataById(rec.base.nTankDataId);
     if (!row)
         return nullptr;
