@@ -168,6 +168,8 @@ public:
     void battle_playbgm(ZuvaPacket* pk);
     // The view has its lattice map with its owner and tile map.
     bool IsViewReady() const;
+    // Batches whose rest was dropped at a record outside the format.
+    int GetDroppedBatches() const { return nDroppedBatches; }
 
     // What the records ask of the HUD, the chat lines, the city overlay and
     // the music; stand-in bodies (BattleFeildScene_seams.cpp) until those
@@ -279,6 +281,7 @@ private:
     int32_t nCurMissionId = 0;
     // A handler found its record outside the format: the batch ends.
     bool m_bBatchStop = false;
+    int nDroppedBatches = 0;
     int32_t nGameOverResult = 0;
     zvengine::RefPtr<zvengine::Action> pGoBackBaseAction;
 

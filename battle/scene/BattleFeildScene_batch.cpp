@@ -138,20 +138,25 @@ void BattleFeildScene::battle_action(ZuvaPacket* pk)
         // Taken unsigned, so negative codes end the packet too.
         if (uint8_t(code) >= uint8_t(battle_action_END)) {
             std::printf("error! action batch: code %d ends it\n", code);
+            ++nDroppedBatches;
             return;
         }
         const uint32_t at = pk->get_read_pos();
         const long length = ZVGetActionRecordLength(code, body->data() + at, pk->remaining());
         if (length < 0 || uint32_t(length) > pk->remaining()) {
             std::printf("error! action batch: the record of code %d is cut short or out of range; dropped\n", code);
+            ++nDroppedBatches;
             return;
         }
         (this->*kHandlers[code].handler)(pk);
-        if (m_bBatchStop)
+        if (m_bBatchStop) {
+            ++nDroppedBatches;
             return;
+        }
         if (pk->get_read_pos() != at + uint32_t(length)) {
             std::printf("error! action batch: code %d read %u of %ld bytes; dropped\n", code,
                         pk->get_read_pos() - at, length);
+            ++nDroppedBatches;
             return;
         }
     }

@@ -86,6 +86,7 @@ TEST_F(BatchTest, EveryCodeConsumesExactlyItsRecord)
     all.ActiveIndex(kRecordsMap, 99);
     Feed(all);
     EXPECT_EQ(Marker(), 99);
+    EXPECT_EQ(scene->GetDroppedBatches(), 0);
     EXPECT_NE(tank(50), nullptr);
     EXPECT_NE(tank(51), nullptr);
 }
@@ -109,12 +110,14 @@ TEST_F(BatchTest, BrokenRecordsEndTheBatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int dropped = scene->GetDroppedBatches();
         Batch b;
         b.ActiveIndex(kRecordsMap, 5);
         c.broken(b);
         b.ActiveIndex(kRecordsMap, 6);
         Feed(b);
         EXPECT_EQ(Marker(), 5);
+        EXPECT_EQ(scene->GetDroppedBatches(), dropped + 1);
     }
 
     // Every cut of a record mixing every code: applied up to the cut, never
