@@ -178,6 +178,15 @@ TEST_F(BatchTest, TheOwnTankTakesTheControlsAndTheInfoBar)
     EXPECT_EQ(Calls("BattleFeild::SetControlTankWeanponCD 100 "), 1);
     EXPECT_TRUE(Called("BattleFeildScene::EnterCityScene 0 0"));
 
+    // A tank the view cannot make (no tank row) leaves the controls alone.
+    ZVSeamCalls().clear();
+    Batch unknown;
+    unknown.CreatePlayer(kGuid, zvbattlerecords::PlayerRecord(kGuid, 22, kRecordsMap, 9999, 9, 9));
+    Feed(unknown);
+    EXPECT_EQ(view()->GetControlTank()->GetBattleId(), 21);
+    EXPECT_EQ(Calls("BattleTankInfoBar::"), 0);
+    EXPECT_EQ(Calls("BattleFeild::SetControlTank"), 0);
+
     // A kind-2 create for a known battle id makes no second view.
     const int before = view()->latticeMap.get_tank_count();
     Batch again;
