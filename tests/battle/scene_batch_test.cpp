@@ -135,6 +135,28 @@ TEST_F(BatchTest, BrokenRecordsEndTheBatch)
     scene->battle_action(nullptr);
 }
 
+// Another phone's bytes: random batches (valid codes, random records) never
+// read past their end or crash the scene.
+TEST_F(BatchTest, RandomBatchesNeverCrashTheScene)
+{
+    std::srand(42);
+    for (int n = 0; n < 300; ++n) {
+        Batch b;
+        const int records = 1 + std::rand() % 6;
+        for (int r = 0; r < records; ++r) {
+            b.code(std::rand() % battle_action_END);
+            const int bytes = std::rand() % 80;
+            for (int i = 0; i < bytes; ++i) {
+                // Mostly small values, so ids, sizes and flags hit real cases.
+                const int v = std::rand() % 4 == 0 ? std::rand() % 256 : std::rand() % 16;
+                b.c8(int8_t(v));
+            }
+        }
+        Feed(b);
+    }
+    EXPECT_TRUE(scene->IsViewReady());
+}
+
 // Batches before the first snapshot are read and dropped record by record.
 TEST_F(BattleRecordsTest, BatchesBeforeTheViewIsReadyAreDropped)
 {
