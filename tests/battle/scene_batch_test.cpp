@@ -7,7 +7,10 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/platform/UserDefaults.h"
 #include "engine/ui/Text.h"
+#include "data/TankDataTableManager.h"
+#include "data/WeaponTableManager.h"
 #include "sprites/building/ZVBtObject.h"
+#include "ui/zvBattleEffects.h"
 
 #include <functional>
 #include <vector>
@@ -264,6 +267,45 @@ TEST_F(BatchTest, MovesLocksAndFire)
     fireAgain.code(battle_tank_fire_direct).i(kOwnBattleId).c8(2).c8(1).i(150);
     Feed(fireAgain);
     EXPECT_EQ(Calls("BattleTank::SetWeaponDirect " + std::to_string(kOwnBattleId)), 1);
+}
+
+// An aimed move of a tank whose main weapon has a minimum-distance margin
+// shows the aim range between the tank and its target, by direction.
+TEST_F(BatchTest, AimedMovesShowTheAimRange)
+{
+    BattleTank* ai = tank(kAIBattleId); // 2 x 2 cells at (20, 20)
+    ASSERT_NE(ai, nullptr);
+    ASSERT_NE(ai->m_pTankData->m_pWeapons[0], nullptr);
+    Table_Weapon* gun = ai->m_pTankData->m_pWeapons[0];
+    const uint8_t margin = gun->m_nMinDistMargin;
+    gun->m_nMinDistMargin = 2;
+    struct Case {
+        int ax, ay, cellX, cellY;
+    };
+    for (Case c : {Case {20, 15, 20, 15}, Case {26, 20, 22, 20}, Case {20, 27, 20, 22}, Case {14, 20, 14, 20}}) {
+        SCOPED_TRACE(std::to_string(c.ax) + ", " + std::to_string(c.ay));
+        ai->SetGridCell(20, 20);
+        zvengine::Node* map = view()->latticeMap.pTiledMap.get();
+        const int before = CountChildren<zvAimRangeGrid>(map);
+        Batch b;
+        b.Move(battle_tank_move_aim, kAIBattleId, c.ax, c.ay, 3, 200);
+        Feed(b);
+        ASSERT_EQ(CountChildren<zvAimRangeGrid>(map), before + 1);
+        zvAimRangeGrid* grid = nullptr;
+        for (zvengine::Node* n : map->getChildren())
+            if (auto* g = dynamic_cast<zvAimRangeGrid*>(n))
+                grid = g;
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->getPosition(), view()->latticeMap.pGroundLayer->getPositionAt(c.cellX, c.cellY));
+        EXPECT_EQ(grid->getLocalZOrder(), 9);
+    }
+    // Other moves show none.
+    const int before = CountChildren<zvAimRangeGrid>(view()->latticeMap.pTiledMap.get());
+    Batch plain;
+    plain.Move(battle_tank_move_aim, kAIBattleId, 20, 10, 0, 200);
+    Feed(plain);
+    EXPECT_EQ(CountChildren<zvAimRangeGrid>(view()->latticeMap.pTiledMap.get()), before);
+    gun->m_nMinDistMargin = margin;
 }
 
 // Level-up, attachment and reset reach the tank and, for the own tank, the bar.
