@@ -8,6 +8,8 @@ class Node;
 }
 
 class BattleFeildScene;
+class BattleLatticeMap;
+struct ZVPlayerTankBasePk;
 
 // The tank info bar and its skill buttons, held by value in the battle
 // scene: bound to the layout nodes "BattleTankInfoBar" and
@@ -23,6 +25,19 @@ public:
 
     zvengine::Node* GetBarNode() const { return m_pBarNode.get(); }
     zvengine::Node* GetSkillNode() const { return m_pSkillNode.get(); }
+
+    // The bar's own tank, values and skill buttons; stand-in bodies
+    // (BattleTankInfoBar_seams.cpp) until the bar's screen lands.
+    void InitTank(BattleLatticeMap* map, const ZVPlayerTankBasePk& rec);
+    void SetHp(int hp, int maxHp, int attachHp, int attachMaxHp);
+    void SetExp(int exp, int next);
+    void SetLevel(int level);
+    void SetTeam(int team);
+    void SetAttachment(int attachmentId);
+    void SetAttachmentHp(int hp, int maxHp);
+    void ClearFollowTank();
+    bool IsSkillButtonEnable(int button);
+    void updateBtnSkillPos();
 
     // ZVBattleTankInfoBarLink
     void FlashSkillButton(int) override {}

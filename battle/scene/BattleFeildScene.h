@@ -6,11 +6,14 @@
 #include "battle/scene/ZVBattleUpperParts.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Scene.h"
+#include "sim/world/zv_sim_types.h"
 
 #include <cstdint>
 #include <memory>
 
 class BattleFeild;
+class BattleTank;
+struct ZVPlayerTankBasePk;
 class BattleLoading;
 class ControlLayer;
 class ZuvaPacket;
@@ -125,8 +128,66 @@ public:
     void SetLockAttchment(uint8_t locked) { bLockAttachment = locked; }
     void SetGameOverResult(int result) { nGameOverResult = result; }
     void selectBattleMap(int spawnBuildingId, int storageTankId);
+    // Reads a join snapshot into the view; ownSpawnPresent is set when it
+    // holds a spawn building (id 54) of the player's team. False when the
+    // snapshot is cut short or out of bounds.
+    bool start_battle_game_r(ZuvaPacket* pk, bool& ownSpawnPresent);
+
+    // The action batch's handlers, one per code, each reading its whole
+    // record first (the cursor after the code).
+    using ActionHandler = void (BattleFeildScene::*)(ZuvaPacket* pk);
+    void battle_tank_create(ZuvaPacket* pk);
+    void battle_tank_destroy(ZuvaPacket* pk);
+    void battle_tank_move(ZuvaPacket* pk);
+    void battle_tank_move_aim(ZuvaPacket* pk);
+    void battle_tank_lock_move(ZuvaPacket* pk);
+    void battle_tank_fire_direct(ZuvaPacket* pk);
+    void battle_tank_set_direct(ZuvaPacket* pk);
+    void battle_tank_onfire(ZuvaPacket* pk);
+    void battle_bullet_move(ZuvaPacket* pk);
+    void battle_bullet_collision_event(ZuvaPacket* pk);
+    void battle_bullet_destroy(ZuvaPacket* pk);
+    void battle_kill_tank(ZuvaPacket* pk);
+    void battle_adapter_tank(ZuvaPacket* pk);
+    void battle_building_destroy(ZuvaPacket* pk);
+    void battle_building_occupy(ZuvaPacket* pk);
+    void battle_building_move(ZuvaPacket* pk);
+    void battle_tank_levelup(ZuvaPacket* pk);
+    void battle_tank_attachment(ZuvaPacket* pk);
+    void battle_tank_reset(ZuvaPacket* pk);
+    void battle_building_create(ZuvaPacket* pk);
+    void battle_baseupgrade_change(ZuvaPacket* pk);
+    void battle_resetting_map(ZuvaPacket* pk);
+    void battle_tank_buff(ZuvaPacket* pk);
+    void battle_tank_speed(ZuvaPacket* pk);
+    void battle_tank_event(ZuvaPacket* pk);
+    void battle_report_update(ZuvaPacket* pk);
+    void battle_unlockactive_event(ZuvaPacket* pk);
+    void battle_touch_event(ZuvaPacket* pk);
+    void battle_playtalk(ZuvaPacket* pk);
+    void battle_playbgm(ZuvaPacket* pk);
+    // The view has its lattice map with its owner and tile map.
+    bool IsViewReady() const;
+    // Batches whose rest was dropped at a record outside the format.
+    int GetDroppedBatches() const { return nDroppedBatches; }
+
+    // What the records ask of the HUD, the chat lines, the city overlay and
+    // the music; stand-in bodies (BattleFeildScene_seams.cpp) until those
+    // parts land.
+    void UpdateMapInfoText();
+    void UpdateMapModeText();
+    void ReportChat(const char* text, int kind);
+    void EnterCityScene(bool animate, bool flag);
+    void OutCityScene(bool animate, bool flag);
+    void CheckBGMTrans();
+    void PushBossWarningBGMTrans(int value);
+    void StopTargetHud(int battleId);
+    void SetJunka(int junka);
+    void SetXunLianDamage(int damage);
+    void TakeTankFromNewMapByActionEnd();
 
     BattleFeild* GetBattleFeild() const { return pBattleFeild.get(); }
+    int32_t GetCurMissionId() const { return nCurMissionId; }
     BattleLoading* GetLoading() const { return pLoading.get(); }
     ControlLayer* GetControlLayer() const { return pControlLayer.get(); }
     zvSettingBox* GetSettingBox() const { return pSettingBox.get(); }
@@ -173,6 +234,14 @@ private:
     bool BindMissionRecordPanel(zvengine::Node* n);
     bool BindBaseHurBar(zvengine::Node* n);
     bool BindTargetHurBar(zvengine::Node* n);
+    // The batch's look-ups: only while the view is ready.
+    BattleTank* FindBatchTank(int battleId) const;
+    bool IsOwnTank(const BattleTank* tank) const;
+    bool IsShownMap(int mapId) const;
+    void CreateOwnTank(ZVPlayerTankBasePk& rec, tank_spwan_type spawn);
+    void ShowAimRange(BattleTank* tank, int ax, int ay);
+    void FollowOwnTankCamera(BattleTank* tank, int x, int y);
+    void TeleportFlash(BattleTank* tank, zvengine::Vec2 at, float scale);
     void StartHintLoop();
     void UpdateClock();
     static void ShowClock(zvengine::Text* text, int64_t seconds, zvengine::Color4B colour);
@@ -210,6 +279,9 @@ private:
     zvengine::RefPtr<zvengine::Node> pAssembleInfoNode;
     std::unique_ptr<ZVAssembleInfoPanel> assembleInfoDialog;
     int32_t nCurMissionId = 0;
+    // A handler found its record outside the format: the batch ends.
+    bool m_bBatchStop = false;
+    int nDroppedBatches = 0;
     int32_t nGameOverResult = 0;
     zvengine::RefPtr<zvengine::Action> pGoBackBaseAction;
 

@@ -16,6 +16,8 @@
 namespace zvengine {
 class Node;
 }
+class ZVBtObject;
+struct ZVPlayerTankBasePk;
 
 class ZVBattleBasePanel : public ZVBattleBaseManagerLink {
 public:
@@ -24,6 +26,8 @@ public:
     virtual void init_data(zvengine::Node* layout, zvengine::Node* infoNode) = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
+    // A base's upgrade bits changed (batch code 20).
+    virtual void updateBaseUpgrade(ZVBtObject*) {}
     // Drops the panel's widgets.
     virtual void Release() = 0;
 };
@@ -41,6 +45,9 @@ public:
     virtual zvengine::Node* asNode() = 0;
     // One of its panels is open.
     virtual bool isUIopen() const = 0;
+    // The layer's copy of the player's own tank record (`m_myTankData`),
+    // written when the own tank is created; null when it keeps none.
+    virtual ZVPlayerTankBasePk* GetMyTankData() { return nullptr; }
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };

@@ -13,7 +13,11 @@
 #include <vector>
 
 struct Table_MapInfo;
+struct ZVBuildingDestroyPk;
+struct ZVBuildingMovePk;
+struct ZVBuildingOccupyPk;
 struct ZVBuildingPk;
+struct ZVCollisionEventPk;
 struct ZVBulletBasePk;
 struct ZVPlayerTankBasePk;
 struct ZVTankBasePk;
@@ -102,6 +106,26 @@ public:
     void UpdateTrainRoomPos(BattleTank* tank);
     void SelectSpawnTag(int x, int y);
     void openSelectTransPoint();
+
+    // Operations of the battle's records whose bodies come with the
+    // movement, destruction, collision, camera and spawn-selection code;
+    // stand-ins (BattleFeild_seams.cpp) note each call until then.
+    void destroy_tank(int battleId, int x, int y, bt_tank_destroy_type kind, bool quiet, bt_infantry_deathtype death);
+    BattleTank* GetControlTank() const { return pControlTank.get(); }
+    void SetControlTank(BattleTank* tank);
+    void SetControlTankWeanponCD(int remaining[6], int total[6]);
+    bool DoTankVecMove(BattleTank* tank);
+    void stopTankMove(BattleTank* tank);
+    void DoTankLockMove(BattleTank* tank);
+    void DoCollisionEvent(ZVCollisionEventPk& rec);
+    void DoTankExprode(int battleId);
+    void DoBuildingDestroy(ZVBuildingDestroyPk& rec);
+    void DoBuildingOccupy(ZVBuildingOccupyPk& rec);
+    void DoBuildingMove(ZVBuildingMovePk& rec);
+    void create_flame(int x, int y);
+    void setCameraForPath(zvPlPath* path);
+    void setCameraGridPos(int x, int y);
+    void SelectNextSpawnTag(int step);
 
     // The held-input repeat, every frame from the scene.
     void update_s(float dt);

@@ -116,6 +116,10 @@ public:
     virtual void SetActionEffectRing();
     int GetEffectRingSteps() const { return m_nEffectRingSteps; }
     void UpdateBuffShow();
+    // The 24 buff bytes of the host's record, and the row's weapon
+    // animation; stand-ins (BattleTank_seams.cpp) until the buff looks land.
+    void UpdateBuff(const int8_t* buffs);
+    void DoWeaponAnim();
     void init_anim();
     bool IsMaimed();
 

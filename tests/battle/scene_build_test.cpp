@@ -48,6 +48,9 @@ TEST_F(BattleSceneTest, BuildingLoadsTheTwentyThreeAtlasesInOrder)
 // The building step's layers, bindings, hint and hidden parts.
 TEST_F(BattleSceneTest, BuildingBindsTheLayoutAndAddsTheCurtainSettingsBoxAndControls)
 {
+    // No battle message reaches the scene: what shows is the building step's.
+    battletest::PumpLog pumps;
+    ZVSetBattlePumps(&pumps);
     BattleFeildScene* scene = Enter();
     ASSERT_NE(scene, nullptr);
     advance(0); // the hide actions run from the frame after the entry

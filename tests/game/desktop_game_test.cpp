@@ -109,21 +109,27 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
     EXPECT_GT(differ, 1000) << "the layout's pictures and texts are drawn";
 
     // The battle scene: first under the curtain's picture, then, the curtain
-    // open, its grey clear colour with the HUD over it.
-    auto greyShare = [](const zvengine::Image& image) {
-        int grey = 0, all = 0;
+    // open, the battle map of the host's join snapshot (the flat colour of
+    // its placeholder ground over most of the frame) with the HUD over it.
+    auto share = [](const zvengine::Image& image, zvengine::Color4B c, int tolerance) {
+        int same = 0, all = 0;
         for (int y = 0; y < 750; y += 10)
             for (int x = 0; x < 1334; x += 10, ++all) {
                 zvengine::Color4B p = image.pixelAt(x, y);
-                grey += std::abs(p.r - 77) < 4 && std::abs(p.g - 77) < 4 && std::abs(p.b - 77) < 4;
+                same += std::abs(p.r - c.r) < tolerance && std::abs(p.g - c.g) < tolerance &&
+                        std::abs(p.b - c.b) < tolerance;
             }
-        return double(grey) / all;
+        return double(same) / all;
     };
     zvengine::Image under, open;
     ASSERT_TRUE(under.initPicture(covered)) << out;
     ASSERT_TRUE(open.initPicture(opened)) << out;
-    EXPECT_LT(greyShare(under), 0.3) << "the curtain covers the scene";
-    EXPECT_GT(greyShare(open), 0.9) << "the curtain has opened";
+    const zvengine::Color4B grey{77, 77, 77, 255};
+    EXPECT_LT(share(under, grey, 4), 0.3) << "the curtain covers the scene";
+    const zvengine::Color4B ground = open.pixelAt(600, 400);
+    EXPECT_GT(ground.g, ground.r + 40) << "grass lies under the middle of the map";
+    EXPECT_LT(share(under, ground, 12), 0.3) << "the curtain covers the map";
+    EXPECT_GT(share(open, ground, 12), 0.5) << "the curtain has opened on the battle map";
     EXPECT_LT(out.find("zvgame: the battle scene is entered"), out.find("battle_opened.png")) << out;
 }
 

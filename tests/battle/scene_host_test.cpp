@@ -1,0 +1,111 @@
+// The real battle host and the real battle scene in one process: the scene
+// hosts the new player's first battle (map 501) through the host's local
+// link, the player drives and fires by battle requests for a few hundred
+// frames (one host tick each), and at the end the view's tanks and
+// buildings are the host's.
+
+#include "tests/battle/battle_scene_fixture.h"
+
+#include "data/BuildingTableManager.h"
+#include "foundation/ZuvaPacket.h"
+#include "foundation/zv_seam_log.h"
+#include "sim/host/MovePk.h"
+#include "sim/host/ZVAITankShp.h"
+#include "sim/host/ZVUserTankShp.h"
+#include "sim/world/ZVBattleMap.h"
+#include "sim/world/ZVBtObjectShp.h"
+#include "sprites/building/ZVBtObject.h"
+#include "sprites/tank/BattleTank.h"
+
+#include <set>
+
+namespace {
+
+using battletest::BattleSceneTest;
+
+void Request(GhostServer* host, int16_t type, const void* body, int size)
+{
+    ZuvaPacket pk;
+    pk.set_msg_type(type);
+    if (size > 0)
+        pk.set(body, size);
+    host->SendMsgByLocalHost(&pk);
+}
+
+TEST_F(BattleSceneTest, TheHostsBattleShowsInTheView)
+{
+    BattleFeildScene* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    run(1.5);
+    BattleFeild* view = scene->GetBattleFeild();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(scene->IsViewReady());
+    ZVUserTankShp* me = host->GetLocalLink().GetControlTank();
+    ASSERT_TRUE(me && me->IsLive());
+    ZVBattleMap* map = me->m_pBattleMap;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(view->latticeMap.GetMapId(), map->GetMapId());
+    ASSERT_NE(view->GetControlTank(), nullptr);
+    EXPECT_EQ(view->GetControlTank()->GetBattleId(), me->GetBattleId());
+
+    // Drive left and right and fire, every 20 frames, for 400 frames.
+    ZVSeamCalls().clear();
+    for (int frame = 1; frame <= 400 && !map->IsFree(); ++frame) {
+        if (frame % 20 == 0) {
+            const MovePk step {me->m_GameBase.x + (frame % 40 == 0 ? 1 : -1), me->m_GameBase.y, 0, 0};
+            Request(host, 4, &step, int(sizeof step));
+            uint8_t fire[5] = {0, 0, 0, 0, 0};
+            Request(host, 7, fire, int(sizeof fire));
+        }
+        advance(0.05f);
+    }
+    ASSERT_FALSE(map->IsFree());
+    EXPECT_EQ(scene->GetDroppedBatches(), 0);
+    // The fight went through the view's operations.
+    int fired = 0;
+    for (const std::string& c : ZVSeamCalls())
+        fired += c.rfind("BattleFeild::CreateBullet", 0) == 0;
+    EXPECT_GT(fired, 0);
+
+    // Every host tank on the map has its view; the others stand where the
+    // host has them (the own tank moves from the player's input instead).
+    std::set<int> hostTanks;
+    int atCells = 0;
+    for (ZVAITankShp* ai : map->GetAITanks()) {
+        if (!ai->m_GameBase.pTankData)
+            continue;
+        hostTanks.insert(ai->GetBattleId());
+        BattleTank* shown = view->latticeMap.find_tank(ai->GetBattleId());
+        ASSERT_NE(shown, nullptr) << ai->GetBattleId();
+        // The stand-in of the view's movement puts a moving tank on its
+        // target at once: the host's tank stands there or heads there.
+        const bool atCell = shown->GetGridX() == ai->m_GameBase.x && shown->GetGridY() == ai->m_GameBase.y;
+        const bool atAim = shown->GetGridX() == ai->m_nAimX && shown->GetGridY() == ai->m_nAimY;
+        EXPECT_TRUE(atCell || atAim) << ai->GetBattleId() << " at " << shown->GetGridX() << ", " << shown->GetGridY();
+        atCells += atCell;
+    }
+    EXPECT_GT(atCells, 0);
+    // The own tank is shown while it lives (the AI may have killed it).
+    if (me->IsLive())
+        hostTanks.insert(me->GetBattleId());
+    EXPECT_EQ(view->latticeMap.find_tank(me->GetBattleId()) != nullptr, me->IsLive());
+    EXPECT_EQ(view->latticeMap.get_tank_count(), int(hostTanks.size()));
+
+    int hostBuildings = 0;
+    for (ZVBtObjectShp* b : map->GetBuildings()) {
+        if (!b->m_pBuilding)
+            continue;
+        ZVBtObject* shown = view->latticeMap.find_bt_object(b->m_nClientObjId);
+        if (b->m_pBuilding->m_nId == BattleLatticeMap::kTileBuilding88)
+            continue; // a ground tile, not a view
+        ++hostBuildings;
+        ASSERT_NE(shown, nullptr) << b->m_nClientObjId;
+        EXPECT_EQ(shown->nCellX, b->x);
+        EXPECT_EQ(shown->nCellY, b->y);
+        EXPECT_EQ(shown->nTeam, b->m_nTeam);
+    }
+    EXPECT_GT(hostBuildings, 0);
+    EXPECT_EQ(view->latticeMap.get_building_count() + int(view->latticeMap.vecItems.size()), hostBuildings);
+}
+
+} // namespace

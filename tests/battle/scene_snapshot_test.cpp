@@ -1,0 +1,184 @@
+#include "tests/battle/battle_records_fixture.h"
+
+#include "app/zv_texts.h"
+#include "battle/hud/BattleLoading.h"
+#include "battle/input/ControlLayer.h"
+#include "data/MapInfoTableManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "sprites/building/ZVBtObject.h"
+
+namespace {
+
+using battletest::BattleRecordsTest;
+using battletest::kRecordsMap;
+
+// The snapshot builds the map, the building and tank views, the events,
+// storage, lock, active index, mission and ranges, then the HUD's values.
+TEST_F(BattleRecordsTest, ASnapshotBuildsTheMapAndEveryView)
+{
+    auto s = BaseSnapshot();
+    s.type = 2;
+    s.levelHard = 1;
+    s.teamInfo = 6;
+    s.buildings.push_back({zvbattlerecords::BuildingRecord(kRecordsMap, 41, 54, 30 * 64 + 4, 1), true, 5, 30});
+    s.aiTanks.push_back({zvbattlerecords::TankRecord(14, kRecordsMap, battletest::kScoutTank, 40, 40), true, 41, 40});
+    s.players.push_back(zvbattlerecords::PlayerRecord(kGuid + 5, 15, kRecordsMap, battletest::kLightTank, 8, 8, 2));
+    s.events.push_back({12, 13, 2});
+    s.storage.resize(2);
+    s.lock = 1;
+    s.activeIndex = 4;
+    s.missionId = 201;
+    s.ranges.push_back({1, 2, 3, 4, 5, 6, 7});
+    // The bytes are outside input: an over-long name must stay bounded.
+    std::memset(s.aiTanks[0].pk.szName, 'n', sizeof s.aiTanks[0].pk.szName);
+    Table_MapInfo* row = MapInfoTableManager::GetInstance()->GetDataById(kRecordsMap);
+    ASSERT_NE(row, nullptr);
+    row->m_pRangeList.reset();
+    Feed(s);
+
+    BattleFeild* v = view();
+    ASSERT_TRUE(scene->IsViewReady());
+    EXPECT_EQ(v->latticeMap.GetMapId(), kRecordsMap);
+    EXPECT_EQ(v->nBattleFeildType, 2);
+    EXPECT_EQ(v->nMyTeam, 1);
+    EXPECT_EQ(v->nLevelHard, 1);
+    EXPECT_EQ(v->nTeamInfoValue, 6);
+    EXPECT_EQ(store->nBattleJunka, 77);
+    // The base map file's own markers add bases of their own.
+    ASSERT_NE(v->latticeMap.find_bt_object(41), nullptr);
+    ZVBtObject* tower = v->latticeMap.find_bt_object(battletest::kTowerObject);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->nCellX, 10);
+    EXPECT_EQ(tower->nCellY, 10);
+    EXPECT_TRUE(Called("BattleFeild::DoBuildingMove 41 5 30"));
+    EXPECT_EQ(v->latticeMap.get_tank_count(), 3);
+    ASSERT_NE(tank(14), nullptr);
+    EXPECT_EQ(tank(14)->m_bRemoteMove, 1);
+    EXPECT_EQ(tank(14)->GetGridX(), 41);
+    ASSERT_NE(tank(battletest::kAIBattleId), nullptr);
+    EXPECT_EQ(std::strlen(tank(battletest::kAIBattleId)->m_tankBasePk.base.szName), 32u);
+    EXPECT_EQ(v->latticeMap.vecEventObjects.size(), 1u);
+    EXPECT_EQ(scene->GetLockAttachment(), 1);
+    EXPECT_EQ(v->latticeMap.nActiveIndex, 4);
+    EXPECT_EQ(scene->GetCurMissionId(), 201);
+    ASSERT_TRUE(row->m_pRangeList);
+    ASSERT_EQ(row->m_pRangeList->size(), 1u);
+    EXPECT_EQ((*row->m_pRangeList)[0].id, 6);
+    EXPECT_TRUE(Called("BattleFeildScene::SetJunka 77"));
+    EXPECT_EQ(Calls("BattleFeild::check_team_name"), 1);
+    EXPECT_EQ(Calls("BattleFeildScene::UpdateMapModeText"), 1);
+    // Map mode 3 starts its clock with the snapshot.
+    EXPECT_NE(store->nBattleStartTick, 0u);
+
+    // A second snapshot keeps the ranges the row already has, and one on
+    // the shown map does not double its objects.
+    s.ranges[0].id = 99;
+    Feed(s, false);
+    EXPECT_EQ(v->latticeMap.get_tank_count(), 3);
+    EXPECT_EQ((*row->m_pRangeList)[0].id, 6);
+    row->m_pRangeList.reset();
+}
+
+// Outside sizes: each drops the whole snapshot with the curtain open and the
+// lock clear; a snapshot cut anywhere never reads past its end.
+TEST_F(BattleRecordsTest, SnapshotsOutsideTheFormatAreDropped)
+{
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case {0, 64}, Case {64, 0}, Case {-64, -64}, Case {80, 60}, Case {65536, 65536}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto s = BaseSnapshot();
+        s.width = c.w;
+        s.height = c.h;
+        PlayerDataBase::ctl_lock = true;
+        Feed(s);
+        EXPECT_FALSE(PlayerDataBase::ctl_lock);
+        EXPECT_EQ(scene->GetLoading()->GetLoadingType(), BattleLoading::open);
+        EXPECT_FALSE(scene->IsViewReady());
+    }
+
+    ZuvaPacket whole;
+    zvbattlerecords::WriteSnapshot(whole, BaseSnapshot());
+    for (uint32_t cut = 0; cut < whole.get_msg_len(); cut += 2053) {
+        ZuvaPacket part;
+        part.set(whole.data(), int(cut));
+        scene->start_battle_game(&part);
+    }
+    SUCCEED();
+}
+
+// The city overlay by the map row's city flag, the player's map and the
+// saved mission (map 1000 and 501 are city maps with mission 101 first).
+TEST_F(BattleRecordsTest, CityMapsEnterOrLeaveTheOverlay)
+{
+    struct Case {
+        int mapId, playerMap, saveMission;
+        bool ownSpawn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1000, 1000, 0, false, "BattleFeildScene::OutCityScene 1 1"},
+        {501, 501, 0, false, "BattleFeildScene::EnterCityScene 1 1"},
+        {501, 501, 101, false, "BattleFeildScene::EnterCityScene 1 1"},
+        {501, 501, 102, false, "BattleFeildScene::OutCityScene 1 1"},
+        {501, 501, 0, true, "BattleFeildScene::OutCityScene 1 1"},
+        {kRecordsMap, 501, 0, false, "BattleFeildScene::OutCityScene 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapId * 1000 + c.saveMission);
+        store->m_player->nMapId = c.playerMap;
+        if (!store->m_game_save)
+            store->m_game_save = std::make_unique<ZV_DB_GameSaveTemp>();
+        std::memcpy(reinterpret_cast<uint8_t*>(store->m_game_save.get()) + offsetof(ZV_DB_GameSaveTemp, baseState),
+                    &c.saveMission, 4);
+        auto s = BaseSnapshot(c.mapId);
+        if (c.ownSpawn)
+            s.buildings.push_back({zvbattlerecords::BuildingRecord(c.mapId, 42, 54, 40 * 64 + 40, 1)});
+        ZVSeamCalls().clear();
+        Feed(s);
+        EXPECT_EQ(Calls("BattleFeildScene::EnterCityScene") + Calls("BattleFeildScene::OutCityScene"), 1);
+        EXPECT_TRUE(Called(c.expected));
+        EXPECT_EQ(scene->GetMissionButton()->isVisible(), c.saveMission > 0);
+    }
+}
+
+// Map 501: the path, text 456 at once and 457 after 18.5 s, restarted by a
+// second snapshot; a pending take; the default gives the controls back.
+TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
+{
+    store->m_player->nMapId = 501;
+    Feed(BaseSnapshot(501));
+    const std::string first = "BattleFeildScene::ReportChat 1 " + ZVChatText(456);
+    const std::string second = "BattleFeildScene::ReportChat 1 " + ZVChatText(457);
+    EXPECT_EQ(Calls("BattleFeild::setCameraForPath"), 1);
+    EXPECT_TRUE(Called(first));
+    run(10);
+    Feed(BaseSnapshot(501));
+    run(10);
+    EXPECT_FALSE(Called(second));
+    run(9);
+    EXPECT_EQ(Calls(second), 1);
+
+    ZVSeamCalls().clear();
+    scene->selectBattleMap(battletest::kTowerObject, 3);
+    Feed(BaseSnapshot());
+    EXPECT_TRUE(Called("BattleFeild::setCameraGridPos 10 10"));
+    EXPECT_FALSE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
+    run(1.1);
+    EXPECT_TRUE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
+
+    ZVSeamCalls().clear();
+    scene->selectBattleMap(0, 0);
+    scene->GetControlLayer()->setTouchEnabled(false);
+    Feed(BaseSnapshot());
+    EXPECT_TRUE(scene->GetControlLayer()->isTouchEnabled());
+    EXPECT_TRUE(Called("BattleFeild::SelectNextSpawnTag 1"));
+    // The skill buttons and the gift follow every snapshot.
+    EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 1"));
+    EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 2"));
+    EXPECT_TRUE(Called("BattleTankInfoBar::updateBtnSkillPos"));
+}
+
+} // namespace
