@@ -249,10 +249,11 @@ TEST_F(FieldTanks, SpawnLooksByKind)
     advance(0.25f, 8);
     EXPECT_EQ(copter->getParent(), nullptr) << "gone after the climb";
 
-    // Spawn kinds 0 and 2 show nothing.
+    // Spawn kinds 0 and 2 show nothing: only the view and its sign node
+    // join the map.
     const size_t before = lattice().pTiledMap->getChildrenCount();
     player(14, 1, 20, 20, 1, tank_spwan_city);
-    EXPECT_EQ(lattice().pTiledMap->getChildrenCount(), before + 1);
+    EXPECT_EQ(lattice().pTiledMap->getChildrenCount(), before + 2);
 }
 
 TEST_F(FieldTanks, BuildingRecordsPaintTilesOnTheMapOnly)
