@@ -14,18 +14,18 @@ namespace zvcombattest {
 namespace {
 
 // Rows first, first + 1, ... first + depth: each fires shots bullets a shot
-// (the last one 1) and lists the next row in groups of its sub-weapon lists
-// (4 ids each); stepMs 0 makes instant rows, which explode where they are
-// made.
-std::vector<std::string> ChainTable(int first, int depth, int shots, int groups, int stepMs)
+// (the last one lastShots) and lists the next row in groups of its
+// sub-weapon lists (4 ids each); stepMs 0 makes instant rows, which explode
+// where they are made.
+std::vector<std::string> ChainTable(int first, int depth, int shots, int groups, int stepMs, int lastShots)
 {
     std::vector<std::string> rows;
     for (int level = 0; level <= depth; ++level) {
         const int id = first + level;
         std::map<int, std::string> cells {{7, std::to_string(stepMs)}, {10, "4"}};
+        cells[18] = std::to_string(level < depth ? shots : lastShots) + "_0";
         if (level < depth) {
             const std::string next = std::to_string(id + 1);
-            cells[18] = std::to_string(shots) + "_0";
             for (int g = 0; g < groups; ++g)
                 cells[24 + g] = next + "_" + next + "_" + next + "_" + next;
         }
@@ -44,14 +44,16 @@ TEST_F(BulletBoundsTest, ExhaustingTablesAreRefusedOrStayWithinTheCaps)
         bool loads;
         int weapon;
     };
-    // 64 bullets, each blast 12 sub-weapons of 64: 49,216 bullets a shot.
-    // Three levels of 4 x 64: 16.8 million. Instant ones fan out in one go.
-    // A shot of 1 + 4 x 63 loads; many of them fill the map.
+    // 16 bullets, each blast 12 sub-weapons of 5: 976 bullets a shot, which
+    // loads; a few shooters fill the map. 64 bullets, each blast 12
+    // sub-weapons of 64: 49,216 bullets a shot. Three levels of 4 x 64: 68
+    // million. Instant ones fan out in one go. Each load checks every row
+    // held, so the one that loads comes first.
     const Case cases[] = {
-        {"a blast of 64-bullet sub-weapons", ChainTable(600, 1, 64, 3, 100), false, 600},
-        {"three flying levels", ChainTable(610, 3, 64, 1, 100), false, 610},
-        {"instant levels", ChainTable(620, 4, 64, 3, 0), false, 620},
-        {"a shot that fits", ChainTable(630, 1, 63, 1, 100), true, 630},
+        {"a shot that fits", ChainTable(630, 1, 16, 3, 100, 5), true, 630},
+        {"a blast of 64-bullet sub-weapons", ChainTable(600, 1, 64, 3, 100, 64), false, 600},
+        {"three flying levels", ChainTable(610, 3, 64, 1, 100, 64), false, 610},
+        {"instant levels", ChainTable(620, 4, 64, 3, 0, 64), false, 620},
     };
     constexpr int kTicks = 60;
     constexpr int kShooters = 6;
@@ -104,6 +106,23 @@ TEST_F(BulletBoundsTest, AShotMeetingTheLiveCapEnds)
     Advance(101);
     m_pMap->ProcessBullet();
     EXPECT_EQ(m_pMap->GetBullets().count(), ZVBattleMap::kMaxMapBullets) << "the flying bullets go on";
+}
+
+// Every shot opens a chain; once its bullets are gone its record is reused,
+// so a long battle never runs out of chains and no shot is charged with an
+// older shot's bullets.
+TEST_F(BulletBoundsTest, ChainsAreReusedOnceTheirBulletsAreGone)
+{
+    ZVAITankShp* a = AI(kT, 5, 14, 1);
+    constexpr int kShots = 3 * ZVBattleMap::kMaxMapBullets;
+    for (int i = 0; i < kShots; ++i) {
+        ZVBulletBase* b = Fire(kShell, *a, 5, 13, bt_direction_up);
+        ASSERT_NE(b, nullptr) << i;
+        ASSERT_EQ(m_pMap->GetBulletChains().Made(b->nChain), 1) << i;
+        if (m_pMap->GetBullets().count() >= 1000)
+            m_pMap->GetBullets().clear_objs();
+    }
+    EXPECT_EQ(m_pMap->GetBulletChains().EndedChains(), 0);
 }
 
 // 2,000 bullets of one team leave one cell for the next in one step, where
