@@ -50,9 +50,17 @@ class WeaponTableManager final : public ZVTableManagerBase<Table_Weapon> {
     ZV_TABLE_SINGLETON(WeaponTableManager)
 public:
     static constexpr int kHighestColumn = 33;
+    // Bullets one shot makes whatever its row's count, and bullets one shot
+    // makes in all with everything its sub-weapons spawn (the battle holds
+    // every shot to both).
+    static constexpr int kMaxShotBullets = 64;
+    static constexpr int kMaxChainBullets = 1024;
 
     bool SetData(void* record, int column, const char* text) override;
     // A row that can reach itself through its sub-weapon lists (ids above 0
-    // that name a row) is a data error: its explosions would never end.
+    // that name a row) is a data error: its explosions would never end. So
+    // is a row whose shot would make more than kMaxChainBullets bullets
+    // through its lists (counted from the rows alone: the shooter's extra
+    // bullets and bursts are left to the battle's bound).
     void OnInit() override;
 };

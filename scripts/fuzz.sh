@@ -3,9 +3,12 @@
 # each for a bounded time from its seeds, its saved crash inputs and the
 # corpus that earlier runs grew (build/fuzz/corpus/<target>).
 #
-#   scripts/fuzz.sh [--seconds N] [--jobs J] [target...]
+#   scripts/fuzz.sh [--seconds N] [--jobs J] [--seed S] [target...]
 #
-# Defaults: 20 s per target, 3 targets at a time, every target. Any crash,
+# Defaults: 20 s per target, 3 targets at a time, every target. Each target
+# runs from a fixed seed (its name's checksum, moved by --seed), so a run
+# from the same inputs tries the same mutations in the same order: a green
+# pass stays green, and a longer one only goes further down the same path. Any crash,
 # hang (one input running over 10 s), out-of-memory or sanitizer report
 # fails the run; the input that caused it is kept in
 # build/fuzz/artifacts/<target>/ and the log in build/fuzz/logs/<target>.log.
@@ -16,12 +19,14 @@ cd "$(dirname "$0")/.."
 
 seconds=20
 jobs=3
+seed=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -*) echo "usage: scripts/fuzz.sh [--seconds N] [--jobs J] [target...]" >&2; exit 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    -*) echo "usage: scripts/fuzz.sh [--seconds N] [--jobs J] [--seed S] [target...]" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -44,6 +49,13 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TZ=UTC
 mkdir -p "$build/logs"
 
+# libFuzzer takes 0 as "pick one at random", so seeds run from 1.
+seed_of() {
+  local sum
+  sum=$(printf '%s' "$1" | cksum | cut -d' ' -f1)
+  echo $(((sum + seed) % 2147483646 + 1))
+}
+
 run_one() {
   local name="$1"
   local corpus="$build/corpus/$name" artifacts="$build/artifacts/$name"
@@ -52,7 +64,7 @@ run_one() {
   [ -d "fuzz/regress/$name" ] && inputs+=("fuzz/regress/$name")
   # The outer limit only catches a fuzzer that stops answering.
   timeout $((seconds * 2 + 300)) "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" \
+    -seed="$(seed_of "$name")" -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" \
     >"$build/logs/$name.log" 2>&1
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/ZVLinkNode.h"
 #include "player/ZV_OBJ_ATTR.h"
 #include "sim/host/ZVUserShp.h"
+#include "sim/world/ZVBulletCells.h"
 
 #include <cstdint>
 
@@ -34,7 +35,11 @@ public:
     int GetRoomId() override { return m_nRoomId; }
     void SetRoomId(int room) override { m_nRoomId = room; }
     int GetTeam() override { return m_nTeam; }
-    void SetTeam(int team) override { m_nTeam = team; }
+    void SetTeam(int team) override
+    {
+        m_nTeam = team;
+        ZVBulletCells::NoteTeamChange();
+    }
     void SendMsgToClient(ZuvaPacket* pk) override;
     void SetTankAttr(const ZV_OBJ_ATTR* blocks) override;
     void SetAttachmentAttr(const ZV_OBJ_ATTR* blocks) override;

@@ -109,7 +109,7 @@ void ZVTankShp::InitTank(ZVBattleMap* map, ZVTankGameBase& state, int team, bool
     m_pBattleMap = map;
     m_GameBase = state;
     map->IndexTank(*this);
-    m_nTeamId = team;
+    SetTeamId(team);
     m_nAimX = m_GameBase.x;
     m_nAimY = m_GameBase.y;
     m_nMoveSpeed = GetMoveSpeed();

@@ -3,6 +3,7 @@
 #include "foundation/zv_types.h"
 #include "player/ZVTankGameBase.h"
 #include "player/zv_player_types.h"
+#include "sim/world/ZVBulletCells.h"
 #include "sim/world/ZVObjShp.h"
 #include "sim/world/zv_sim_types.h"
 
@@ -112,7 +113,11 @@ public:
     ZVBattleFeildShp* GetBattleFeild() const;
     void SetName(const char* name);
     void SetHeadIcon(const char* icon);
-    void SetTeamId(int team) { m_nTeamId = team; }
+    void SetTeamId(int team)
+    {
+        m_nTeamId = team;
+        ZVBulletCells::NoteTeamChange();
+    }
     int GetBattleId() const { return m_GameBase.nBattleId; }
     int GetWidth() const { return m_GameBase.GetWidth(); }
     int GetHeight() const { return m_GameBase.GetHeight(); }

@@ -26,6 +26,7 @@ bool ZVUserTankShp::IsOnTrainingGround() const
 void ZVUserTankShp::Link(ZVBattleMap* map, ZVUserShp* user, int team, bool flag)
 {
     m_pUser = user;
+    ZVBulletCells::NoteTeamChange(); // the team is the user's now
     m_bLinkFlag = flag;
     if (!map)
         return;
@@ -34,7 +35,7 @@ void ZVUserTankShp::Link(ZVBattleMap* map, ZVUserShp* user, int team, bool flag)
         return;
     if (user)
         user->SetControlTank(this);
-    m_nTeamId = team;
+    SetTeamId(team);
     const uint64_t now = ZVGetTimeTick();
     m_nNextStepTime = now;
     m_nFollowControlType = 0;
@@ -175,6 +176,7 @@ void ZVUserTankShp::DoFree()
         if (m_pUser->GetControlTank() == this)
             m_pUser->SetControlTank(nullptr);
         m_pUser = nullptr;
+        ZVBulletCells::NoteTeamChange();
     }
     m_StorageList.clear_objs();
 }

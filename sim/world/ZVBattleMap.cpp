@@ -75,6 +75,8 @@ void ZVBattleMap::DoFree()
 {
     ResetTankIndex();
     m_Bullets.clear_objs();
+    m_BulletChains.Clear();
+    m_nChainAt = 0;
 
     std::memset(m_nSpawnCount, 0, sizeof(m_nSpawnCount));
     std::memset(m_btGround, 0, sizeof(m_btGround));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/WeaponTableManager.h"
 #include "foundation/ZVList.h"
 #include "foundation/zv_geometry.h"
 #include "player/zv_player_types.h"
@@ -8,6 +9,7 @@
 #include "sim/world/ZVBtObjectShp.h"
 #include "sim/world/ZVBulletBase.h"
 #include "sim/world/ZVBulletCells.h"
+#include "sim/world/ZVBulletChains.h"
 #include "sim/world/ZVEventObjectShp.h"
 #include "sim/world/ZVMapDataInfo.h"
 #include "sim/world/zv_sim_types.h"
@@ -159,6 +161,12 @@ public:
     void UnindexTank(ZVTankShp& tank);
     ZVList<ZVAITankShp>& GetAITanks() { return m_AITanks; }
     ZVList<ZVBulletBase>& GetBullets() { return m_Bullets; }
+    const ZVBulletChains& GetBulletChains() const { return m_BulletChains; }
+    const ZVBulletCells& GetBulletCells() const { return m_BulletCells; }
+    // Bullets that met others in the bullet layer since the map began; the
+    // new count.
+    int64_t CountBulletMeeting() { return ++m_nBulletMeetings; }
+    int64_t BulletMeetings() const { return m_nBulletMeetings; }
 
     // Creation and removal (ZVBattleMap_tanks.cpp).
     // An announced AI tank from a state, with a new battle id; null without
@@ -293,9 +301,12 @@ public:
     // run after ProcessAITanks: launches, tracking, steps, ends and the
     // recycling of ended bullets. Every step stops at once when a hit has
     // ended the battle (IsFree).
-    static constexpr int kMaxShotBullets = 64;   // bullets one shot makes, whatever its row's count
+    static constexpr int kMaxShotBullets = WeaponTableManager::kMaxShotBullets; // whatever its row's count
     static constexpr int kMaxBulletCells = 8;    // cells one collision test covers
     static constexpr int kMaxBulletsOnCell = 20; // bullets one bullet-against-bullet test meets
+    // Live bullets of one map, whatever its tables say; a shot that meets it
+    // ends there (ZVBulletChains).
+    static constexpr int kMaxMapBullets = 4096;
     void ProcessBullet();
     // One step of a flying bullet; false when it ends here (the caller
     // explodes it). A free bullet just keeps its place (true).
@@ -358,10 +369,12 @@ public:
     // ground flames that the combat code calls. Explosions
     // (ZVBattleMap_explode.cpp), bullet events (ZVBattleMap_bullet_events.cpp)
     // and object deaths (ZVBattleMap_object_death.cpp).
-    // An explosion with all that it sets off is one chain; past these counts
-    // (from its top-level explosion) nothing more explodes or is spawned.
+    // An explosion with all that it sets off at once is one burst; past this
+    // count (from its top-level explosion) nothing more explodes. The bullets
+    // of a whole shot, its flying sub-weapons' included, are bounded by its
+    // chain (kMaxChainBullets).
     static constexpr int kMaxChainExplosions = 1024;
-    static constexpr int kMaxChainSubBullets = 1024;
+    static constexpr int kMaxChainBullets = ZVBulletChains::kMaxChainBullets;
     void DoExplode(ZVBulletBase& bullet);
     void DoBurst(ZVBulletBase& bullet, const int16_t ids[4]);
     void DoBurstL(ZVBulletBase& bullet, const int16_t ids[4]);
@@ -497,7 +510,26 @@ private:
 
     // Bullet and combat helpers (ZVBattleMap_bullets*.cpp, _range.cpp,
     // _damage.cpp, _attack.cpp, _death.cpp).
-    ZVBulletBase* NewBullet();
+    // While it lives, new bullets join the chain given (when it stands), else
+    // the chain in force, else one opened for the scope (a top-level shot;
+    // without open, each new bullet then opens its own).
+    class ChainScope {
+    public:
+        ChainScope(ZVBattleMap& map, uint32_t chain, bool open = true);
+        ~ChainScope() { m_Map.m_nChainAt = m_nPrev; }
+        ChainScope(const ChainScope&) = delete;
+        ChainScope& operator=(const ChainScope&) = delete;
+        // False when no chain could be opened: nothing may be made.
+        bool HasChain() const { return m_Map.m_nChainAt != 0; }
+
+    private:
+        ZVBattleMap& m_Map;
+        uint32_t m_nPrev;
+    };
+    // A zeroed bullet of the map's pool in the chain in force (its own chain
+    // without one); null, and the chain ended, at the live cap or when no
+    // block can be had.
+    ZVBulletBase* NewBullet(int weaponId);
     void AppendBulletRecord(const ZVBulletBase& bullet);
     bool ResolveInstantBullet(ZVBulletBase& bullet, bool* stop);
     int BulletRange(Table_Weapon& weapon, ZVTankShp& owner, bool attachment, int targetDistance);
@@ -562,6 +594,9 @@ private:
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;
     ZVBulletCells m_BulletCells;
+    ZVBulletChains m_BulletChains {kMaxMapBullets};
+    uint32_t m_nChainAt = 0; // the chain new bullets join; 0: each opens its own
+    int64_t m_nBulletMeetings = 0;
     ZVTankShp m_GodObj1;
     ZVTankShp m_GodObj2;
     ZVList<ZVBtObjectShp> m_Buildings;

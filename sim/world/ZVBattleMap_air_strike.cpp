@@ -30,7 +30,7 @@ int OddOffset(int size)
 ZVBulletBase* ZVBattleMap::LaunchStrikeBullet(ZVTankShp& owner, Table_Weapon& weapon, Table_Weapon& row,
                                               const ZVPoint& centre, bool attachment, bool attachmentFlag, bool clamp)
 {
-    ZVBulletBase* b = NewBullet();
+    ZVBulletBase* b = NewBullet(row.m_nId);
     if (!b)
         return nullptr;
     const uint64_t now = ZVGetTimeTick();

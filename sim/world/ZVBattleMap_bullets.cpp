@@ -43,13 +43,33 @@ void ZVBattleMap::AppendBulletRecord(const ZVBulletBase& bullet)
     AppendAction(battle_bullet_move, &bullet.GetPk(), int(sizeof(ZVBulletBasePk)));
 }
 
-ZVBulletBase* ZVBattleMap::NewBullet()
+ZVBattleMap::ChainScope::ChainScope(ZVBattleMap& map, uint32_t chain, bool open)
+    : m_Map(map), m_nPrev(map.m_nChainAt)
 {
+    if (map.m_BulletChains.IsOpen(chain))
+        map.m_nChainAt = chain;
+    else if (open && !map.m_BulletChains.IsOpen(map.m_nChainAt))
+        map.m_nChainAt = map.m_BulletChains.Open(map.m_Bullets, map.m_nChainAt);
+}
+
+ZVBulletBase* ZVBattleMap::NewBullet(int weaponId)
+{
+    ChainScope scope(*this, m_nChainAt);
+    const uint32_t chain = m_nChainAt;
+    if (!scope.HasChain())
+        return nullptr;
+    if (m_Bullets.count() >= kMaxMapBullets)
+        m_BulletChains.End(chain, weaponId, "the map holds the most live bullets it may");
+    if (!m_BulletChains.Take(chain, weaponId))
+        return nullptr;
     ZVBulletBase* bullet = m_Bullets.create_obj();
-    if (bullet) {
-        bullet->pMap = this;
-        m_BulletCells.Made(bullet);
+    if (!bullet) {
+        m_BulletChains.End(chain, weaponId, "no memory for another bullet");
+        return nullptr;
     }
+    bullet->pMap = this;
+    bullet->nChain = chain;
+    m_BulletCells.Made(bullet);
     return bullet;
 }
 
@@ -74,6 +94,9 @@ ZVBulletBase* ZVBattleMap::CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, 
 {
     if (!m_pBattleFeild || !owner || !weapon || weapon->m_nId == kNoBulletWeapon)
         return nullptr;
+    // A shot from outside any chain opens its own: everything it sets off
+    // counts there.
+    ChainScope chain(*this, m_nChainAt);
     const uint64_t now = ZVGetTimeTick();
     ApplySpawnOffset(*weapon, direction, x, y);
 
@@ -118,7 +141,7 @@ ZVBulletBase* ZVBattleMap::CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, 
     ZVBulletBase* first = nullptr;
     int64_t delay = 0;
     for (int i = 0; i < count; ++i, delay += interval) {
-        ZVBulletBase* b = NewBullet();
+        ZVBulletBase* b = NewBullet(weapon->m_nId);
         if (!b)
             break;
         b->pOwner = owner;
@@ -147,7 +170,7 @@ ZVBulletBase* ZVBattleMap::CreateBullet(Table_Weapon* weapon, ZVTankShp* owner, 
             first = b;
 
         if (!diagonal && weapon->m_nDoubleShot == 1 && range > 0) {
-            if (ZVBulletBase* twin = NewBullet()) {
+            if (ZVBulletBase* twin = NewBullet(weapon->m_nId)) {
                 *twin = *b;
                 twin->nObjId = m_pBattleFeild->CreateClientObjIdx();
                 if (direction == bt_direction_up || direction == bt_direction_down)
@@ -212,6 +235,8 @@ void ZVBattleMap::ProcessBullet()
         auto at = it++;
         ZVBulletBase* b = *at;
         m_BulletCells.Reach(order, b);
+        // What the bullet sets off belongs to its shot.
+        ChainScope chain(*this, b->nChain, false);
         if (b->IsFree()) {
             // Its owner died or it ended: its mark goes with it.
             b->SetFree();

@@ -37,30 +37,20 @@ constexpr uint8_t kTrailBackFromLeft = 112; // one clockwise turn after 2 cells
 
 // Explosions set off explosions (sub-weapons without a step time, explosive
 // tiles, armour). A weapon row that names itself would never end, and rows
-// that each name several others grow without end in breadth, so a chain
-// counted from its top-level explosion stops at kMaxNesting deep, at
-// kMaxChainExplosions explosions and at kMaxChainSubBullets sub-weapon
-// bullets. Everything runs on the battle host's one thread.
+// that each name several others grow without end in breadth, so a burst
+// counted from its top-level explosion stops at kMaxNesting deep and at
+// kMaxChainExplosions explosions; the bullets it spawns count in the chain
+// of the shot (ZVBulletChains), whose flying sub-weapons count there too.
+// Everything runs on the battle host's one thread.
 constexpr int kMaxNesting = 64;
 int g_nNesting = 0;
 int g_nChainExplosions = 0;
-int g_nChainSubBullets = 0;
 
-// A call from outside any explosion starts a new chain.
+// A call from outside any explosion starts a new burst.
 void BeginChainAtTop()
 {
-    if (g_nNesting == 0) {
+    if (g_nNesting == 0)
         g_nChainExplosions = 0;
-        g_nChainSubBullets = 0;
-    }
-}
-
-bool TakeSubBullet()
-{
-    if (g_nChainSubBullets >= ZVBattleMap::kMaxChainSubBullets)
-        return false;
-    ++g_nChainSubBullets;
-    return true;
 }
 
 struct NestingGuard {
@@ -120,6 +110,7 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
         return;
     ++g_nChainExplosions;
     NestingGuard nesting;
+    ChainScope chain(*this, bullet.nChain);
     const bt_direction_type dir = bt_direction_type(bullet.nDirect);
     const bool byAttachment = bullet.nAttachment != 0;
 
@@ -140,7 +131,7 @@ void ZVBattleMap::DoExplode(ZVBulletBase& bullet)
     auto spawn = [&](int i) {
         // Ids of 0 and below fill the unused places of a list.
         Table_Weapon* sub = group[i] > 0 ? weapons->GetDataById(group[i]) : nullptr;
-        if (!sub || !TakeSubBullet())
+        if (!sub)
             return;
         int x = bullet.x;
         int y = bullet.y;
@@ -334,7 +325,7 @@ static void FanOut(ZVBattleMap& map, ZVBulletBase& bullet, const int16_t ids[4],
     WeaponTableManager* weapons = WeaponTableManager::GetInstance();
     for (int s = 0; s < 4; ++s) {
         Table_Weapon* sub = ids[s] > 0 ? weapons->GetDataById(ids[s]) : nullptr;
-        if (!sub || !TakeSubBullet())
+        if (!sub)
             continue;
         const bt_direction_type dir = Turned(bullet.nDirect, s);
         ZVPoint start {bullet.x, bullet.y};
@@ -355,6 +346,7 @@ void ZVBattleMap::DoBurst(ZVBulletBase& bullet, const int16_t ids[4])
     if (!m_pBattleFeild || !bullet.pWeapon || !ids)
         return;
     BeginChainAtTop();
+    ChainScope chain(*this, bullet.nChain);
     const Table_Weapon& weapon = *bullet.pWeapon;
     FanOut(*this, bullet, ids, weapon.m_nBulletSize[0], weapon.m_nBulletSize[1], false);
 }
@@ -364,6 +356,7 @@ void ZVBattleMap::DoBurstL(ZVBulletBase& bullet, const int16_t ids[4])
     if (!m_pBattleFeild || !bullet.pWeapon || !ids)
         return;
     BeginChainAtTop();
+    ChainScope chain(*this, bullet.nChain);
     const Table_Weapon& weapon = *bullet.pWeapon;
     FanOut(*this, bullet, ids, ExplodeSpan(bullet, weapon, 0), ExplodeSpan(bullet, weapon, 1), true);
 }

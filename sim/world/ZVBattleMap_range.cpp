@@ -184,44 +184,47 @@ ZVBtObjectShp* ZVBattleMap::GetBulletLightRangeToAllBtObj(ZVBulletBase& bullet, 
 
 void ZVBattleMap::FindAllBulletFromTankGrpByPos(int x, int y, ZVBulletBase** out, int& count, int team)
 {
-    if (count > kMaxBulletsOnCell)
+    if (count >= kMaxBulletsOnCell)
         return;
     // The position is in the bullet itself; only bullets on the cell go on
     // to the tests that read the owner tank.
-    auto take = [&](ZVBulletBase* b, ZVBulletBase** into, int& n) {
-        if (n >= kMaxBulletsOnCell)
-            return false;
+    auto accept = [&](const ZVBulletBase* b) {
         if (b->x != x || b->y != y || !b->pWeapon || b->IsFree())
-            return true;
+            return false;
         if (b->pWeapon->m_nTankMode == 1 && b->pWeapon->m_nNoStartMark == 1)
-            return true;
-        if (b->GetOwner()->GetTeamId() == team)
-            return true;
-        into[n++] = b;
-        return true;
+            return false;
+        return b->GetOwner()->GetTeamId() != team;
     };
     auto walk = [&](ZVBulletBase** into, int& n) {
-        for (ZVBulletBase* b : m_Bullets)
-            if (!take(b, into, n))
+        for (ZVBulletBase* b : m_Bullets) {
+            if (n >= kMaxBulletsOnCell)
                 return;
+            if (accept(b))
+                into[n++] = b;
+        }
     };
     if (!m_BulletCells.IsOn(m_nWidth, m_nHeight) || CheckGrdAmbit(x, y)) {
         walk(out, count);
         return;
     }
-#ifndef NDEBUG
     const int first = count;
-#endif
-    m_BulletCells.ForEachNear(x, y, [&](ZVBulletBase* b) { return take(b, out, count); });
+    count += m_BulletCells.Collect(x, y, team, kMaxBulletsOnCell - count, out + count, accept);
 #ifndef NDEBUG
-    // The cells must give exactly what the walk of every bullet gives.
-    ZVBulletBase* walked[kMaxBulletsOnCell + 1] = {};
-    int n = first;
-    walk(walked, n);
-    if (n != count || !std::equal(walked + first, walked + n, out + first)) {
-        std::fprintf(stderr, "bullet cells: %d bullets on (%d, %d), the walk finds %d\n", count - first, x, y,
-                     n - first);
-        std::abort();
+    // The cells must give exactly what the walk of every bullet gives. The
+    // walk costs every bullet of the map, so only one look-up in
+    // kCheckEvery is checked.
+    constexpr int64_t kCheckEvery = 64;
+    if (m_BulletCells.Lookups() % kCheckEvery == 1) {
+        ZVBulletBase* walked[kMaxBulletsOnCell + 1] = {};
+        int n = first;
+        walk(walked, n);
+        if (n != count || !std::equal(walked + first, walked + n, out + first)) {
+            std::fprintf(stderr, "bullet cells: %d bullets on (%d, %d), the walk finds %d\n", count - first, x, y,
+                         n - first);
+            std::abort();
+        }
     }
+#else
+    (void)first;
 #endif
 }

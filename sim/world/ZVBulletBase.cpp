@@ -102,8 +102,16 @@ bool ZVBulletBase::CollisionByBullet()
     ZVTankShp* owner = GetOwner();
     if (!pWeapon || !owner || !map || !map->GetCollisionTiled(ctt_bullet, x, y))
         return false;
+    // Meetings are counted; debug builds trace the first and then one in
+    // kTraceEvery, so a clump of bullets cannot flood the output.
+    const int64_t meeting = map->CountBulletMeeting();
 #ifndef NDEBUG
-    std::printf("inter CollisionByBullet %d >>>>>++++++++++++++++++%d,  (%d,%d)\n", nWeaponId, nDirect, x, y);
+    constexpr int64_t kTraceEvery = 1024;
+    if (meeting % kTraceEvery == 1)
+        std::printf("inter CollisionByBullet %d >>>>>++++++++++++++++++%d,  (%d,%d) meeting %lld\n", nWeaponId,
+                    nDirect, x, y, static_cast<long long>(meeting));
+#else
+    (void)meeting;
 #endif
     ZVBulletBase* found[ZVBattleMap::kMaxBulletsOnCell] = {};
     int count = 0;

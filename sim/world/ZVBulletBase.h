@@ -66,6 +66,7 @@ public:
     uint64_t nStartTime;     // ms; non-zero while waiting to be launched
     uint64_t nNextEventTime; // ms
     uint8_t nInherited;      // copied to every bullet this one spawns
+    uint32_t nChain;         // the shot's chain (ZVBulletChains); 0: none
     ZVBattleMap* pMap;       // the map whose pool holds the bullet
 
     // The 52 bytes that action 8 carries.

@@ -153,8 +153,9 @@ TEST_F(AuditBulletDecisionTest, BulletOperationsWithoutWeaponOrOwnerDoNothing)
     }
 }
 
-// Two bullets meeting in the bullet layer: the trace line of the meeting
-// goes to the standard output in debug builds only.
+// Two bullets meeting in the bullet layer: the meeting is counted, and the
+// trace line of the map's first meeting (then one in 1,024) goes to the
+// standard output in debug builds only.
 TEST_F(AuditBulletDecisionTest, TheBulletMeetingTraceIsPrintedOnlyInDebugBuilds)
 {
     ZVAITankShp* a = AI(kT, 5, 14, 1);
@@ -173,6 +174,7 @@ TEST_F(AuditBulletDecisionTest, TheBulletMeetingTraceIsPrintedOnlyInDebugBuilds)
     const std::string out = testing::internal::GetCapturedStdout();
     const DecodedBatch batch = Batch();
     EXPECT_EQ(ActionsOf(batch, battle_bullet_destroy).size(), 2u) << "the bullets did meet";
+    EXPECT_EQ(m_pMap->BulletMeetings(), 1);
 #ifdef NDEBUG
     EXPECT_EQ(out.find("CollisionByBullet"), std::string::npos) << out;
 #else

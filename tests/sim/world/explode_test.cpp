@@ -323,7 +323,8 @@ TEST_F(ExplodeTest, Column17Of2SpawnsOneOfTheLeadingSubWeapons)
 
 // Instant weapons whose explosions set off more of themselves: the chain is
 // cut off in depth and in breadth, and the loader reports every row that
-// can reach itself (its rows stay loaded, so the bound is met in battle).
+// can reach itself or whose shot would make more bullets than one shot may
+// (its rows stay loaded, so the bound is met in battle).
 TEST_F(ExplodeTest, AnExplosionChainEnds)
 {
     std::vector<std::string> fan;
@@ -338,10 +339,8 @@ TEST_F(ExplodeTest, AnExplosionChainEnds)
         bool loads;
         int weapon;
     };
-    // The table keeps the rows of every load and each load checks them all,
-    // so the rows that load come first.
     const Case cases[] = {
-        {"fans out", fan, true, kFanFirst},
+        {"fans out", fan, false, kFanFirst},
         {"names itself", {WeaponRow(kSelfSpawn, {{7, "0"}, {24, "143_0_0_0"}})}, false, kSelfSpawn},
         {"names itself twice", {WeaponRow(kSelfTwice, {{7, "0"}, {24, "0_144_0_0"}, {26, "144_0_0_0"}})}, false,
          kSelfTwice},
@@ -353,7 +352,7 @@ TEST_F(ExplodeTest, AnExplosionChainEnds)
         Fire(c.weapon, *owner, 8, 8, bt_direction_up);
         const int made = m_pMap->GetBullets().count();
         EXPECT_GT(made, 1) << c.name;
-        EXPECT_LE(made, 1 + ZVBattleMap::kMaxChainSubBullets) << c.name;
+        EXPECT_LE(made, ZVBattleMap::kMaxChainBullets) << c.name;
         for (ZVBulletBase* b : m_pMap->GetBullets())
             EXPECT_EQ(b->pWeapon, nullptr) << c.name << ": every link of the chain has ended";
     }
