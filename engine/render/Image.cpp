@@ -199,7 +199,6 @@ bool Image::decodePng(const uint8_t* data, size_t length)
     if (setjmp(reader.errors.jump))
         return fail(std::string("PNG: ") + reader.errors.message);
     png_set_read_fn(reader.png, &reader.source, PngRead);
-    png_set_user_limits(reader.png, kMaxSide, kMaxSide);
     png_read_info(reader.png, reader.info);
     const png_uint_32 width = png_get_image_width(reader.png, reader.info);
     const png_uint_32 height = png_get_image_height(reader.png, reader.info);
