@@ -119,7 +119,8 @@ constexpr uint64_t kUnpackMaxBytes = uint64_t(1) << 30;
 constexpr uint64_t kUnpackFreeMargin = uint64_t(64) << 20;
 
 // The free space of folder (or of its nearest existing parent) less
-// kUnpackFreeMargin, at most kUnpackMaxBytes; 0 when it cannot be told.
+// kUnpackFreeMargin, at most kUnpackMaxBytes (which it is when the free
+// space cannot be told).
 uint64_t DefaultUnpackLimit(const std::string& folder);
 
 // Unpacks the zip file at zipPath into storage, all or nothing: entries go to

@@ -232,8 +232,9 @@ uint64_t DefaultUnpackLimit(const std::string& folder)
     while (!probe.empty() && !fs::exists(probe, ec))
         probe = probe.parent_path();
     fs::space_info info = fs::space(probe.empty() ? fs::path(".") : probe, ec);
+    // A disk that cannot tell its free space is not taken as full.
     if (ec || info.available == uintmax_t(-1))
-        return 0;
+        return kUnpackMaxBytes;
     uint64_t free = info.available > kUnpackFreeMargin ? uint64_t(info.available) - kUnpackFreeMargin : 0;
     return std::min(free, kUnpackMaxBytes);
 }
