@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,7 +190,7 @@ TEST_F(PackageLimit, AnUnpackKilledMidwayKeepsTheInstalledFilesAndTheNextOneClea
 {
     // Large enough that the kill lands while entries are still written.
     zvtest::ZipEntries entries;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 80; ++i)
         entries.push_back({"main/f" + std::to_string(i), zvtest::PatternBytes(1 << 20, uint32_t(i + 1))});
     zvtest::MakeZip(dir.file("big.zip"), entries);
     entries.clear();
@@ -197,22 +198,27 @@ TEST_F(PackageLimit, AnUnpackKilledMidwayKeepsTheInstalledFilesAndTheNextOneClea
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        zvengine::UnpackPackage(dir.file("big.zip"), storage, nullptr, nullptr);
-        _exit(0);
+        // The child kills itself a tenth of the way in, as a phone's system
+        // would end the game mid-unpack: no clean-up code runs.
+        std::atomic<int> percent{0};
+        std::atomic<bool> ended{false};
+        std::thread unpack([&] {
+            zvengine::UnpackPackage(dir.file("big.zip"), storage, &percent, nullptr);
+            ended = true;
+        });
+        while (percent.load() < 10 && !ended.load())
+            std::this_thread::yield();
+        if (!ended.load())
+            kill(getpid(), SIGKILL);
+        _exit(1);
     }
-    // Kill it once its staging folder holds some bytes.
-    bool staged = false;
-    for (int i = 0; i < 20000 && !staged; ++i) {
-        for (const std::string& name : StagingLeftovers(storage))
-            staged = staged || BytesBelow(storage + name) > (4u << 20);
-        if (!staged)
-            usleep(500);
-    }
-    kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(staged);
     ASSERT_TRUE(WIFSIGNALED(status)) << "killed before it finished";
+    uint64_t staged = 0;
+    for (const std::string& name : StagingLeftovers(storage))
+        staged += BytesBelow(storage + name);
+    EXPECT_GT(staged, uint64_t(4) << 20) << "the kill came mid-unpack";
     EXPECT_EQ(zvtest::ReadWhole(storage + "main/old.txt"), "old");
     EXPECT_FALSE(fs::exists(storage + "main/f0"));
     ASSERT_FALSE(StagingLeftovers(storage).empty()) << "the kill leaves a staging folder behind";
