@@ -310,12 +310,9 @@ void UpdateLayerScene::onStartUncompress()
             std::remove(package.c_str());
         }
     }
-    std::string folder = m_szStoragePath;
-    if (m_nUpdateState == kResLoading)
-        folder += "main";
-    else if (m_nUpdateState == kLibraryLoading)
-        folder += "templibs";
-    deleteDir(folder);
+    // The installed "main" (or "templibs") stays until the asset manager has
+    // every entry of the new package in its staging folder and swaps it in;
+    // a cut or damaged package leaves the game its old files.
     stopActionByTag(kTickerTag);
     Action* ticker = RepeatForeverAction::create(
         SequenceAction::create({DelayAction::create(kTickerSeconds), CallbackAction::create([this] {

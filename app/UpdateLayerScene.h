@@ -77,6 +77,8 @@ public:
     void onStartUncompress() override;
     void onSuccess() override;
 
+    // Removes a folder and everything below it. The update itself never
+    // calls it on the installed folders: the asset manager swaps them.
     static bool deleteDir(const std::string& path);
     void onUncompressTick();
     void do_enterScene(zvengine::EngineObject* sender);

@@ -10,7 +10,7 @@ namespace {
 
 std::atomic<uint64_t> g_mailCounter{0};
 
-constexpr int64_t kPlayerMailLife = 604800; // 7 days
+constexpr uint64_t kPlayerMailLife = 604800; // 7 days
 
 } // namespace
 
@@ -82,14 +82,14 @@ bool ZV_DB_MailData::AddMail(const ZV_DB_ActiveMail& mail)
 
 void ZV_DB_MailData::DeleteMailForOverdue()
 {
-    const int64_t now = int64_t(ZVGetDateTime());
+    const uint64_t now = ZVGetDateTime();
     const ActiveMailTableManager* table = ActiveMailTableManager::GetInstance();
     for (ZV_DB_ActiveMail& m : mails) {
         if (!m.IsUsed())
             continue;
         bool drop;
         if (!m.IsSystemMail()) {
-            drop = now - int64_t(m.nSendTime) > kPlayerMailLife;
+            drop = ZVAgeSeconds(m.nSendTime, now) > kPlayerMailLife;
         } else {
             // A system mail lives while its table row keeps it active.
             const Table_ActiveMail* row = table->GetDataById(int(m.nMailId));

@@ -41,11 +41,11 @@ ZV_DB_Friend* ZV_DB_FriendData::GetFriendByGuid(uint64_t guid)
 void ZV_DB_FriendData::DeleteFriendActForOverdue()
 {
     // Unanswered requests lapse after three days.
-    const int64_t now = int64_t(ZVGetDateTime());
+    const uint64_t now = ZVGetDateTime();
     for (ZV_DB_Friend& f : friends) {
         if (f.nGuid == 0 || f.nAccepted != 0)
             continue;
-        if (now - int64_t(f.nRequestTime) >= 259200)
+        if (ZVAgeSeconds(f.nRequestTime, now) >= 259200)
             std::memset(&f, 0, sizeof f);
     }
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (ASan + UBSan) and runs
+# Builds the whole tree with clang (ASan + UBSan, -Werror: libraries, tools,
+# tests, benchmarks and the libFuzzer targets of fuzz/) and runs
 # each for a bounded time from its seeds, its saved crash inputs and the
 # corpus that earlier runs grew (build/fuzz/corpus/<target>).
 #
@@ -37,8 +38,10 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 build=build/fuzz
+# The whole tree, tests and benchmarks included, so clang checks every
+# source the GCC build compiles (the tests themselves run in the GCC build).
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DZV_SANITIZE=ON -DZV_WERROR=ON -DZV_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
+  -DZV_SANITIZE=ON -DZV_WERROR=ON -DZV_FUZZ=ON -DZV_BUILD_TESTS=ON -DZV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 
 if [ ${#targets[@]} -eq 0 ]; then

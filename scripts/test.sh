@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (tests and benchmarks) under AddressSanitizer and
 # UndefinedBehaviorSanitizer with warnings as errors, then runs every test,
-# then builds with clang and runs each fuzz target for a short while.
+# then builds the whole tree with clang and runs each fuzz target for a
+# short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -37,6 +38,7 @@ build/test/bench/bench_engine_scale --benchmark_min_time=0.05 >/dev/null
 build/test/bench/bench_engine_desktop_frame --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.
 scripts/main-job.sh build/test
-# The clang build of the libraries and tools, with a short run of every
-# fuzz target (the seeds and saved crash inputs ran above already).
+# The clang build of the whole tree (libraries, tools, tests, benchmarks and
+# fuzz targets), with a short run of every fuzz target (the seeds and saved
+# crash inputs ran above already).
 scripts/fuzz.sh --seconds 20 --jobs 3

@@ -189,9 +189,10 @@ void AssetManager::OnDownloaded(HttpResponse* response)
     std::weak_ptr<Alive> alive = m_Alive;
     MainQueue* queue = m_Services.queue;
     std::string storage = m_StoragePath;
-    m_Unpacker = std::thread([this, alive, queue, file, storage] {
+    const uint64_t limit = m_UnpackLimit;
+    m_Unpacker = std::thread([this, alive, queue, file, storage, limit] {
         std::string error;
-        bool ok = UnpackPackage(file, storage, &m_UnpackPercent, &error);
+        bool ok = UnpackPackage(file, storage, &m_UnpackPercent, &error, limit);
         std::remove(file.c_str());
         if (!ok)
             std::fprintf(stderr, "assets: cannot unpack %s: %s\n", file.c_str(), error.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +58,10 @@ public:
     // Seconds to wait for a connection (the transfer itself may take longer;
     // it fails when no byte arrives for kStallSeconds).
     void setConnectionTimeout(unsigned seconds) { m_ConnectTimeout = seconds; }
+    // The most bytes a package may unpack to; 0 (the default) takes
+    // DefaultUnpackLimit of the storage folder when the unpack starts.
+    void setUnpackLimit(uint64_t bytes) { m_UnpackLimit = bytes; }
+    uint64_t unpackLimit() const { return m_UnpackLimit; }
 
     // Fetches the version file. False when there is none or an update is
     // under way. The same version as stored reports onError(2) (and puts the
@@ -100,6 +105,7 @@ private:
     Services m_Services;
     AssetManagerDelegate* m_pDelegate = nullptr;
     unsigned m_ConnectTimeout = 0;
+    uint64_t m_UnpackLimit = 0;
     bool m_bBusy = false;
     std::string m_NewVersion;
     bool m_bHasNewVersion = false;
@@ -108,13 +114,26 @@ private:
     std::shared_ptr<Alive> m_Alive = std::make_shared<Alive>();
 };
 
+// The most a package may unpack to, and the free space left beside it.
+constexpr uint64_t kUnpackMaxBytes = uint64_t(1) << 30;
+constexpr uint64_t kUnpackFreeMargin = uint64_t(64) << 20;
+
+// The free space of folder (or of its nearest existing parent) less
+// kUnpackFreeMargin, at most kUnpackMaxBytes (which it is when the free
+// space cannot be told).
+uint64_t DefaultUnpackLimit(const std::string& folder);
+
 // Unpacks the zip file at zipPath into storage, all or nothing: entries go to
 // a temporary folder inside storage first (a name that leaves the folder, an
 // absolute name or a damaged archive refuses the whole package), then each
 // top-level entry replaces the one of the same name. percent goes 0..100.
-// Returns false, with storage unchanged, on any failure.
+// The declared sizes of all entries together must stay within limit bytes
+// (0 takes DefaultUnpackLimit(storage)) before anything is written, and an
+// entry is cut off, failing the package, at the first byte past its declared
+// size. Staging folders left by an unpack that was killed are removed first.
+// Returns false, with the installed entries unchanged, on any failure.
 bool UnpackPackage(const std::string& zipPath, const std::string& storage, std::atomic<int>* percent,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, uint64_t limit = 0);
 
 // True when an entry name stays below the folder it is unpacked into.
 bool IsSafeEntryName(const std::string& name);

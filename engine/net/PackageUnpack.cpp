@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +59,28 @@ struct Entry {
     zip_uint64_t size;
 };
 
+constexpr const char* kStagingStem = ".zvunpack-";
+constexpr const char* kReplacedStem = ".zvreplaced-";
+
+// An unpack that was killed leaves its staging folder (and, mid-swap, the
+// folder of replaced entries) behind; they hold nothing anyone reads.
+void RemoveLeftovers(const std::string& storage)
+{
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(storage, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kStagingStem, 0) == 0 || name.rfind(kReplacedStem, 0) == 0)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) {
+        std::error_code rm;
+        fs::remove_all(p, rm);
+    }
+}
+
 bool ListEntries(zip_t* zip, std::vector<Entry>& entries, std::set<std::string>& tops, zip_uint64_t& total,
-                 std::string* error)
+                 zip_uint64_t limit, std::string* error)
 {
     zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0)
@@ -80,7 +101,12 @@ bool ListEntries(zip_t* zip, std::vector<Entry>& entries, std::set<std::string>&
         for (const std::string& p : parts)
             rel += (rel.empty() ? "" : "/") + p;
         bool dir = name.back() == '/' || name.back() == '\\';
-        zip_uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        if (!dir && !(st.valid & ZIP_STAT_SIZE))
+            return Fail(error, "entry without a size: " + rel);
+        zip_uint64_t size = dir ? 0 : st.size;
+        // Checked one entry at a time, so the sum cannot wrap either.
+        if (size > limit - total)
+            return Fail(error, "package larger than the unpack limit of " + std::to_string(limit) + " bytes");
         entries.push_back(Entry{zip_uint64_t(i), rel, dir, size});
         tops.insert(parts.front());
         total += size;
@@ -88,6 +114,8 @@ bool ListEntries(zip_t* zip, std::vector<Entry>& entries, std::set<std::string>&
     return true;
 }
 
+// Writes no byte past the entry's declared size (which the limit already
+// covers): an entry that inflates to more is a bomb, stopped there.
 bool ExtractFile(zip_t* zip, const Entry& e, const fs::path& target, std::vector<char>& buf,
                  const std::function<void(zip_uint64_t)>& advance, std::string* error)
 {
@@ -111,6 +139,11 @@ bool ExtractFile(zip_t* zip, const Entry& e, const fs::path& target, std::vector
         }
         if (n == 0)
             break;
+        if (zip_uint64_t(n) > e.size - written) {
+            ok = Fail(error, "entry " + e.rel + " is larger than the " + std::to_string(e.size) +
+                                 " bytes it declares");
+            break;
+        }
         if (std::fwrite(buf.data(), 1, size_t(n), out) != size_t(n)) {
             ok = Fail(error, "cannot write " + e.rel);
             break;
@@ -131,7 +164,7 @@ bool ExtractFile(zip_t* zip, const Entry& e, const fs::path& target, std::vector
 bool Swap(const std::string& fresh, const std::string& storage, const std::set<std::string>& tops,
           std::string* error)
 {
-    std::string old = MakeTempDir(storage, ".zvreplaced-");
+    std::string old = MakeTempDir(storage, kReplacedStem);
     if (old.empty())
         return Fail(error, "cannot make a folder in " + storage);
     struct Moved {
@@ -191,8 +224,23 @@ bool IsSafeEntryName(const std::string& name)
     return true;
 }
 
+uint64_t DefaultUnpackLimit(const std::string& folder)
+{
+    std::error_code ec;
+    fs::path probe = folder.empty() ? fs::path(".") : fs::path(folder);
+    // The nearest folder that exists tells the free space of the disk.
+    while (!probe.empty() && !fs::exists(probe, ec))
+        probe = probe.parent_path();
+    fs::space_info info = fs::space(probe.empty() ? fs::path(".") : probe, ec);
+    // A disk that cannot tell its free space is not taken as full.
+    if (ec || info.available == uintmax_t(-1))
+        return kUnpackMaxBytes;
+    uint64_t free = info.available > kUnpackFreeMargin ? uint64_t(info.available) - kUnpackFreeMargin : 0;
+    return std::min(free, kUnpackMaxBytes);
+}
+
 bool UnpackPackage(const std::string& zipPath, const std::string& storagePath, std::atomic<int>* percent,
-                   std::string* error)
+                   std::string* error, uint64_t limit)
 {
     if (percent)
         *percent = 0;
@@ -211,15 +259,18 @@ bool UnpackPackage(const std::string& zipPath, const std::string& storagePath, s
         zip_error_fini(&ze);
         return Fail(error, "not a readable zip: " + text);
     }
+    std::error_code mk;
+    fs::create_directories(storage, mk);
+    RemoveLeftovers(storage);
+    if (limit == 0)
+        limit = DefaultUnpackLimit(storage);
     std::vector<Entry> entries;
     std::set<std::string> tops;
     zip_uint64_t total = 0;
-    if (!ListEntries(zip.get(), entries, tops, total, error))
+    if (!ListEntries(zip.get(), entries, tops, total, limit, error))
         return false;
 
-    std::error_code mk;
-    fs::create_directories(storage, mk);
-    std::string fresh = MakeTempDir(storage, ".zvunpack-");
+    std::string fresh = MakeTempDir(storage, kStagingStem);
     if (fresh.empty())
         return Fail(error, "cannot make a folder in " + storage);
 

@@ -10,9 +10,11 @@
 namespace zvengine {
 
 // A decoded picture: RGBA, 8 bits a channel, straight alpha, the top row
-// first. Pictures come as PNG (libpng) or JPEG (libjpeg-turbo), from a file
-// found through the search paths or from bytes (a download); anything else
-// fails with a message naming the reason.
+// first. Pictures come as PNG (libpng: every colour type, bit depth and
+// interlace, samples taken as sRGB, 16 bits scaled to 8) or JPEG
+// (libjpeg-turbo: grey, colour, and CMYK or YCCK turned into RGB), from a
+// file found through the search paths or from bytes (a download); anything
+// else fails with a message naming the reason.
 class Image {
 public:
     enum class Format : uint8_t { None, Png, Jpeg, Pixels };

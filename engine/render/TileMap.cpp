@@ -119,6 +119,46 @@ bool ReadLayerData(const XMLElement* data, uint32_t cells, std::vector<uint32_t>
     return true;
 }
 
+// A colour as the map editor writes it: "RRGGBB", with or without '#'.
+bool ParseColour(const char* text, Color4B& out)
+{
+    if (*text == '#')
+        ++text;
+    if (std::strlen(text) != 6)
+        return false;
+    uint32_t v = 0;
+    auto [end, err] = std::from_chars(text, text + 6, v, 16);
+    if (err != std::errc() || end != text + 6)
+        return false;
+    out = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+    return true;
+}
+
+// The tileset's picture with every pixel of the key colour made fully
+// transparent, cached under its own key so the plain picture stays as it is.
+Texture* KeyedTexture(const std::string& path, Color4B key)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "#trans=%02x%02x%02x", key.r, key.g, key.b);
+    const std::string cacheKey = path + suffix;
+    if (Texture* t = TextureCache::Instance()->getTextureForKey(cacheKey))
+        return t;
+    Image image;
+    if (!image.initPicture(path)) {
+        std::fprintf(stderr, "%s\n", image.getError().c_str());
+        return nullptr;
+    }
+    const int width = image.getWidth(), height = image.getHeight();
+    std::vector<uint8_t> pixels = image.takePixels();
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i] == key.r && pixels[i + 1] == key.g && pixels[i + 2] == key.b)
+            pixels[i + 3] = 0;
+    Image keyed;
+    if (!keyed.initWithPixels(width, height, std::move(pixels)))
+        return nullptr;
+    return TextureCache::Instance()->addImage(keyed, cacheKey);
+}
+
 bool ReadTileset(const XMLElement* e, const std::string& folder, Tileset& ts, std::string& why)
 {
     ts.name = e->Attribute("name") ? e->Attribute("name") : "";
@@ -141,7 +181,17 @@ bool ReadTileset(const XMLElement* e, const std::string& folder, Tileset& ts, st
         return false;
     }
     ts.image = Join(folder, source);
-    ts.texture = TextureCache::Instance()->addImage(ts.image);
+    const char* trans = image->Attribute("trans");
+    if (trans && *trans) {
+        Color4B key;
+        if (!ParseColour(trans, key)) {
+            why = "tileset \"" + ts.name + "\" has a transparent colour \"" + trans + "\" that is no RRGGBB";
+            return false;
+        }
+        ts.texture = KeyedTexture(ts.image, key);
+    } else {
+        ts.texture = TextureCache::Instance()->addImage(ts.image);
+    }
     if (!ts.texture) {
         why = "tileset picture \"" + ts.image + "\" cannot be loaded";
         return false;
@@ -469,6 +519,12 @@ bool TileMap::load(const std::string& xml, const std::string& folder, std::strin
         return false;
     }
     m_TileSize = {float(tw), float(th)};
+    // Their layers come as chunks around an open-ended origin, which a
+    // map of fixed size cannot hold.
+    if (root->IntAttribute("infinite", 0) != 0) {
+        why = "infinite maps are not supported";
+        return false;
+    }
 
     if (const XMLElement* props = root->FirstChildElement("properties"))
         for (const XMLElement* p = props->FirstChildElement("property"); p; p = p->NextSiblingElement("property"))
@@ -505,11 +561,41 @@ bool TileMap::load(const std::string& xml, const std::string& folder, std::strin
 
     int z = 0;
     int64_t cells = 0;
-    for (const XMLElement* e = root->FirstChildElement("layer"); e; e = e->NextSiblingElement("layer"), ++z) {
+    if (!loadLayers(root, LayerPlacement{}, 0, z, cells, why))
+        return false;
+    setContentSize({m_TileSize.width * float(m_Width), m_TileSize.height * float(m_Height)});
+    return true;
+}
+
+bool TileMap::loadLayers(const tinyxml2::XMLElement* parent, const LayerPlacement& place, int depth, int& z,
+                         int64_t& cells, std::string& why)
+{
+    for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const bool isGroup = std::strcmp(e->Name(), "group") == 0;
+        if (!isGroup && std::strcmp(e->Name(), "layer") != 0)
+            continue;
         std::string name = e->Attribute("name") ? e->Attribute("name") : "";
+        // A group's or a layer's own offset, visibility and opacity add to
+        // those of the groups around it.
+        LayerPlacement own = place;
+        own.offset.x += e->FloatAttribute("offsetx", 0);
+        own.offset.y += e->FloatAttribute("offsety", 0);
+        own.visible = own.visible && e->IntAttribute("visible", 1) != 0;
+        own.opacity *= std::clamp(e->FloatAttribute("opacity", 1), 0.0f, 1.0f);
+        if (isGroup) {
+            own.where = place.where + "group \"" + name + "\": ";
+            if (depth >= kMaxGroupDepth) {
+                why = own.where + "groups nest more than " + std::to_string(kMaxGroupDepth) + " deep";
+                return false;
+            }
+            if (!loadLayers(e, own, depth + 1, z, cells, why))
+                return false;
+            continue;
+        }
+        const std::string where = place.where + "layer \"" + name + "\"";
         int w = IntAttribute(e, "width", m_Width), h = IntAttribute(e, "height", m_Height);
         if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxCells) {
-            why = "layer \"" + name + "\" size out of range";
+            why = where + " size out of range";
             return false;
         }
         // Compressed data can be tiny for a huge layer: the layers together
@@ -523,21 +609,21 @@ bool TileMap::load(const std::string& xml, const std::string& folder, std::strin
         std::vector<uint32_t> gids;
         std::string dataWhy;
         if (!data || !ReadLayerData(data, uint32_t(w) * uint32_t(h), gids, dataWhy)) {
-            why = "layer \"" + name + "\": " + (data ? dataWhy : std::string("no data"));
+            why = where + ": " + (data ? dataWhy : std::string("no data"));
             return false;
         }
         TileLayer* layer = zvengine::create<TileLayer>();
         if (!layer || !layer->build(this, name, w, h, std::move(gids))) {
-            why = "layer \"" + name + "\" cannot be made";
+            why = where + " cannot be made";
             return false;
         }
-        layer->setVisible(e->IntAttribute("visible", 1) != 0);
-        float opacity = std::clamp(e->FloatAttribute("opacity", 1), 0.0f, 1.0f);
-        layer->setOpacity(uint8_t(opacity * 255 + 0.5f));
-        addChild(layer, z);
+        layer->setVisible(own.visible);
+        layer->setOpacity(uint8_t(own.opacity * 255 + 0.5f));
+        // The editor's offsets grow rightward and downward.
+        layer->setPosition({own.offset.x, -own.offset.y});
+        addChild(layer, z++);
         m_Layers.emplace_back(layer);
     }
-    setContentSize({m_TileSize.width * float(m_Width), m_TileSize.height * float(m_Height)});
     return true;
 }
 

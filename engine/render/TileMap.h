@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace zvengine {
 
 class Renderer;
@@ -108,9 +112,11 @@ private:
 };
 
 // An orthogonal tiled map (TMX): its tilesets (inline or in .tsx files, with
-// their first gids) and its tile layers by name, added as children in file
-// order with the local z of their place (0, 1, 2, ..). Layer data is base64
-// (zlib, gzip or plain) or csv. Maps and layers hold at most kMaxCells
+// their first gids; a picture's transparent colour made clear) and its tile
+// layers by name, added as children in file order with the local z of their
+// place (0, 1, 2, ..); the layers of groups are flattened into that order,
+// with the groups' offsets, visibility and opacity applied. Layer data is
+// base64 (zlib, gzip or plain) or csv; infinite maps are refused. Maps and layers hold at most kMaxCells
 // cells, all layers together kMaxTotalCells.
 class TileMap : public Node {
 public:
@@ -151,7 +157,20 @@ protected:
     ~TileMap() override;
 
 private:
+    // Where the layers of a group go: the offsets, visibility and opacity
+    // of the groups around them, and their names for messages.
+    struct LayerPlacement {
+        Vec2 offset;
+        bool visible = true;
+        float opacity = 1;
+        std::string where;
+    };
+    static constexpr int kMaxGroupDepth = 32;
+
     bool load(const std::string& xml, const std::string& folder, std::string& why);
+    // The layers below parent, groups flattened in file order.
+    bool loadLayers(const tinyxml2::XMLElement* parent, const LayerPlacement& place, int depth, int& z,
+                    int64_t& cells, std::string& why);
 
     int m_Width = 0, m_Height = 0;
     Size m_TileSize;

@@ -228,6 +228,69 @@ TEST_F(UpdateSceneTest, FailedChecksAndDownloadsOfferARetry)
     EXPECT_EQ(packages.requestCount("/main.zip"), 2u);
 }
 
+TEST_F(UpdateSceneTest, AFileThatCannotBeCreatedReportsErrorZeroAndOffersARetry)
+{
+    // A folder where the download file goes: it cannot be opened for writing.
+    zvtest::WritePlainFile(writable.file(".zvdownload-main.zip/blocker"), "x");
+    zvtest::WritePlainFile(writable.file("main/old.txt"), "old");
+    ServeVersion("1.0.36");
+    UpdateLayerScene* scene = Start();
+    ASSERT_TRUE(Until([&] { return !screens.dialogs.empty(); }));
+    EXPECT_EQ(screens.dialogs.back().text, ZVBaseText(UpdateLayerScene::kRetryText));
+    EXPECT_EQ(scene->GetUpdateState(), UpdateLayerScene::kResLoading);
+    EXPECT_EQ(packages.requestCount("/main.zip"), 0u);
+    EXPECT_EQ(zvtest::ReadWhole(writable.file("main/old.txt")), "old");
+    fs::remove_all(writable.file(".zvdownload-main.zip"));
+    screens.Press(1);
+    ASSERT_TRUE(AtLogin());
+    EXPECT_TRUE(fs::exists(writable.file("main/update_note.txt")));
+    EXPECT_FALSE(fs::exists(writable.file("main/old.txt"))) << "the new main replaced the old one whole";
+}
+
+TEST_F(UpdateSceneTest, ACutOrDamagedPackageReportsErrorThreeAndKeepsTheInstalledResources)
+{
+    // Stored entries, so the last one's bytes can be damaged after the
+    // earlier ones unpacked.
+    zvtest::ZipEntries entries;
+    for (int i = 0; i < 8; ++i)
+        entries.push_back({"main/part" + std::to_string(i), zvtest::PatternBytes(50000, uint32_t(i + 1))});
+    const std::string whole = zvtest::MakeZip(zipDir.file("whole.zip"), entries);
+    std::string damaged = whole;
+    const size_t last = damaged.find(zvtest::PatternBytes(50000, 8).substr(0, 64));
+    ASSERT_NE(last, std::string::npos);
+    damaged[last + 1000] = char(damaged[last + 1000] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut midway", whole.substr(0, whole.size() / 2)}, {"last entry damaged", damaged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->purge();
+        screens.dialogs.clear();
+        fs::remove_all(writable.file("main"));
+        zvtest::WritePlainFile(writable.file("main/old.txt"), "old");
+        packages.setFile("/main.zip", c.bytes);
+        const size_t before = packages.requestCount("/main.zip");
+        ServeVersion("1.0.36");
+        UpdateLayerScene* scene = Start();
+        zvengine::RefPtr<zvengine::Scene> keep(scene);
+        ASSERT_TRUE(Until([&] {
+            return packages.requestCount("/main.zip") > before && UpdateLayerScene::s_assetManager &&
+                   !UpdateLayerScene::s_assetManager->busy();
+        }));
+        run(0.3);
+        EXPECT_EQ(scene->GetUpdateState(), UpdateLayerScene::kResLoading);
+        EXPECT_EQ(scene->getActionByTag(UpdateLayerScene::kTickerTag), nullptr) << "the unpack ticker stopped";
+        EXPECT_TRUE(screens.dialogs.empty()) << "an unpack error only logs";
+        EXPECT_EQ(dynamic_cast<LoginMainScene*>(running()), nullptr);
+        EXPECT_EQ(zvtest::ReadWhole(writable.file("main/old.txt")), "old");
+        EXPECT_FALSE(fs::exists(writable.file("main/part0")));
+        EXPECT_EQ(zvengine::UserDefaults::Instance()->getStringForKey(VersionKey()), "");
+        for (const auto& e : fs::directory_iterator(writable.path()))
+            EXPECT_NE(e.path().filename().string().rfind(".zvunpack-", 0), 0u) << e.path();
+    }
+}
+
 TEST_F(UpdateSceneTest, AVersionFileOfFewerThanFourLinesIsIgnored)
 {
     versions.setFile("/apk_id.md", "1.0.40\r\n\r\nx\r\ny");

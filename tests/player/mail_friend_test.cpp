@@ -116,13 +116,17 @@ TEST_F(MailFriends, OverdueMailsAreClearedByAgeAndTableFlag)
     mails->mails[3] = Mail(4, 6, kNow - 10000000);      // active row: kept at any age
     mails->mails[4] = Mail(5, 7, kNow);                 // no row: kept
     mails->mails[5] = Mail(6, 1000, kNow + 50);         // sent "later" than now: kept
+    mails->mails[6] = Mail(7, 1000, 1ull << 63);        // far ahead, past the signed range: kept
+    mails->mails[7] = Mail(8, 1000, ~0ull);             // as far ahead as the field goes: kept
     mails->mails[1].rewards[0] = {4, 9};
     mails->DeleteMailForOverdue();
-    EXPECT_EQ(mails->GetMailCount(), 4);
+    EXPECT_EQ(mails->GetMailCount(), 6);
     EXPECT_EQ(mails->mails[0].nGuid, 1u);
     EXPECT_EQ(mails->mails[3].nGuid, 4u);
     EXPECT_EQ(mails->mails[4].nGuid, 5u);
     EXPECT_EQ(mails->mails[5].nGuid, 6u);
+    EXPECT_EQ(mails->mails[6].nGuid, 7u);
+    EXPECT_EQ(mails->mails[7].nGuid, 8u);
     ZV_DB_ActiveMail zero;
     std::memset(&zero, 0, sizeof zero);
     EXPECT_EQ(0, std::memcmp(&mails->mails[1], &zero, sizeof zero)) << "every field cleared";
@@ -151,15 +155,19 @@ TEST_F(MailFriends, UnansweredRequestsLapseAfterThreeDays)
     friends->friends[1] = Friend(2, 0, kNow - 259199);  // kept
     friends->friends[2] = Friend(3, 1, kNow - 9999999); // accepted: kept
     friends->friends[3] = Friend(4, 0, kNow + 100);     // request time ahead: kept
+    friends->friends[4] = Friend(5, 0, 1ull << 63);     // far ahead, past the signed range: kept
+    friends->friends[5] = Friend(6, 0, ~0ull);          // as far ahead as the field goes: kept
     friends->DeleteFriendActForOverdue();
     EXPECT_EQ(friends->friends[0].nGuid, 0u);
     EXPECT_EQ(friends->friends[0].nLevel, 0);
     EXPECT_EQ(friends->friends[1].nGuid, 2u);
     EXPECT_EQ(friends->friends[2].nGuid, 3u);
     EXPECT_EQ(friends->friends[3].nGuid, 4u);
+    EXPECT_EQ(friends->friends[4].nGuid, 5u);
+    EXPECT_EQ(friends->friends[5].nGuid, 6u);
     ZVClock::Advance(1000);
     friends->DeleteFriendActForOverdue();
-    EXPECT_EQ(friends->GetCount(), 2);
+    EXPECT_EQ(friends->GetCount(), 4);
 }
 
 } // namespace

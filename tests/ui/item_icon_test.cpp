@@ -75,7 +75,7 @@ TEST_F(ItemIconTest, EquipmentIconBuildsItsNamedPartsWithTagAndUserValue)
     EXPECT_EQ(FrameCache::Instance()->getName(base->getPressedRenderer()->getFrame()), "itembase_4.png");
     EXPECT_EQ(base->getTag(), 0 + 1001 * 1000);
     EXPECT_EQ(base->getUserValue(), 2000);
-    EXPECT_EQ(base->getColor(), Color3B(200, 150, 100)) << "the row's colour";
+    EXPECT_EQ(base->getColor(), (Color3B{200, 150, 100})) << "the row's colour";
     EXPECT_EQ(FrameOf(known->getChildByName("slot")), "equip_slot1.png");
     EXPECT_FLOAT_EQ(known->getChildByName("slot")->getScale(), 1.25f);
     EXPECT_EQ(base->getChildByName("num"), nullptr) << "equipment shows no count";
@@ -87,7 +87,7 @@ TEST_F(ItemIconTest, EquipmentIconBuildsItsNamedPartsWithTagAndUserValue)
     ASSERT_TRUE(unknown->init_data(Item(1001), 1, 0));
     EXPECT_EQ(FrameOf(unknown->getChildByName("pinzi")), "equip_unknown.png");
     EXPECT_EQ(unknown->getChildByName("pinzi")->getOpacity(), 255);
-    EXPECT_EQ(unknown->getIconButton()->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(unknown->getIconButton()->getColor(), (Color3B{255, 255, 255}));
     EXPECT_EQ(unknown->getIconButton()->getTag(), 1 + 1001 * 1000);
     EXPECT_EQ(unknown->getIconButton()->getChildByName("num"), nullptr);
 }
@@ -112,11 +112,11 @@ TEST_F(ItemIconTest, CountLabelShowsACountOrARange)
         }
         ASSERT_TRUE(num);
         EXPECT_EQ(TextOf(num), c.label);
-        EXPECT_EQ(num->getPosition(), Vec2(64 - 6, 8));
-        EXPECT_EQ(num->getAnchorPoint(), Vec2(1, 0.5f));
+        EXPECT_EQ(num->getPosition(), (Vec2{64 - 6, 8}));
+        EXPECT_EQ(num->getAnchorPoint(), (Vec2{1, 0.5f}));
         auto* label = dynamic_cast<Label*>(num);
         EXPECT_FLOAT_EQ(label->getFontSize(), 22);
-        EXPECT_EQ(label->getShadowOffset(), Vec2(2, -2));
+        EXPECT_EQ(label->getShadowOffset(), (Vec2{2, -2}));
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ItemIconTest, GemSocketsDecodeTheGemWord)
         ASSERT_TRUE(gem);
         EXPECT_EQ(gem->getItem().nId, gems[k]);
         EXPECT_EQ(gem->getItem().nGemWord, 0u);
-        EXPECT_EQ(gem->getPosition(), Vec2(16, 16));
+        EXPECT_EQ(gem->getPosition(), (Vec2{16, 16}));
         EXPECT_FLOAT_EQ(gem->getScale(), 0.4f);
     }
 
@@ -171,7 +171,7 @@ TEST_F(ItemIconTest, GemSocketsDecodeTheGemWord)
     for (Node* c : many->getIconButton()->getChildren())
         if (FrameOf(c) == "sp_aochao.png") {
             ++count;
-            EXPECT_EQ(c->getPosition(), Vec2(0, 0));
+            EXPECT_EQ(c->getPosition(), (Vec2{0, 0}));
         }
     EXPECT_EQ(count, 4);
 }
@@ -207,7 +207,7 @@ TEST_F(ItemIconTest, GeneratedLooksFollowTheSeed)
         Color3B te{255, 255, 255};
         zvItem::getRandPrtIcon(e, te, &engine, ItemBaseTableManager::GetInstance()->GetDataById(1004));
         EXPECT_TRUE(engines.count(e)) << e;
-        EXPECT_EQ(te, Color3B(255, 255, 255));
+        EXPECT_EQ(te, (Color3B{255, 255, 255}));
     }
     EXPECT_GT(seen.size(), 1u) << "different seeds give different pictures";
 
@@ -215,7 +215,7 @@ TEST_F(ItemIconTest, GeneratedLooksFollowTheSeed)
     Color3B tint{1, 2, 3};
     zvItem::getRandPrtIcon(untouched, tint, nullptr, ItemBaseTableManager::GetInstance()->GetDataById(1003));
     EXPECT_EQ(untouched, 5);
-    EXPECT_EQ(tint, Color3B(1, 2, 3));
+    EXPECT_EQ(tint, (Color3B{1, 2, 3}));
 }
 
 TEST_F(ItemIconTest, SlotMoneyAndTankForms)
@@ -239,7 +239,7 @@ TEST_F(ItemIconTest, SlotMoneyAndTankForms)
               "itembase_money.png");
     EXPECT_EQ(junka->getIconButton()->getTag(), 1);
     EXPECT_EQ(TextOf(junka->getChildByName("num")), "250");
-    EXPECT_EQ(junka->getChildByName("num")->getPosition(), Vec2(64 - 30, -16));
+    EXPECT_EQ(junka->getChildByName("num")->getPosition(), (Vec2{64 - 30, -16}));
     zvItem* cooza = icon();
     ASSERT_TRUE(cooza->init_junka(2, 0));
     EXPECT_EQ(FrameCache::Instance()->getName(cooza->getIconButton()->getNormalRenderer()->getFrame()),
@@ -285,9 +285,9 @@ TEST_F(ItemIconTest, SelectionFramePulsesToRedAndBack)
     EXPECT_FLOAT_EQ(frame->getScale(), 1.25f);
     advance(0);
     advance(0.5f);
-    EXPECT_EQ(frame->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(frame->getColor(), (Color3B{255, 0, 0}));
     advance(0.5f);
-    EXPECT_EQ(frame->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(frame->getColor(), (Color3B{255, 255, 255}));
     i->clear_select_solt();
     EXPECT_FALSE(i->is_select_solt());
 }
@@ -296,12 +296,12 @@ TEST_F(ItemIconTest, ContentSizeIsThatOfTheFirstChild)
 {
     zvItem* empty = icon();
     empty->setContentSize({30, 20});
-    EXPECT_EQ(empty->getContentSize(), Size(30, 20));
+    EXPECT_EQ(empty->getContentSize(), (Size{30, 20}));
     zvItem* i = icon();
     i->init_data(Item(1002), 0, 0);
-    EXPECT_EQ(i->getContentSize(), Size(64, 64));
+    EXPECT_EQ(i->getContentSize(), (Size{64, 64}));
     i->setContentSize({80, 80});
-    EXPECT_EQ(i->getChildByName("pinzi")->getContentSize(), Size(80, 80));
+    EXPECT_EQ(i->getChildByName("pinzi")->getContentSize(), (Size{80, 80}));
 }
 
 TEST_F(ItemIconTest, GrayAndRewardReveal)

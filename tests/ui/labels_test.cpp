@@ -45,11 +45,11 @@ TEST_F(LabelsTest, ShadowLabelHoldsItsTextInAClippingBoxThatCanBeCut)
     EXPECT_EQ(text->getParent(), box);
     EXPECT_TRUE(box->isClippingEnabled());
     EXPECT_FALSE(box->isTouchEnabled());
-    EXPECT_EQ(box->getAnchorPoint(), Vec2(0, 0));
-    EXPECT_EQ(text->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(box->getAnchorPoint(), (Vec2{0, 0}));
+    EXPECT_EQ(text->getAnchorPoint(), (Vec2{0, 0}));
     ASSERT_TRUE(text->getLabel()->isShadowEnabled());
-    EXPECT_EQ(text->getLabel()->getShadowColor(), Color4B(0, 0, 0, 255));
-    EXPECT_EQ(text->getLabel()->getShadowOffset(), Vec2(1, 1));
+    EXPECT_EQ(text->getLabel()->getShadowColor(), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(text->getLabel()->getShadowOffset(), (Vec2{1, 1}));
 
     const Size full = text->getContentSize();
     EXPECT_GT(full.width, 40);
@@ -57,7 +57,7 @@ TEST_F(LabelsTest, ShadowLabelHoldsItsTextInAClippingBoxThatCanBeCut)
     EXPECT_EQ(label->getContentSize(), full);
 
     label->setTextLength(40);
-    EXPECT_EQ(box->getContentSize(), Size(40, full.height));
+    EXPECT_EQ(box->getContentSize(), (Size{40, full.height}));
     EXPECT_EQ(label->getContentSize(), full) << "the text itself keeps its size";
     // Drawn with a clip no wider than the cut box.
     const RecordingBackend& b = frame();
@@ -68,9 +68,9 @@ TEST_F(LabelsTest, ShadowLabelHoldsItsTextInAClippingBoxThatCanBeCut)
     EXPECT_TRUE(clipped);
 
     label->setColor({255, 0, 0});
-    EXPECT_EQ(text->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(text->getColor(), (Color3B{255, 0, 0}));
     label->setAnchorPoint({0.5f, 0.5f});
-    EXPECT_EQ(text->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(text->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
     label->setString("Wisp");
     EXPECT_EQ(label->getString(), "Wisp");
 
@@ -85,7 +85,7 @@ TEST_F(LabelsTest, ReportTextTypesOneCharacterPerStepThenBlinks)
 {
     zvReportText* r = report();
     r->SetText("ab", {255, 255, 0}, 300);
-    EXPECT_EQ(r->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(r->getAnchorPoint(), (Vec2{0, 1}));
     EXPECT_FLOAT_EQ(r->getFontSize(), 18);
     advance(0);
     EXPECT_EQ(r->getString(), "a_");

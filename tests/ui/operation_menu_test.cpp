@@ -224,7 +224,7 @@ TEST_F(OperationMenuTest, ButtonsArePackedInOrderAsTheItemAllows)
         SCOPED_TRACE(c.item);
         Bag(5, c.item);
         zvOperationMenu* m = menu(5, c.mode);
-        EXPECT_EQ(m->getPosition(), Vec2(400, 400));
+        EXPECT_EQ(m->getPosition(), (Vec2{400, 400}));
         EXPECT_EQ(m->getMode(), c.mode);
         std::vector<Button*> buttons = Buttons(m);
         ASSERT_EQ(buttons.size(), 4u);
@@ -235,9 +235,9 @@ TEST_F(OperationMenuTest, ButtonsArePackedInOrderAsTheItemAllows)
                 continue;
             EXPECT_TRUE(buttons[i]->hasClickListener());
             EXPECT_FLOAT_EQ(buttons[i]->getTitleFontSize(), 24);
-            EXPECT_EQ(buttons[i]->getTitleColor(), Color3B(255, 255, 0));
+            EXPECT_EQ(buttons[i]->getTitleColor(), (Color3B{255, 255, 0}));
             ASSERT_TRUE(buttons[i]->getTitleLabel());
-            EXPECT_EQ(buttons[i]->getTitleLabel()->getShadowOffset(), Vec2(2, -2));
+            EXPECT_EQ(buttons[i]->getTitleLabel()->getShadowOffset(), (Vec2{2, -2}));
         }
         m->removeFromParent();
     }

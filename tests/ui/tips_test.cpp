@@ -158,17 +158,17 @@ TEST_F(TipsTest, EquipmentShowsTitleKindLevelWeightAttributesSuitAndSockets)
     EXPECT_EQ(lines[5].colour, kDarkGreen) << "not the 4-piece tier";
     // Lines step down 24 from the content's origin, 8 more after the base
     // lines, 40 per socket.
-    EXPECT_EQ(lines[0].at, Vec2(0, 0));
-    EXPECT_EQ(lines[1].at, Vec2(0, -32));
-    EXPECT_EQ(lines[2].at, Vec2(0, -56));
-    EXPECT_EQ(lines[7].at, Vec2(-30, 200 - (200 + 24 + 8 + 24 * 6) - 15));
+    EXPECT_EQ(lines[0].at, (Vec2{0, 0}));
+    EXPECT_EQ(lines[1].at, (Vec2{0, -32}));
+    EXPECT_EQ(lines[2].at, (Vec2{0, -56}));
+    EXPECT_EQ(lines[7].at, (Vec2{-30, 200 - (200 + 24 + 8 + 24 * 6) - 15}));
     EXPECT_EQ(lines[8].at.y, lines[7].at.y - 40);
 
     auto* rich = dynamic_cast<RichText*>(t->getLayoutRoot()->findDescendantByName("Node_Content")->getChildren()[0]);
     ASSERT_TRUE(rich);
-    EXPECT_EQ(rich->getElement(0).color, Color3B(255, 255, 255));
+    EXPECT_EQ(rich->getElement(0).color, (Color3B{255, 255, 255}));
     EXPECT_FLOAT_EQ(rich->getElement(0).fontSize, 18);
-    EXPECT_EQ(rich->getElement(1).color, Color3B(100, 100, 255));
+    EXPECT_EQ(rich->getElement(1).color, (Color3B{100, 100, 255}));
     EXPECT_FLOAT_EQ(rich->getElement(1).fontSize, 19);
 
     // Sockets: the frame with the gem icon at (16, 16), 0.4.
@@ -186,7 +186,7 @@ TEST_F(TipsTest, EquipmentShowsTitleKindLevelWeightAttributesSuitAndSockets)
     const Size bk = Background(t)->getContentSize();
     EXPECT_FLOAT_EQ(bk.width, 300);
     EXPECT_FLOAT_EQ(bk.height, 200 + 24 + 8 + 24 * 6 + 40 * 3);
-    EXPECT_EQ(t->getPosition(), Vec2(700 - (150 + 120), 500));
+    EXPECT_EQ(t->getPosition(), (Vec2{700 - (150 + 120), 500}));
 }
 
 TEST_F(TipsTest, TitlesAndKindLinesOfEveryKind)
@@ -265,9 +265,9 @@ TEST_F(TipsTest, UnidentifiedEquipmentShowsTheAppraisalCost)
     const std::vector<Shown> lines = Generated(t);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "Appraisal costs 500 junka (level 120)");
-    EXPECT_EQ(lines[0].colour, Color4B(255, 100, 100, 255));
-    EXPECT_EQ(Background(t)->getContentSize(), Size(400, 200));
-    EXPECT_EQ(t->getPosition(), Vec2(700 - 320, 500));
+    EXPECT_EQ(lines[0].colour, (Color4B{255, 100, 100, 255}));
+    EXPECT_EQ(Background(t)->getContentSize(), (Size{400, 200}));
+    EXPECT_EQ(t->getPosition(), (Vec2{700 - 320, 500}));
     auto* icon = dynamic_cast<zvItem*>(t->getLayoutRoot()->findDescendantByName("Icon_node")->getChildren().at(0));
     EXPECT_EQ(FrameOf(icon->getChildByName("pinzi")), "equip_unknown.png");
 }
@@ -328,7 +328,7 @@ TEST_F(TipsTest, PlacedBesideANodeTowardTheMiddle)
     zvTips* bare = tips();
     bare->setPosition(5, 5);
     bare->SetPosLocation(scene()); // no layout: nothing happens
-    EXPECT_EQ(bare->getPosition(), Vec2(5, 5));
+    EXPECT_EQ(bare->getPosition(), (Vec2{5, 5}));
 }
 
 TEST_F(TipsTest, BaseUpgradeShowsCostAndReducedTimes)
@@ -350,7 +350,7 @@ TEST_F(TipsTest, BaseUpgradeShowsCostAndReducedTimes)
     ASSERT_TRUE(layout->init_string("x"));
     EXPECT_FLOAT_EQ(Line(t, "txf_object_para1")->getPositionX(), Line(layout, "txf_object_para1")->getPositionX() - 60);
     EXPECT_FLOAT_EQ(Line(t, "txf_object_para3")->getPositionX(), Line(layout, "txf_object_para3")->getPositionX() + 8);
-    EXPECT_EQ(Background(t)->getContentSize(), Size(280, 250));
+    EXPECT_EQ(Background(t)->getContentSize(), (Size{280, 250}));
 
     zvTips* repair = tips();
     ASSERT_TRUE(repair->init_baseupgrade_info(1, 50));
@@ -370,7 +370,7 @@ TEST_F(TipsTest, TextAndFragmentModes)
     EXPECT_FLOAT_EQ(Line(slot, "txf_object_name")->getTextArea().width, 180);
     for (const char* name : {"txf_object_para1", "txf_object_para2", "txf_object_para3", "txf_object_para4"})
         EXPECT_FALSE(Line(slot, name)->isVisible()) << name;
-    EXPECT_EQ(Background(slot)->getContentSize(), Size(280, 200));
+    EXPECT_EQ(Background(slot)->getContentSize(), (Size{280, 200}));
 
     Load<TankDataTableManager>({Row(12, TankDataTableManager::kHighestColumn, {{2, "12"}})});
     const Table_TankData* seen = nullptr;

@@ -186,7 +186,7 @@ TEST_F(Events, AClickThatClosesItsDialogIsSafeAndStopsTheTouch)
     events().addListenerWithSceneGraphPriority(button, dialog);
     // A listener added while dispatching waits for the next event.
     TouchListener* swallow = taker("swallow", true);
-    swallow->began = [this, swallow](Touch&, Event&) {
+    swallow->began = [this](Touch&, Event&) {
         m_Log.push_back("swallow:began");
         events().addListenerWithFixedPriority(taker("late", false), -5);
         return false;

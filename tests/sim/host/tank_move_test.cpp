@@ -5,8 +5,6 @@ namespace {
 
 using TankMoveTest = TankMapTest;
 
-constexpr uint64_t kNow = 1'000'000;
-
 struct StepCase {
     int dx;
     int dy;
