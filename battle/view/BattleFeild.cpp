@@ -78,6 +78,13 @@ void BattleFeild::update1sec(float dt)
 void BattleFeild::Release()
 {
     latticeMap.Release();
+    pControlTank = nullptr;
+    pSpawnTag = nullptr;
+    pSelectSpawn = nullptr;
+    pStaySpawnPoint = nullptr;
+    nSelectStep = 0;
+    nCameraPathStep = 0;
+    pCameraPath = nullptr;
     bControlBusy = false;
     fInputDelay = 0;
     pMapInfo = nullptr;
@@ -93,7 +100,3 @@ bool BattleFeild::find_tank(int battleId) const
 }
 
 void BattleFeild::check_fire(int, bool) {}
-
-void BattleFeild::CreateStayTankSpawnPoint(int, int) {}
-
-void BattleFeild::SetTagVisible(bool) {}

@@ -5,6 +5,9 @@
 #include "engine/core/Node.h"
 #include "foundation/zv_types.h"
 #include "sim/world/zv_sim_types.h"
+#include "sprites/tank/BattleTank.h"
+#include "ui/zvBattleEffects.h"
+#include "ui/zvTag.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,7 @@ struct Table_MapInfo;
 struct ZVBuildingPk;
 class ZVBattleBaseManagerLink;
 class ZVBtObject;
+struct zvPlPath;
 
 // The battlefield view: one node under the battle scene's "BattlePlane"
 // that mirrors the battle host's world for one map at a time. The scene
@@ -58,6 +62,35 @@ public:
     void CreateStayTankSpawnPoint(int x, int y) override;
     void SetTagVisible(bool visible) override;
 
+    // Camera: the tile-map node moves so that the looked-at cell lies at the
+    // view's origin; its z is the zoom. The camera cell lives in the player
+    // data store.
+    static constexpr int kCameraMoveTag = 1;
+    static constexpr float kPathSecondsPerCell = 0.25f;
+    static constexpr float kSceneHeightWide = 250, kSceneHeightNarrow = 200;
+    void setCameraGridPos(int x, int y);
+    void moveCameraGridPos(int x, int y, float seconds);
+    void moveCameraGridPosPvrSpeed(int x, int y, float secondsPerCell);
+    void moveCameraEnd();
+    void resetCameraGridPos(float seconds);
+    void setCameraForPath(zvPlPath* path);
+    void setBaseCamera(int objectId);
+    void setControlCamera(int step);
+    void SetMapPos3D(const zvengine::Vec3& position);
+    zvengine::Vec3 GetMapPos3D() const;
+    void UpdateSceneScale();
+    // The camera height of a scene scale on a screen of a layout class.
+    static float SceneHeight(float sceneScale, int layoutClass);
+
+    // Spawn-point selection while the player has no tank.
+    static constexpr int kSpawnBuildingId = 54;
+    static constexpr int kMaxSpawnPoints = 30;
+    void SelectNextSpawnTag(int step);
+    void SelectSpawnTag(int x, int y);
+    void ClearStayTankSpawnPoint();
+    bool IsSelectStaySpawnTag() const;
+    int GetSpawnBuildingClient() const;
+
     // The own tank is appearing or being destroyed.
     bool bControlBusy = false;
     // Time until held input is fed again.
@@ -70,6 +103,13 @@ public:
     int32_t nMyTeam = 0;
     int32_t nLevelHard = bt_map_levelhard_normal;
     BattleLatticeMap latticeMap;
+    zvengine::RefPtr<BattleTank> pControlTank;
+    zvengine::RefPtr<zvTag> pSpawnTag;
+    int32_t nSelectStep = 0;
+    zvengine::RefPtr<zvengine::Node> pSelectSpawn;
+    zvengine::RefPtr<zvSpwanPointGrid> pStaySpawnPoint;
+    int32_t nCameraPathStep = 0;
+    zvPlPath* pCameraPath = nullptr;
 
     // Wired by the battle scene: its base panel, and its touch controls'
     // switch.
