@@ -1,7 +1,6 @@
 #include "battle/view/BattleFeild.h"
 
-#include "battle/input/ControlLayer.h"
-#include "battle/scene/BattleFeildScene.h"
+#include "battle/input/zv_battle_controls.h"
 #include "data/MapInfoTableManager.h"
 #include "engine/core/ActionKinds.h"
 #include "engine/core/ComposedActions.h"
@@ -24,13 +23,6 @@ namespace {
 PlayerDataBase* Store()
 {
     return PlayerDataBase::m_pPlayerDataBase;
-}
-
-// Shows or hides the scene's touch controls; nothing without a scene.
-void ShowControls(bool visible)
-{
-    if (g_pBattleFeildScene && g_pBattleFeildScene->GetControlLayer())
-        g_pBattleFeildScene->GetControlLayer()->setVisible(visible);
 }
 
 } // namespace
@@ -120,7 +112,7 @@ void BattleFeild::moveCameraEnd()
         FlyToPathPoint(this, points[size_t(nCameraPathStep + 1)]);
         return;
     }
-    ShowControls(true);
+    ZVShowBattleControls(true);
     pCameraPath = nullptr;
     nCameraPathStep = 0;
 }
@@ -147,7 +139,7 @@ void BattleFeild::setCameraForPath(zvPlPath* path)
     setCameraGridPos(path->points[0].x, path->points[0].y);
     // Hidden before the first glide: a path whose points all lie on the
     // camera cell ends inside that call and shows the controls again.
-    ShowControls(false);
+    ZVShowBattleControls(false);
     FlyToPathPoint(this, path->points[1]);
 }
 

@@ -1,5 +1,7 @@
 #include "battle/view/BattleFeild.h"
 
+#include "battle/input/zv_battle_controls.h"
+#include "battle/scene/ZVBattleSceneLinks.h"
 #include "data/BuildingTableManager.h"
 #include "player/PlayerDataBase.h"
 #include "sprites/building/ZVBtObject.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr const char* kStepSound = "audio/effect/move_click.mp3";
+constexpr float kInputRepeatSeconds = 0.4f;
+constexpr int kNoTankHint = 281;
 
 // The stay point first, then the team's spawn buildings in map order.
 std::vector<zvengine::Node*> SpawnList(const BattleFeild& view)
@@ -157,4 +161,27 @@ void BattleFeild::SetTagVisible(bool visible)
 {
     if (pSpawnTag)
         pSpawnTag->setVisible(visible);
+}
+
+void BattleFeild::go_storage(zvengine::Node*)
+{
+    if (!g_pBattleFeildScene)
+        return;
+    ZVShowBattleControls(true);
+    bControlBusy = false;
+    fInputDelay = kInputRepeatSeconds;
+    if (PlayerDataBase* db = PlayerDataBase::m_pPlayerDataBase)
+        SelectSpawnTag(db->nStaySpawnX, db->nStaySpawnY);
+    g_pBattleFeildScene->SetInstruction(kNoTankHint);
+}
+
+void BattleFeild::SetControlTank(BattleTank* tank)
+{
+    pControlTank = tank;
+    if (tank && !pCameraPath)
+        setCameraGridPos(tank->GetGridX(), tank->GetGridY());
+    ZVBattleScene().CloseBase();
+    SetTagVisible(false);
+    nSelectStep = 0;
+    ClearStayTankSpawnPoint();
 }

@@ -90,6 +90,9 @@ public:
     void ClearStayTankSpawnPoint();
     bool IsSelectStaySpawnTag() const;
     int GetSpawnBuildingClient() const;
+    // End of the own tank's destruction: back to choosing a spawn point.
+    void go_storage(zvengine::Node* node);
+    void SetControlTank(BattleTank* tank);
 
     // The own tank is appearing or being destroyed.
     bool bControlBusy = false;
