@@ -185,3 +185,20 @@ void BattleFeild::SetControlTank(BattleTank* tank)
     nSelectStep = 0;
     ClearStayTankSpawnPoint();
 }
+
+void BattleFeild::openSelectTransPoint(zvengine::Node*)
+{
+    if (!pSpawnTag)
+        return;
+    if (!pSpawnTag->isVisible()) {
+        ZVBattleScene().CloseBase();
+        SetTagVisible(true);
+        return;
+    }
+    // The scene's base-panel entry (hint, input reset) takes this over when
+    // it lands; until then the panel is shown directly.
+    if (g_pBattleFeildScene)
+        if (ZVBattleBasePanel* base = g_pBattleFeildScene->GetBaseManager())
+            base->setVisible(true);
+    SetTagVisible(false);
+}

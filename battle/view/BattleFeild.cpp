@@ -85,6 +85,7 @@ void BattleFeild::Release()
     nSelectStep = 0;
     nCameraPathStep = 0;
     pCameraPath = nullptr;
+    listKeepSidePrompt.clear();
     bControlBusy = false;
     fInputDelay = 0;
     pMapInfo = nullptr;

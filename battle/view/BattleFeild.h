@@ -11,6 +11,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
+
+// What a keep-side prompt offers: a special ground tile, a city building or
+// an own-team tank to take along.
+enum bt_promptt : int32_t {
+    bt_promptt_none = 0,
+    bt_promptt_tile = 1,
+    bt_promptt_building = 2,
+    bt_promptt_follower = 3,
+};
 
 struct Table_MapInfo;
 struct ZVBuildingPk;
@@ -94,6 +104,18 @@ public:
     void go_storage(zvengine::Node* node);
     void SetControlTank(BattleTank* tank);
 
+    // The spawn tag's button: switches between the tag and the base panel.
+    void openSelectTransPoint(zvengine::Node* sender);
+
+    // Keep-side prompts: after each own step, the things beside the tank.
+    static constexpr int kMaxSideCells = 20;
+    static constexpr int kMaxFollowerRowId = 50;
+    static constexpr int kNoFollowBuff = 12;
+    static constexpr int kTutorialMap = 501;
+    static constexpr uint32_t kTileMailbox = 155, kTileInteract = 124, kTileCityBuilding = 183;
+    void check_keepside_event(BattleTank* tank);
+    void removekeepsideprompt(bt_promptt kind, int value, int x, int y);
+
     // The own tank is appearing or being destroyed.
     bool bControlBusy = false;
     // Time until held input is fed again.
@@ -113,6 +135,7 @@ public:
     zvengine::RefPtr<zvSpwanPointGrid> pStaySpawnPoint;
     int32_t nCameraPathStep = 0;
     zvPlPath* pCameraPath = nullptr;
+    std::list<zvEffectMapPrompt*> listKeepSidePrompt;
 
     // Wired by the battle scene: its base panel, and its touch controls'
     // switch.

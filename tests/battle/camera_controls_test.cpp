@@ -69,4 +69,15 @@ TEST_F(CameraControlsTest, GoingToStorageReselectsTheStayCellAndGivesTheControls
     EXPECT_EQ(store->nCameraCellY, 9);
 }
 
+TEST_F(CameraControlsTest, TheSpawnTagsButtonHidesAndShowsTheTag)
+{
+    zvTag* tag = zvTag::create();
+    view->latticeMap.pTiledMap->addChild(tag, 10);
+    view->pSpawnTag = tag;
+    view->openSelectTransPoint(nullptr);
+    EXPECT_FALSE(tag->isVisible());
+    view->openSelectTransPoint(nullptr);
+    EXPECT_TRUE(tag->isVisible());
+}
+
 } // namespace
