@@ -101,9 +101,10 @@ static void FlyToPathPoint(BattleFeild* view, const ZVPoint& p)
 void BattleFeild::moveCameraEnd()
 {
     PlayerDataBase* db = Store();
+    zvengine::TileMap* node = latticeMap.pTiledMap.get();
     zvengine::Vec3 at;
-    if (db && CameraTarget(latticeMap, db->nCameraCellX, db->nCameraCellY, latticeMap.pTiledMap->getPositionZ(), at))
-        latticeMap.pTiledMap->setPosition3D(at);
+    if (db && node && CameraTarget(latticeMap, db->nCameraCellX, db->nCameraCellY, node->getPositionZ(), at))
+        node->setPosition3D(at);
     if (!pCameraPath)
         return;
     ++nCameraPathStep;

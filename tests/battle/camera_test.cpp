@@ -163,6 +163,19 @@ TEST_F(CameraTest, ANullOrOnePointPathStartsNothing)
     }
 }
 
+TEST_F(CameraTest, APathWithoutAMapEndsAtOnce)
+{
+    m_pView->Release();
+    zvPlPath path;
+    path.points = {{0, 0}, {2, 0}, {2, 3}};
+    m_pView->setCameraForPath(&path);
+    EXPECT_EQ(m_pView->pCameraPath, nullptr);
+    EXPECT_EQ(m_pView->nCameraPathStep, 0);
+    m_pView->resetCameraGridPos(0.5f);
+    m_pView->UpdateSceneScale();
+    m_pView->moveCameraGridPos(5, 5, 1.0f);
+}
+
 TEST_F(CameraTest, ResetStopsEveryMapActionAndGlidesBackToTheCameraCell)
 {
     m_pView->setCameraGridPos(6, 2);
