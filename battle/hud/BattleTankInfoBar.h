@@ -21,6 +21,8 @@ public:
     void init_data(BattleFeildScene* scene, zvengine::Node* barNode, zvengine::Node* skillNode);
     void setVisible(bool visible);
     bool isVisible() const;
+    // The player's level allows another AI follower.
+    bool EnableAcceptAI();
     void Release();
 
     zvengine::Node* GetBarNode() const { return m_pBarNode.get(); }

@@ -65,7 +65,7 @@ void BattleFeild::init_map(int mapId, bt_map_levelhard hard, const uint8_t* grou
         zvengine::Node* button = nullptr;
         tag->init_data(0.2f, 0.8f, 1, &button);
         if (auto* b = dynamic_cast<zvengine::Button*>(button))
-            b->setClickListener([this](zvengine::EngineObject*) { openSelectTransPoint(); });
+            b->setClickListener([this, tag](zvengine::EngineObject*) { openSelectTransPoint(tag); });
     }
 }
 
@@ -233,9 +233,4 @@ int BattleFeild::GetMyTeam() const
 
 // Filled in by the input, camera and spawn-selection code.
 void BattleFeild::check_fire(int, bool) {}
-void BattleFeild::CreateStayTankSpawnPoint(int, int) {}
-void BattleFeild::SetTagVisible(bool) {}
-void BattleFeild::UpdateSceneScale() {}
 void BattleFeild::UpdateTrainRoomPos(BattleTank*) {}
-void BattleFeild::SelectSpawnTag(int, int) {}
-void BattleFeild::openSelectTransPoint() {}

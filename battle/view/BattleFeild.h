@@ -6,11 +6,23 @@
 #include "foundation/zv_types.h"
 #include "sim/world/zv_sim_types.h"
 #include "sprites/bullet/ZVBulletFieldLink.h"
+#include "sprites/tank/BattleTank.h"
+#include "ui/zvBattleEffects.h"
+#include "ui/zvTag.h"
 
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <vector>
+
+// What a keep-side prompt offers: a special ground tile, a city building or
+// an own-team tank to take along.
+enum bt_promptt : int32_t {
+    bt_promptt_none = 0,
+    bt_promptt_tile = 1,
+    bt_promptt_building = 2,
+    bt_promptt_follower = 3,
+};
 
 struct Table_MapInfo;
 struct ZVBuildingDestroyPk;
@@ -100,19 +112,14 @@ public:
     // End of a tank's appearing delay.
     void OnTankShow(zvengine::Node* node, BattleTank* tank);
 
-    // Steps of the movement, camera and spawn-selection code, which fill
-    // them in.
-    void UpdateSceneScale();
+    // A step of the movement code, which fills it in.
     void UpdateTrainRoomPos(BattleTank* tank);
-    void SelectSpawnTag(int x, int y);
-    void openSelectTransPoint();
 
     // Operations of the battle's records whose bodies come with the
-    // movement, destruction, collision, camera and spawn-selection code;
-    // stand-ins (BattleFeild_seams.cpp) note each call until then.
+    // movement, destruction and collision code; stand-ins
+    // (BattleFeild_seams.cpp) note each call until then.
     void destroy_tank(int battleId, int x, int y, bt_tank_destroy_type kind, bool quiet, bt_infantry_deathtype death);
     BattleTank* GetControlTank() const { return pControlTank.get(); }
-    void SetControlTank(BattleTank* tank);
     void SetControlTankWeanponCD(int remaining[6], int total[6]);
     bool DoTankVecMove(BattleTank* tank);
     void stopTankMove(BattleTank* tank);
@@ -123,9 +130,6 @@ public:
     void DoBuildingOccupy(ZVBuildingOccupyPk& rec);
     void DoBuildingMove(ZVBuildingMovePk& rec);
     void create_flame(int x, int y);
-    void setCameraForPath(zvPlPath* path);
-    void setCameraGridPos(int x, int y);
-    void SelectNextSpawnTag(int step);
 
     // The held-input repeat, every frame from the scene.
     void update_s(float dt);
@@ -143,6 +147,50 @@ public:
     void check_fire(int value, bool cooling) override;
     void CreateStayTankSpawnPoint(int x, int y) override;
     void SetTagVisible(bool visible) override;
+
+    // Camera: the tile-map node moves so that the looked-at cell lies at the
+    // view's origin; its z is the zoom. The camera cell lives in the player
+    // data store.
+    static constexpr int kCameraMoveTag = 1;
+    static constexpr float kPathSecondsPerCell = 0.25f;
+    static constexpr float kSceneHeightWide = 250, kSceneHeightNarrow = 200;
+    void setCameraGridPos(int x, int y);
+    void moveCameraGridPos(int x, int y, float seconds);
+    void moveCameraGridPosPvrSpeed(int x, int y, float secondsPerCell);
+    void moveCameraEnd();
+    void resetCameraGridPos(float seconds);
+    void setCameraForPath(zvPlPath* path);
+    void setBaseCamera(int objectId);
+    void setControlCamera(int step);
+    void SetMapPos3D(const zvengine::Vec3& position);
+    zvengine::Vec3 GetMapPos3D() const;
+    void UpdateSceneScale();
+    // The camera height of a scene scale on a screen of a layout class.
+    static float SceneHeight(float sceneScale, int layoutClass);
+
+    // Spawn-point selection while the player has no tank.
+    static constexpr int kSpawnBuildingId = 54;
+    static constexpr int kMaxSpawnPoints = 30;
+    void SelectNextSpawnTag(int step);
+    void SelectSpawnTag(int x, int y);
+    void ClearStayTankSpawnPoint();
+    bool IsSelectStaySpawnTag() const;
+    int GetSpawnBuildingClient() const;
+    // End of the own tank's destruction: back to choosing a spawn point.
+    void go_storage(zvengine::Node* node);
+    void SetControlTank(BattleTank* tank);
+
+    // The spawn tag's button: switches between the tag and the base panel.
+    void openSelectTransPoint(zvengine::Node* sender);
+
+    // Keep-side prompts: after each own step, the things beside the tank.
+    static constexpr int kMaxSideCells = 20;
+    static constexpr int kMaxFollowerRowId = 50;
+    static constexpr int kNoFollowBuff = 12;
+    static constexpr int kTutorialMap = 501;
+    static constexpr uint32_t kTileMailbox = 155, kTileInteract = 124, kTileCityBuilding = 183;
+    void check_keepside_event(BattleTank* tank);
+    void removekeepsideprompt(bt_promptt kind, int value, int x, int y);
 
     // The own tank is appearing or being destroyed.
     bool bControlBusy = false;
@@ -171,7 +219,7 @@ public:
     uint64_t nMagmaFlameAudioCD = 0;
     zvengine::RefPtr<zvEffectFlashRing> pFlashEffect;
     // Keep-side prompt markers on the map (not retained: the map owns them).
-    std::list<zvengine::Node*> listKeepSidePrompt;
+    std::list<zvEffectMapPrompt*> listKeepSidePrompt;
     int32_t nCameraPathStep = 0;
     zvPlPath* pCameraPath = nullptr;
 

@@ -13,10 +13,9 @@
 #include <algorithm>
 
 // Stand-ins of the battlefield view's operations whose real bodies come
-// with the movement, destruction, collision, camera and spawn-selection
-// code. Each notes its call; the building ones also keep the lattice map's
-// lists and cells as the host reports them, so that the records after them
-// find their objects.
+// with the movement, destruction and collision code. Each notes its call;
+// the building ones also keep the lattice map's lists and cells as the host
+// reports them, so that the records after them find their objects.
 
 namespace {
 
@@ -43,12 +42,6 @@ void BattleFeild::destroy_tank(int battleId, int x, int y, bt_tank_destroy_type 
     if (tank == pControlTank.get())
         pControlTank.reset();
     Drop(latticeMap.vecTanks, tank);
-}
-
-void BattleFeild::SetControlTank(BattleTank* tank)
-{
-    ZVSeamCall("BattleFeild::SetControlTank %d", tank ? tank->GetBattleId() : 0);
-    pControlTank = tank;
 }
 
 void BattleFeild::SetControlTankWeanponCD(int remaining[6], int total[6])
@@ -105,14 +98,4 @@ void BattleFeild::DoBuildingMove(ZVBuildingMovePk& rec)
 }
 
 void BattleFeild::create_flame(int x, int y) { ZVSeamCall("BattleFeild::create_flame %d %d", x, y); }
-
-void BattleFeild::setCameraForPath(zvPlPath* path)
-{
-    ZVSeamCall("BattleFeild::setCameraForPath %d", path ? 1 : 0);
-    pCameraPath = path;
-}
-
-void BattleFeild::setCameraGridPos(int x, int y) { ZVSeamCall("BattleFeild::setCameraGridPos %d %d", x, y); }
-
-void BattleFeild::SelectNextSpawnTag(int step) { ZVSeamCall("BattleFeild::SelectNextSpawnTag %d", step); }
 

@@ -4,7 +4,8 @@
 // the built content tree (base maps, ground maps, atlases) on the search
 // paths, the sample terrain and map tables, and small building and tank
 // tables of our own: the bases 405..408 the markers make, the ground-tile
-// building 88, a trigger building (kind 3) and a base of id 53.
+// building 88, a trigger building (kind 3), a base of id 53 and the
+// spawn building 54.
 
 #include "app/ZVBattlePanelLinks.h"
 #include "battle/view/BattleFeild.h"
@@ -75,6 +76,8 @@ protected:
         buildings.push_back(zvtest::Row(88, BuildingTableManager::kHighestColumn, {{3, "1"}, {4, "1"}}));
         buildings.push_back(zvtest::Row(60, BuildingTableManager::kHighestColumn, {{3, "2"}, {4, "3"}, {10, "3"}}));
         buildings.push_back(zvtest::Row(53, BuildingTableManager::kHighestColumn, {{3, "3"}, {4, "3"}, {10, "1"}}));
+        // Spawn buildings of the re-entry selector.
+        buildings.push_back(zvtest::Row(54, BuildingTableManager::kHighestColumn, {{3, "2"}, {4, "2"}, {10, "1"}}));
         buildings.push_back(zvtest::Row(250, BuildingTableManager::kHighestColumn, {{3, "1"}, {4, "1"}, {10, "2"}}));
         ASSERT_TRUE(zvtest::LoadTableRows<BuildingTableManager>(buildings));
         ASSERT_TRUE(zvengine::FrameCache::Instance()->addAtlas("main/tank/effect/anim.plist"));
