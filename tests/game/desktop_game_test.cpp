@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,8 +128,18 @@ TEST(DesktopGame, AGuestLoginFromTheLoginSceneEntersTheBattleScene)
     ASSERT_TRUE(open.initPicture(opened)) << out;
     const zvengine::Color4B grey{77, 77, 77, 255};
     EXPECT_LT(share(under, grey, 4), 0.3) << "the curtain covers the scene";
-    const zvengine::Color4B ground = open.pixelAt(600, 400);
-    EXPECT_GT(ground.g, ground.r + 40) << "grass lies under the middle of the map";
+    // The commonest colour of the opened frame is the map's grass (tanks,
+    // bricks and bullets stand on it wherever the camera looks).
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < 750; y += 10)
+        for (int x = 0; x < 1334; x += 10) {
+            zvengine::Color4B p = open.pixelAt(x, y);
+            ++counts[uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b];
+        }
+    const uint32_t commonest =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const zvengine::Color4B ground{uint8_t(commonest >> 16), uint8_t(commonest >> 8), uint8_t(commonest), 255};
+    EXPECT_GT(ground.g, ground.r + 40) << "grass is the commonest colour of the map";
     EXPECT_LT(share(under, ground, 12), 0.3) << "the curtain covers the map";
     EXPECT_GT(share(open, ground, 12), 0.5) << "the curtain has opened on the battle map";
     EXPECT_LT(out.find("zvgame: the battle scene is entered"), out.find("battle_opened.png")) << out;
