@@ -41,6 +41,14 @@ public:
     virtual zvengine::Node* asNode() = 0;
     // One of its panels is open.
     virtual bool isUIopen() const = 0;
+    // The panels the touch controls' interactive button opens by prompt
+    // value; the city screen overrides them.
+    virtual void openMailBox() {}
+    virtual void openMissionUI() {}
+    virtual void openTankHouseBox() {}
+    virtual void openItemBagBox() {}
+    virtual void openShopBox() {}
+    virtual void openShuiJingBox() {}
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };

@@ -4,6 +4,9 @@
 #include "data/MapInfoTableManager.h"
 #include "sim/world/ZVMapRecords.h"
 #include "sprites/building/ZVBtObject.h"
+#include "sprites/tank/BattleTank.h"
+#include "ui/zvBattleEffects.h"
+#include "ui/zvTag.h"
 
 #include <cstdio>
 
@@ -65,12 +68,6 @@ void BattleFeild::create_eventobj(int x, int y, obj_map_event kind)
     latticeMap.create_eventobj(x, y, kind);
 }
 
-void BattleFeild::update_s(float dt)
-{
-    if (fInputDelay > 0)
-        fInputDelay = fInputDelay > dt ? fInputDelay - dt : 0;
-}
-
 void BattleFeild::update1sec(float dt)
 {
     latticeMap.update1sec(dt);
@@ -86,14 +83,24 @@ void BattleFeild::Release()
     nBattleFeildType = 1;
     nMyTeam = 0;
     nLevelHard = bt_map_levelhard_normal;
+    if (pControlTank) {
+        pControlTank->Release();
+        pControlTank.reset();
+    }
+    pSpawnTag.reset();
+    nSelectStep = 0;
+    nStayCastIdx = -1;
+    accInput = ZVAcceleration{};
+    nAudioStartCD = 0;
+    nMagmaFlameAudioCD = 0;
+    nCameraPathStep = 0;
+    pCameraPath = nullptr;
 }
 
 bool BattleFeild::find_tank(int battleId) const
 {
     return const_cast<BattleLatticeMap&>(latticeMap).find_tank(battleId) != nullptr;
 }
-
-void BattleFeild::check_fire(int, bool) {}
 
 void BattleFeild::CreateStayTankSpawnPoint(int, int) {}
 

@@ -34,6 +34,8 @@ public:
     int32_t nObjectId = 0;
     int32_t nTeam = 0;
     int32_t nCellX = 0, nCellY = 0;
+    // A moving building (a raft) carries no bridge while it moves.
+    bool bMoving = false;
 
 protected:
     ~ZVBtObject() override;

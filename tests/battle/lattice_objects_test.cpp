@@ -30,7 +30,7 @@ protected:
         initMap(Bytes(64, 64));
         ASSERT_TRUE(lattice().pTiledMap);
     }
-    BattleTank* tank(int id, int x, int y, const Table_TankData& row, int team = 1, int host = 0)
+    BattleTank* tank(int id, int x, int y, Table_TankData& row, int team = 1, int host = 0)
     {
         BattleTank* t = BattleTank::create();
         t->m_pTankData = &row;
