@@ -150,7 +150,7 @@ void BattleFeild::onAcceleration(ZVAcceleration* acc, int phase)
         SendControlTankMoveToServer(MovePk::MoveEvent_None);
     };
 
-    if (!tank || IsNoControlTank()) {
+    if (!tank) {
         // Spawn-point selection and the base panel.
         if (pSpawnTag && pSpawnTag->isVisible()) {
             if ((acc->x != 0 || acc->y != 0) && !getActionByTag(kTagSpawnStep)) {

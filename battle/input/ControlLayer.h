@@ -105,3 +105,7 @@ private:
     void StartPulse(zvengine::Node* node);
     void ReleaseRetained();
 };
+
+// x += dx and x -= dx: the corner groups' shift to the real screen edges.
+void offsetRightObj(zvengine::Node* node, float dx);
+void offsetLeftObj(zvengine::Node* node, float dx);

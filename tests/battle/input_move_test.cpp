@@ -416,3 +416,23 @@ TEST_F(InputMoveTest, CarriedTanksTakeTheCarriersCellPlusTheirOffsets)
     EXPECT_EQ(deeper->GetGridX(), 10); // from the carrier's cell, not the rider's
     EXPECT_EQ(deeper->GetGridY(), 10);
 }
+
+TEST_F(InputMoveTest, WithoutATankTheStickStepsTheSpawnSelectorAndTheFireButtonsSwitchIt)
+{
+    zvengine::RefPtr<zvTag> tag(zvTag::create());
+    m_pView->pSpawnTag = tag;
+    m_pView->addChild(tag.get());
+    Feed(1, 0, 0);
+    zvengine::Action* pause = m_pView->getActionByTag(210);
+    ASSERT_TRUE(pause);
+    EXPECT_NEAR(pause->getDuration(), 0.4, 1e-6);
+    Feed(0, 0, 1); // first fire button: the base panel opens, the tag hides
+    EXPECT_FALSE(tag->isVisible());
+    Feed(0, 0, -1); // second: it closes and the tag is back
+    EXPECT_TRUE(tag->isVisible());
+    EXPECT_TRUE(SentLog().empty());
+    // The repeat feeds every 0.8 s without a tank.
+    m_pView->fInputDelay = 0;
+    m_pView->update_s(0.05f);
+    EXPECT_FLOAT_EQ(m_pView->fInputDelay, 0.8f);
+}
