@@ -222,6 +222,21 @@ TEST_F(ControlsTest, AFireButtonReleasedOffTheButtonEndsTheFireInput)
     EXPECT_EQ(acc().z, 0);
 }
 
+TEST_F(ControlsTest, AFingerSlidOffTheFireButtonThroughTheDispatcherLeavesNoShotHeld)
+{
+    row.m_pWeapons[0] = &gun;
+    OwnTank();
+    zvengine::Button* fire = controls->pBtnWeapon[0].get();
+    const zvengine::Size size = fire->getContentSize();
+    const Vec2 on = fire->convertToWorldSpace({size.width / 2, size.height / 2});
+    events().dispatchTouch(TouchPhase::Began, 2, on);
+    EXPECT_EQ(acc().z, 1);
+    const Vec2 off{on.x - 400, on.y + 300};
+    events().dispatchTouch(TouchPhase::Moved, 2, off);
+    events().dispatchTouch(TouchPhase::Ended, 2, off);
+    EXPECT_EQ(acc().z, 0);
+}
+
 TEST_F(ControlsTest, CooldownRingsRunDownAndAZeroCooldownShowsAnEmptyRing)
 {
     controls->SetCooding(0, 1.0f, 100);
