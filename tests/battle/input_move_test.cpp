@@ -436,3 +436,27 @@ TEST_F(InputMoveTest, WithoutATankTheStickStepsTheSpawnSelectorAndTheFireButtons
     m_pView->update_s(0.05f);
     EXPECT_FLOAT_EQ(m_pView->fInputDelay, 0.8f);
 }
+
+TEST_F(InputMoveTest, AChargeWeaponFiredWhileMovingIsAPlainShot)
+{
+    Table_Weapon mortar;
+    mortar.m_nMinDistMargin = 2;
+    mortar.m_nExplodeSize[0] = mortar.m_nExplodeSize[1] = 3;
+    one.m_pWeapons[0] = &mortar;
+    Own(one, 10, 10);
+    Feed(0, 1, 1); // up held with J
+    ASSERT_EQ(Types(), (std::vector<int>{kMove, kFire}));
+    EXPECT_EQ(SentLog()[1].i32(1), 0);
+    EXPECT_FALSE(m_pView->pAimRangeGrid);
+}
+
+TEST_F(InputMoveTest, WithAutoAttackOnATurretTankMovesAtOnce)
+{
+    one.m_nWeaponPic = 1;
+    BattleTank* tank = Own(one, 10, 10);
+    tank->init_data(&one, 0, false);
+    store->bAutoAttack = 1;
+    Feed(1, 0, 0);
+    EXPECT_EQ(Types(), (std::vector<int>{kMove}));
+    EXPECT_EQ(tank->GetGridX(), 11);
+}
