@@ -1,6 +1,7 @@
 #include "battle/view/BattleFeild.h"
 
 #include "data/TankDataTableManager.h"
+#include "player/PlayerDataBase.h"
 #include "foundation/zv_seam_log.h"
 #include "sim/host/ZVPlayerTankBasePk.h"
 #include "sim/world/ZVBulletBase.h"
@@ -13,7 +14,7 @@
 #include <algorithm>
 
 // Stand-ins of the battlefield view's operations whose real bodies come
-// with the movement, destruction, collision, camera and spawn-selection
+// with the destruction, collision, camera and spawn-selection
 // code. Each notes its call; the building ones also keep the lattice map's
 // lists and cells as the host reports them, so that the records after them
 // find their objects.
@@ -49,28 +50,6 @@ void BattleFeild::SetControlTank(BattleTank* tank)
 {
     ZVSeamCall("BattleFeild::SetControlTank %d", tank ? tank->GetBattleId() : 0);
     pControlTank = tank;
-}
-
-void BattleFeild::SetControlTankWeanponCD(int remaining[6], int total[6])
-{
-    ZVSeamCall("BattleFeild::SetControlTankWeanponCD %d %d %d %d", remaining[0], total[0], remaining[1], total[1]);
-}
-
-bool BattleFeild::DoTankVecMove(BattleTank* tank)
-{
-    ZVSeamCall("BattleFeild::DoTankVecMove %d %d %d", tank->GetBattleId(), tank->m_nMoveTargetX,
-               tank->m_nMoveTargetY);
-    tank->SetGridCell(tank->m_nMoveTargetX, tank->m_nMoveTargetY);
-    tank->setPosition(latticeMap.FootprintCentre(tank->GetGridX(), tank->GetGridY(), tank->GetGridWidth(),
-                                                 tank->GetGridHeight()));
-    return true;
-}
-
-void BattleFeild::stopTankMove(BattleTank* tank) { ZVSeamCall("BattleFeild::stopTankMove %d", tank->GetBattleId()); }
-
-void BattleFeild::DoTankLockMove(BattleTank* tank)
-{
-    ZVSeamCall("BattleFeild::DoTankLockMove %d", tank->GetBattleId());
 }
 
 void BattleFeild::DoCollisionEvent(ZVCollisionEventPk& rec)
@@ -112,7 +91,14 @@ void BattleFeild::setCameraForPath(zvPlPath* path)
     pCameraPath = path;
 }
 
-void BattleFeild::setCameraGridPos(int x, int y) { ZVSeamCall("BattleFeild::setCameraGridPos %d %d", x, y); }
+void BattleFeild::setCameraGridPos(int x, int y)
+{
+    ZVSeamCall("BattleFeild::setCameraGridPos %d %d", x, y);
+    // The camera cell is what map sounds and the spawn choice measure from.
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    store->nCameraCellX = x;
+    store->nCameraCellY = y;
+}
 
 void BattleFeild::SelectNextSpawnTag(int step) { ZVSeamCall("BattleFeild::SelectNextSpawnTag %d", step); }
 

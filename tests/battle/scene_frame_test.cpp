@@ -60,8 +60,9 @@ TEST_F(BattleSceneTest, FramesPumpTheRealServicesAndTheViewsInputRepeat)
     scene->GetBattleFeild()->fInputDelay = 0.4f;
     run(0.2, 0.05f);
     EXPECT_NEAR(scene->GetBattleFeild()->fInputDelay, 0.2f, 0.02f);
+    // Expired: the held input is fed and, with no tank, re-armed at 0.8 s.
     run(0.5, 0.05f);
-    EXPECT_EQ(scene->GetBattleFeild()->fInputDelay, 0.0f);
+    EXPECT_NEAR(scene->GetBattleFeild()->fInputDelay, 0.5f, 0.02f);
     EXPECT_GT(host->GetBattleFeild().GetPlayerCount(), 0);
 }
 
