@@ -88,7 +88,9 @@ void BattleFeild::create_flame(int x, int y) { ZVSeamCall("BattleFeild::create_f
 void BattleFeild::setCameraForPath(zvPlPath* path)
 {
     ZVSeamCall("BattleFeild::setCameraForPath %d", path ? 1 : 0);
-    pCameraPath = path;
+    // Nothing walks the path yet, and a held path blocks all input: the
+    // flight ends at once until the camera code lands.
+    pCameraPath = nullptr;
 }
 
 void BattleFeild::setCameraGridPos(int x, int y)
