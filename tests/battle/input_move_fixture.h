@@ -108,6 +108,8 @@ protected:
     {
         BattleTank* t = AddTank(row, 1, x, y);
         m_pView->pControlTank = t;
+        // The viewer's own side: its hidden tanks stay half seen.
+        m_pView->nMyTeam = t->GetTeamId();
         return t;
     }
     void Feed(double x, double y, double z, int phase = 1)
