@@ -110,6 +110,8 @@ protected:
         m_pView->pControlTank = t;
         // The viewer's own side: its hidden tanks stay half seen.
         m_pView->nMyTeam = t->GetTeamId();
+        if (lattice().pBattleFeild)
+            lattice().pBattleFeild->nMyTeam = t->GetTeamId();
         return t;
     }
     void Feed(double x, double y, double z, int phase = 1)

@@ -370,7 +370,8 @@ TEST_F(InputMoveTest, TreesOnTheOverlayHideAWhollyCoveredTankAndShowItLeaving)
     tank->m_nMoveTargetX = 11;
     m_pView->moveTankEnd(tank, tank); // the end of a step on the wood
     EXPECT_TRUE(tank->GetHide());
-    EXPECT_EQ(tank->getOpacity(), 127);
+    // Another side's hidden tank is not seen at all (the own side's is half seen).
+    EXPECT_EQ(tank->getOpacity(), 0);
     tank->m_nMoveTargetX = 9;
     ASSERT_TRUE(m_pView->DoTankVecMove(tank));
     EXPECT_FALSE(tank->GetHide()); // shown at the start of the step out
