@@ -20,7 +20,8 @@ public:
     virtual bool find_tank(int battleId) const = 0;
     // The tank table row of the player's tank view, null without one.
     virtual const Table_TankData* GetControlTankRow() const = 0;
-    virtual void check_fire(int value, bool cooling) = 0;
+    // True when the weapon may fire now (and then its cooldown starts).
+    virtual bool check_fire(int value, bool cooling) = 0;
     virtual void CreateStayTankSpawnPoint(int x, int y) = 0;
     virtual void SetTagVisible(bool visible) = 0;
 };

@@ -3,6 +3,8 @@
 #include "app/ZVBattlePanelLinks.h"
 #include "engine/core/EngineObject.h"
 
+#include <vector>
+
 namespace zvengine {
 class Node;
 }
@@ -44,11 +46,14 @@ public:
     // ZVBattleTankInfoBarLink
     void FlashSkillButton(int) override {}
     void SetAttachmentLock(uint8_t) override {}
-    void acceptAITankFollow(int) override {}
-    void leaveAIFollow(int) override {}
+    void acceptAITankFollow(int battleId) override;
+    void leaveAIFollow(int battleId) override;
+    // The tank of that battle id follows the player.
+    bool IsFollowAI(int battleId) const;
 
 private:
     BattleFeildScene* m_pScene = nullptr;
     zvengine::RefPtr<zvengine::Node> m_pBarNode;
     zvengine::RefPtr<zvengine::Node> m_pSkillNode;
+    std::vector<int> m_vecFollowAI;
 };

@@ -105,6 +105,11 @@ public:
 
     bool IsBusyForUI() const;
     bool IsBaseVisible() const;
+    // Open and close the base panel.
+    void EnterBattleBase();
+    void CloseBase();
+    // Battle message 54: the following AI tank of that battle id makes way.
+    void sendFollowTankMoveOut(int tankId);
 
     // The hint line: 0 hides it, another id shows that chat text.
     void SetInstruction(int textId);

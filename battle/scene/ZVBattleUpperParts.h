@@ -48,6 +48,14 @@ public:
     // The layer's copy of the player's own tank record (`m_myTankData`),
     // written when the own tank is created; null when it keeps none.
     virtual ZVPlayerTankBasePk* GetMyTankData() { return nullptr; }
+    // The panels the touch controls' interactive button opens by prompt
+    // value; the city screen overrides them.
+    virtual void openMailBox() {}
+    virtual void openMissionUI() {}
+    virtual void openTankHouseBox() {}
+    virtual void openItemBagBox() {}
+    virtual void openShopBox() {}
+    virtual void openShuiJingBox() {}
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };

@@ -178,12 +178,6 @@ float BattleFeild::GetVlomeByDstn(int x, int y)
     return factor <= 0.05f ? 0.0f : factor;
 }
 
-void BattleFeild::update_s(float dt)
-{
-    if (fInputDelay > 0)
-        fInputDelay = fInputDelay > dt ? fInputDelay - dt : 0;
-}
-
 void BattleFeild::update1sec(float dt)
 {
     latticeMap.update1sec(dt);
@@ -231,6 +225,3 @@ int BattleFeild::GetMyTeam() const
     return nMyTeam;
 }
 
-// Filled in by the input, camera and spawn-selection code.
-void BattleFeild::check_fire(int, bool) {}
-void BattleFeild::UpdateTrainRoomPos(BattleTank*) {}

@@ -4,12 +4,14 @@
 #include "battle/view/BattleLatticeMap.h"
 #include "engine/core/Node.h"
 #include "foundation/zv_types.h"
+#include "sim/host/MovePk.h"
 #include "sim/world/zv_sim_types.h"
 #include "sprites/bullet/ZVBulletFieldLink.h"
 #include "sprites/tank/BattleTank.h"
 #include "ui/zvBattleEffects.h"
 #include "ui/zvTag.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -33,6 +35,10 @@ struct ZVCollisionEventPk;
 struct ZVBulletBasePk;
 struct ZVPlayerTankBasePk;
 struct ZVTankBasePk;
+struct Table_Weapon;
+struct ZVPoint;
+class ZuvaPacket;
+enum bt_promptt : int32_t;
 class ZVBattleBaseManagerLink;
 class ZVBtObject;
 class zvAimRangeGrid;
@@ -131,8 +137,64 @@ public:
     void DoBuildingMove(ZVBuildingMovePk& rec);
     void create_flame(int x, int y);
 
-    // The held-input repeat, every frame from the scene.
+    // The held-input repeat, every frame from the scene: feeds the held
+    // input again every 0.1 s (0.8 s without a tank).
     void update_s(float dt);
+
+    // Input (BattleFeild_input*.cpp): the touch controls and the keys write
+    // the held axes and feed them here with the touch phase (0 began,
+    // 1 moved, 2 ended).
+    void onAcceleration(ZVAccInput* acc, int phase);
+    ZVAccInput* GetAcceleration() { return &accInput; }
+    // No tank, or the base panel is open.
+    bool IsNoControlTank() const;
+    // check_fire (below, the link's): true when weapon 0..5 may fire now,
+    // and then starts its cooldown and shortens the other weapons'
+    // cooldowns to the smaller one.
+    bool check_stay_cast(int index);
+    bool check_stay_stiff(int index);
+    void stay_cast_end(zvengine::Node* node);
+    void DoTankBullDelay(BattleTank* tank);
+    bool GetMoveVecByAimPos(BattleTank* tank, int& dx, int& dy);
+    static void GetWeaponSightGrid(const Table_Weapon* weapon, bt_direction_type d, int distance, ZVPoint& origin,
+                                   int& width, int& height, int extra);
+    bool CheckAudioStartCD();
+    bool CheckAudioStartCD_magmaflmae();
+
+    // Battle requests, all on one route (SendBattleMsg).
+    void SendControlTankMoveToServer(MovePk::MoveEvent event);
+    void SendControlTankBullToServer(int dx, int dy);
+    void SendControlTankDirectToServer(bt_direction_type d);
+    void SendControlTankFireToServer(char index, int distance);
+    void SendControlTankAutoAtkCancel();
+    void SendGetTeamInfoToServer();
+    void SendBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade);
+    void SendBaseUpgradeBuildingCancel(int building, bt_BaseUpgradeInfo upgrade);
+    // To the in-process host when bLocalHost, else the battle client.
+    static void SendBattleMsg(ZuvaPacket* pk);
+    // Tests put a recorder here; null is the game's route.
+    static inline void (*pSendRoute)(ZuvaPacket* pk) = nullptr;
+
+    // Movement (BattleFeild_move*.cpp): one cell per step toward the move
+    // target; the own tank is predicted, every other tank follows the host.
+    void moveTankEnd(zvengine::Node* node, BattleTank* tank);
+    bool pass_barrier(BattleTank* tank, int x, int y, bt_direction_type d);
+    BattleTank* check_collision_tanks(int dx, int dy, BattleTank& tank);
+    bool check_collision_buildings(int dx, int dy, BattleTank& tank);
+    int check_barrier_move_speeddown(BattleTank* tank);
+    bool check_tank_into_trees(BattleTank* tank);
+    void DoMoveStartEventByTank(BattleTank* tank, bt_direction_type d);
+    void DoMoveEndEventByTank(BattleTank* tank);
+    void lockmoveTankEnd(zvengine::Node* node, BattleTank* tank);
+    void directRotEnd(zvengine::Node* node, zvengine::EngineObject* obj);
+    // The drawing position of a tank standing on (x, y): its footprint
+    // centre on the tank's own lattice map.
+    static zvengine::Vec2 TankCellPosition(const BattleTank& tank, int x, int y);
+
+    // Camera, spawn selection and keep-side prompts the input calls.
+    void moveCameraGridPos(int x, int y, float seconds);
+    void check_keepside_event(BattleTank* tank);
+    void removekeepsideprompt(bt_promptt kind, int value, int x, int y);
     // Once a second from the scene: the lattice map's step.
     void update1sec(float dt);
     // Teardown before a new map, a restart or the scene's exit: the map and
@@ -144,7 +206,7 @@ public:
     bt_map_levelhard GetLevelHard() const override { return bt_map_levelhard(nLevelHard); }
     bool find_tank(int battleId) const override;
     const Table_TankData* GetControlTankRow() const override;
-    void check_fire(int value, bool cooling) override;
+    bool check_fire(int value, bool cooling) override;
     void CreateStayTankSpawnPoint(int x, int y) override;
     void SetTagVisible(bool visible) override;
 

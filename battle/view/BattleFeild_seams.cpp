@@ -1,6 +1,7 @@
 #include "battle/view/BattleFeild.h"
 
 #include "data/TankDataTableManager.h"
+#include "player/PlayerDataBase.h"
 #include "foundation/zv_seam_log.h"
 #include "sim/host/ZVPlayerTankBasePk.h"
 #include "sim/world/ZVBulletBase.h"
@@ -42,28 +43,6 @@ void BattleFeild::destroy_tank(int battleId, int x, int y, bt_tank_destroy_type 
     if (tank == pControlTank.get())
         pControlTank.reset();
     Drop(latticeMap.vecTanks, tank);
-}
-
-void BattleFeild::SetControlTankWeanponCD(int remaining[6], int total[6])
-{
-    ZVSeamCall("BattleFeild::SetControlTankWeanponCD %d %d %d %d", remaining[0], total[0], remaining[1], total[1]);
-}
-
-bool BattleFeild::DoTankVecMove(BattleTank* tank)
-{
-    ZVSeamCall("BattleFeild::DoTankVecMove %d %d %d", tank->GetBattleId(), tank->m_nMoveTargetX,
-               tank->m_nMoveTargetY);
-    tank->SetGridCell(tank->m_nMoveTargetX, tank->m_nMoveTargetY);
-    tank->setPosition(latticeMap.FootprintCentre(tank->GetGridX(), tank->GetGridY(), tank->GetGridWidth(),
-                                                 tank->GetGridHeight()));
-    return true;
-}
-
-void BattleFeild::stopTankMove(BattleTank* tank) { ZVSeamCall("BattleFeild::stopTankMove %d", tank->GetBattleId()); }
-
-void BattleFeild::DoTankLockMove(BattleTank* tank)
-{
-    ZVSeamCall("BattleFeild::DoTankLockMove %d", tank->GetBattleId());
 }
 
 void BattleFeild::DoCollisionEvent(ZVCollisionEventPk& rec)

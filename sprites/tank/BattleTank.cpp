@@ -603,6 +603,12 @@ void BattleTank::ShowHeadIcon()
         m_pNickName->setVisible(true);
 }
 
+void BattleTank::StartSpeedUpEffect(float)
+{
+    // Counted until the trail's look exists.
+    ++m_nSpeedUpEffects;
+}
+
 bool BattleTank::IsInanity() const
 {
     return m_pTankData && m_pTankData->m_nBodyId == 0 && m_pTankData->m_nWeaponPic == 0;

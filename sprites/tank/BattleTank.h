@@ -66,6 +66,10 @@ public:
     zvengine::Vec2 getMapPosition() const;
     void UpdateHenchPostion();
     void UpdateDirect(int x, int y);
+    using zvTank::UpdateDirect;
+    // The speed-up trail of buffs 2 and 7, for that many seconds.
+    virtual void StartSpeedUpEffect(float seconds);
+    int GetSpeedUpEffects() const { return m_nSpeedUpEffects; }
     float GetMoveSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nMoveSpeed)); }
     float GetDirectSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nDirectSpeed)); }
     void SetMoveFromGrid(bool on) { m_bMoveFromGrid = on; }
@@ -168,4 +172,5 @@ private:
     BattleTank* hostTank() const;
 
     int m_nEffectRingSteps = 0;
+    int m_nSpeedUpEffects = 0;
 };

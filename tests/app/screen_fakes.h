@@ -229,9 +229,10 @@ public:
         return std::find(viewTanks.begin(), viewTanks.end(), battleId) != viewTanks.end();
     }
     const Table_TankData* GetControlTankRow() const override { return controlTankRow; }
-    void check_fire(int value, bool cooling) override
+    bool check_fire(int value, bool cooling) override
     {
         log.push_back("view.check_fire " + std::to_string(value) + " " + (cooling ? "1" : "0"));
+        return true;
     }
     void CreateStayTankSpawnPoint(int x, int y) override
     {

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/platform/UserDefaults.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
 #include "data/TankDataTableManager.h"
 #include "data/WeaponTableManager.h"
@@ -231,8 +232,13 @@ TEST_F(BatchTest, MovesLocksAndFire)
     Feed(b);
     EXPECT_EQ(tank(kOwnBattleId)->GetGridX(), 5);
     EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 31);
-    EXPECT_EQ(tank(kOtherBattleId)->m_bRemoteMove, 1);
+    // Followed steps are under way (the remote flag is spent on the first).
+    EXPECT_NE(tank(kOtherBattleId)->getActionByTag(100), nullptr);
+    EXPECT_EQ(tank(kOtherBattleId)->m_bRemoteMove, 0);
     EXPECT_EQ(tank(kAIBattleId)->GetMoveSpeedDelay(), 180.0f);
+    EXPECT_EQ(tank(kAIBattleId)->GetGridX(), 21);
+    run(1.0);
+    EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 31);
     EXPECT_EQ(tank(kAIBattleId)->GetGridX(), 22);
     EXPECT_TRUE(Played("audio/effect/move1.mp3"));
 
@@ -245,28 +251,35 @@ TEST_F(BatchTest, MovesLocksAndFire)
         SCOPED_TRACE(c.flag);
         ZVSeamCalls().clear();
         tank(kOtherBattleId)->SetLockMove(7);
+        tank(kOtherBattleId)->stopActionByTag(100);
+        const int x0 = tank(kOtherBattleId)->GetGridX();
         Batch lock;
         lock.LockMove(kOtherBattleId, 33, 30, c.flag, 500);
         Feed(lock);
         EXPECT_EQ(tank(kOtherBattleId)->m_nMoveTargetX, 33);
         EXPECT_EQ(tank(kOtherBattleId)->m_nLockMove, c.locks ? 500 : 0);
-        EXPECT_EQ(Calls("BattleFeild::DoTankLockMove"), c.locks ? 1 : 0);
+        // A lock takes its first cell toward the target at once.
+        const bool steps = c.locks && x0 < 33;
+        EXPECT_EQ(tank(kOtherBattleId)->getActionByTag(100) != nullptr, steps);
+        EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), steps ? x0 + 1 : x0);
     }
 
     // Fire direction: the own tank's only with auto attack on.
     ZVSeamCalls().clear();
     store->bAutoAttack = 0;
+    tank(kOwnBattleId)->m_tankBasePk.base.nWeaponDirect = bt_direction_up;
+    tank(kOtherBattleId)->m_tankBasePk.base.nWeaponDirect = bt_direction_up;
     Batch fire;
     fire.code(battle_tank_fire_direct).i(kOwnBattleId).c8(2).c8(1).i(150);
     fire.code(battle_tank_fire_direct).i(kOtherBattleId).c8(2).c8(1).i(150);
     Feed(fire);
-    EXPECT_EQ(Calls("BattleTank::SetWeaponDirect " + std::to_string(kOwnBattleId)), 0);
-    EXPECT_EQ(Calls("BattleTank::SetWeaponDirect " + std::to_string(kOtherBattleId)), 1);
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nWeaponDirect, bt_direction_up);
+    EXPECT_EQ(tank(kOtherBattleId)->m_tankBasePk.base.nWeaponDirect, bt_direction_right);
     store->bAutoAttack = 1;
     Batch fireAgain;
     fireAgain.code(battle_tank_fire_direct).i(kOwnBattleId).c8(2).c8(1).i(150);
     Feed(fireAgain);
-    EXPECT_EQ(Calls("BattleTank::SetWeaponDirect " + std::to_string(kOwnBattleId)), 1);
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nWeaponDirect, bt_direction_right);
 }
 
 // An aimed move of a tank whose main weapon has a minimum-distance margin
@@ -318,13 +331,18 @@ TEST_F(BatchTest, LevelAttachmentAndReset)
     b.code(battle_tank_reset).i(kOwnBattleId).i(12).i(5).i(80).i(120).i(0).i(0).i(0);
     b.code(battle_tank_speed).i(kAIBattleId).i(333).i(222);
     Feed(b);
-    EXPECT_TRUE(Called("BattleTank::SetLevel 11 4 1"));
+    // The level-up's star, then the reset's level last.
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nLevel, 5);
+    ASSERT_NE(tank(kOwnBattleId)->GetLevelStar(), nullptr);
+    EXPECT_TRUE(tank(kOwnBattleId)->GetLevelStar()->isVisible());
     EXPECT_TRUE(Called("BattleTankInfoBar::SetLevel 4"));
     EXPECT_TRUE(Called("BattleTank::SetAttachMent 11 3 2"));
     EXPECT_TRUE(Called("BattleTankInfoBar::SetAttachmentHp 40 50"));
     EXPECT_TRUE(Called("BattleTank::ClearAttachMent 12"));
     EXPECT_EQ(Calls("BattleTankInfoBar::SetAttachment "), 2); // own attachment 3, then the reset's 0
-    EXPECT_TRUE(Called("BattleTank::SetHp 11 80 120 0 0"));
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nHp, 80);
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nMaxHp, 120);
+    ASSERT_NE(tank(kOwnBattleId)->GetHpBar(), nullptr);
     EXPECT_TRUE(Called("BattleTankInfoBar::SetExp 12 475"));
     EXPECT_TRUE(Called("BattleTankInfoBar::SetHp 80 120 0 0"));
     EXPECT_EQ(tank(kAIBattleId)->GetMoveSpeedDelay(), 333.0f);
@@ -345,7 +363,6 @@ TEST_F(BatchTest, TankEventsBuffsAndTheMapReset)
     EXPECT_TRUE(Called("BattleTank::SetFlyBack 12 32 30 20"));
     EXPECT_TRUE(Called("BattleTank::DoWeaponAnim 12"));
     EXPECT_TRUE(Called("BattleFeild::create_flame 36 30"));
-    EXPECT_EQ(Calls("BattleTank::UpdateHenchPostion 12"), 9);
     EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 38);
     EXPECT_TRUE(Called("BattleFeild::setCameraGridPos 7 6"));
     EXPECT_EQ(Calls("BattleFeild::setCameraGridPos"), 1); // only for the own tank

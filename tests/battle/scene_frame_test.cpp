@@ -60,8 +60,11 @@ TEST_F(BattleSceneTest, FramesPumpTheRealServicesAndTheViewsInputRepeat)
     scene->GetBattleFeild()->fInputDelay = 0.4f;
     run(0.2, 0.05f);
     EXPECT_NEAR(scene->GetBattleFeild()->fInputDelay, 0.2f, 0.02f);
+    // Expired: the held input is fed and, with the own tank the host made,
+    // re-armed every 0.1 s.
     run(0.5, 0.05f);
-    EXPECT_EQ(scene->GetBattleFeild()->fInputDelay, 0.0f);
+    ASSERT_NE(scene->GetBattleFeild()->GetControlTank(), nullptr);
+    EXPECT_NEAR(scene->GetBattleFeild()->fInputDelay, 0.1f, 0.02f);
     EXPECT_GT(host->GetBattleFeild().GetPlayerCount(), 0);
 }
 

@@ -54,7 +54,8 @@ TEST_F(BattleRecordsTest, ASnapshotBuildsTheMapAndEveryView)
     EXPECT_TRUE(Called("BattleFeild::DoBuildingMove 41 5 30"));
     EXPECT_EQ(v->latticeMap.get_tank_count(), 3);
     ASSERT_NE(tank(14), nullptr);
-    EXPECT_EQ(tank(14)->m_bRemoteMove, 1);
+    // Its followed step toward the reported cell is under way.
+    EXPECT_NE(tank(14)->getActionByTag(100), nullptr);
     EXPECT_EQ(tank(14)->GetGridX(), 41);
     ASSERT_NE(tank(battletest::kAIBattleId), nullptr);
     EXPECT_EQ(std::strlen(tank(battletest::kAIBattleId)->m_tankBasePk.base.szName), 32u);
@@ -66,7 +67,12 @@ TEST_F(BattleRecordsTest, ASnapshotBuildsTheMapAndEveryView)
     ASSERT_EQ(row->m_pRangeList->size(), 1u);
     EXPECT_EQ((*row->m_pRangeList)[0].id, 6);
     EXPECT_TRUE(Called("BattleFeildScene::SetJunka 77"));
-    EXPECT_EQ(Calls("BattleFeild::check_team_name"), 1);
+    // Names take the own side's or the enemy's colour, seen from the
+    // viewer's team (no own tank in this snapshot).
+    for (const auto& t : v->latticeMap.vecTanks)
+        if (!t->m_bPlayerTank) {
+            EXPECT_EQ(t->GetTeamNameColor(), t->GetTeamId() != v->GetMyTeam() ? 1 : 0);
+        }
     EXPECT_EQ(Calls("BattleFeildScene::UpdateMapModeText"), 1);
     // Map mode 3 starts its clock with the snapshot.
     EXPECT_NE(store->nBattleStartTick, 0u);

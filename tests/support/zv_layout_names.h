@@ -157,6 +157,13 @@ inline const std::vector<LayoutLookups>& ScreenLayoutLookups()
           "//tc_shilingtishi:Widget",
           "//Txf_Version:Text"}},
         {zvbattleui::kLayout, BattleSceneUILookups()},
+        {"main/ui/%s/ControlLayer.uib",
+         {"ClickBlock", "ControlRange:Widget", "Node_LeftButtom", "Node_LeftButtom/finger_center",
+          "Node_LeftButtom/btm_cle", "Node_LeftButtom/btm_finger", "Node_LeftButtom/btm_cle_direct",
+          "Node_RightButtom", "Node_RightButtom/Btn_1:Button", "Node_RightButtom/Btn_2:Button",
+          "Node_RightButtom/Btn_3:Button", "Node_RightButtom/Btn_4:Button", "Node_RightButtom/Btn_5:Button",
+          "Node_RightButtom/Btn_6:Button", "Node_RightButtom/Btn_Auto:Button", "Node_RightButtom/Btn_Auto/text:Text",
+          "Btn_Interactive:Button", "Btn_Interactive/sp:Sprite", "Btn_Lookat:Button"}},
     };
     return lookups;
 }
