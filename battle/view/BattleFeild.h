@@ -190,11 +190,6 @@ public:
     // The drawing position of a tank standing on (x, y): its footprint
     // centre on the tank's own lattice map.
     static zvengine::Vec2 TankCellPosition(const BattleTank& tank, int x, int y);
-
-    // Camera, spawn selection and keep-side prompts the input calls.
-    void moveCameraGridPos(int x, int y, float seconds);
-    void check_keepside_event(BattleTank* tank);
-    void removekeepsideprompt(bt_promptt kind, int value, int x, int y);
     // Once a second from the scene: the lattice map's step.
     void update1sec(float dt);
     // Teardown before a new map, a restart or the scene's exit: the map and
