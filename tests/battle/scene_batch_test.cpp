@@ -439,7 +439,11 @@ TEST_F(BatchTest, BuildingRecords)
     EXPECT_EQ(made->nCellX, 40);
     EXPECT_EQ(made->nTeam, 1);
     EXPECT_EQ(view()->latticeMap.find_bt_object(kTowerObject)->nOtherData, 5u);
-    EXPECT_TRUE(Called("ZVBtObject::UpdateBaseView 40 5"));
+    // The tower's upgrade marks follow the bits: upgrades 1 and 3, not 2.
+    ZVBtObject* tower = view()->latticeMap.find_bt_object(kTowerObject);
+    EXPECT_TRUE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(1)));
+    EXPECT_FALSE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(2)));
+    EXPECT_TRUE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(3)));
     ZVBuildingDestroyPk destroy {kRecordsMap, 60, 0, 0};
     Batch gone;
     gone.code(battle_building_destroy).rec(destroy);
