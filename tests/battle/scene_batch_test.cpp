@@ -196,12 +196,14 @@ TEST_F(BatchTest, TheOwnTankTakesTheControlsAndTheInfoBar)
     EXPECT_EQ(view()->GetControlTank()->GetBattleId(), 21);
     EXPECT_FALSE(scene->GetHelpText()->isVisible());
     EXPECT_FALSE(scene->GetControlLayer()->IsAutoAtkBtnShown());
-    EXPECT_TRUE(Called("BattleTank::SetTagGo 21"));
+    ASSERT_NE(view()->GetControlTank()->GetSignNode(), nullptr);
+    EXPECT_NE(view()->GetControlTank()->GetSignNode()->getChildByName("tag_go"), nullptr);
     EXPECT_TRUE(Called("BattleTankInfoBar::InitTank 21"));
     EXPECT_TRUE(Called("BattleTankInfoBar::SetExp 0 175"));
     EXPECT_TRUE(Called("BattleTankInfoBar::SetHp 100 100 0 0"));
     // Light tank weapons 1 and 2: their cooldowns are the totals.
-    EXPECT_EQ(Calls("BattleFeild::SetControlTankWeanponCD 100 "), 1);
+    // The first weapon's ring runs down from its full cooldown.
+    EXPECT_GT(scene->GetControlLayer()->pCoodingTimer[0]->getPercentage(), 0);
     EXPECT_TRUE(Called("BattleFeildScene::EnterCityScene 0 0"));
 
     // A tank the view cannot make (no tank row) leaves the controls alone.
@@ -437,7 +439,11 @@ TEST_F(BatchTest, BuildingRecords)
     EXPECT_EQ(made->nCellX, 40);
     EXPECT_EQ(made->nTeam, 1);
     EXPECT_EQ(view()->latticeMap.find_bt_object(kTowerObject)->nOtherData, 5u);
-    EXPECT_TRUE(Called("ZVBtObject::UpdateBaseView 40 5"));
+    // The tower's upgrade marks follow the bits: upgrades 1 and 3, not 2.
+    ZVBtObject* tower = view()->latticeMap.find_bt_object(kTowerObject);
+    EXPECT_TRUE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(1)));
+    EXPECT_FALSE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(2)));
+    EXPECT_TRUE(tower->CheckBaseUpgrade(bt_BaseUpgradeInfo(3)));
     ZVBuildingDestroyPk destroy {kRecordsMap, 60, 0, 0};
     Batch gone;
     gone.code(battle_building_destroy).rec(destroy);

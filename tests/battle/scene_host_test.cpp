@@ -15,8 +15,10 @@
 #include "sim/world/ZVBattleMap.h"
 #include "sim/world/ZVBtObjectShp.h"
 #include "sprites/building/ZVBtObject.h"
+#include "sprites/bullet/zvBullet.h"
 #include "sprites/tank/BattleTank.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -50,6 +52,7 @@ TEST_F(BattleSceneTest, TheHostsBattleShowsInTheView)
 
     // Drive left and right and fire, every 20 frames, for 400 frames.
     ZVSeamCalls().clear();
+    int fired = 0;
     for (int frame = 1; frame <= 400 && !map->IsFree(); ++frame) {
         if (frame % 20 == 0) {
             const MovePk step {me->m_GameBase.x + (frame % 40 == 0 ? 1 : -1), me->m_GameBase.y, 0, 0};
@@ -58,13 +61,13 @@ TEST_F(BattleSceneTest, TheHostsBattleShowsInTheView)
             Request(host, 7, fire, int(sizeof fire));
         }
         advance(0.05f);
+        if (zvengine::Node* tiles = view->latticeMap.GetTileMapNode())
+            fired += CountChildren<zvBullet>(tiles);
     }
     ASSERT_FALSE(map->IsFree());
     EXPECT_EQ(scene->GetDroppedBatches(), 0);
     // The fight went through the view's operations.
-    int fired = 0;
-    for (const std::string& c : ZVSeamCalls())
-        fired += c.rfind("BattleFeild::CreateBullet", 0) == 0;
+    // Bullet views flew on the map.
     EXPECT_GT(fired, 0);
 
     // Every host tank on the map has its view; the others stand where the
@@ -77,9 +80,9 @@ TEST_F(BattleSceneTest, TheHostsBattleShowsInTheView)
         hostTanks.insert(ai->GetBattleId());
         BattleTank* shown = view->latticeMap.find_tank(ai->GetBattleId());
         ASSERT_NE(shown, nullptr) << ai->GetBattleId();
-        // The stand-in of the view's movement puts a moving tank on its
-        // target at once: the host's tank stands there or heads there.
-        const bool atCell = shown->GetGridX() == ai->m_GameBase.x && shown->GetGridY() == ai->m_GameBase.y;
+        // The view steps one cell at a time behind the host: it stands on
+        // the host's cell, next to it, or on the host's target.
+        const bool atCell = std::abs(shown->GetGridX() - ai->m_GameBase.x) + std::abs(shown->GetGridY() - ai->m_GameBase.y) <= 1;
         const bool atAim = shown->GetGridX() == ai->m_nAimX && shown->GetGridY() == ai->m_nAimY;
         EXPECT_TRUE(atCell || atAim) << ai->GetBattleId() << " at " << shown->GetGridX() << ", " << shown->GetGridY();
         atCells += atCell;
