@@ -593,7 +593,7 @@ private:
 
     ZVList<ZVAITankShp> m_AITanks;
     ZVList<ZVBulletBase> m_Bullets;
-    ZVBulletCells m_BulletCells;
+    ZVBulletCells m_BulletCells {kMaxMapBullets};
     ZVBulletChains m_BulletChains {kMaxMapBullets};
     uint32_t m_nChainAt = 0; // the chain new bullets join; 0: each opens its own
     int64_t m_nBulletMeetings = 0;

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <new>
 
+// A step files the bullets it began with and those it makes; as a bullet is
+// made only while the map holds fewer than maxLive, twice that is room for a
+// full map that renews itself within one step.
+ZVBulletCells::ZVBulletCells(int maxLive) : m_nSlotCapacity(size_t(maxLive > 0 ? maxLive : 1) * 2)
+{
+}
+
 void ZVBulletCells::Begin(const ZVList<ZVBulletBase>& bullets, int width, int height)
 {
     m_bOn = false;
@@ -23,7 +30,12 @@ void ZVBulletCells::Begin(const ZVList<ZVBulletBase>& bullets, int width, int he
     try {
         if (m_Head.empty())
             m_Head.assign(size_t(kZVMapMaxCells) * kTeamBuckets, -1);
-        m_Slots.reserve(size_t(bullets.count()));
+        // Reserving the count at hand would allocate at every new high
+        // mark of a growing battle.
+        if (m_Slots.capacity() < m_nSlotCapacity)
+            m_Slots.reserve(m_nSlotCapacity);
+        if (m_Slots.capacity() < size_t(bullets.count()))
+            m_Slots.reserve(size_t(bullets.count()));
         for (ZVBulletBase* bullet : bullets)
             m_Slots.push_back(Slot {bullet, -1, -1, -1});
     } catch (const std::bad_alloc&) {

@@ -39,9 +39,13 @@ public:
     static constexpr int kTeamBuckets = 4;
     static constexpr int kMaxTaken = 32;
 
-    // Files every bullet of the list on a map of the size. The buffers grow
-    // to the largest count seen and are kept, so a steady step allocates
-    // nothing.
+    // For a map holding up to maxLive bullets.
+    explicit ZVBulletCells(int maxLive);
+
+    // Files every bullet of the list on a map of the size. The buffers are
+    // sized once, at the first step, for a full map and the bullets one step
+    // may make, so a battle whose bullet count climbs never allocates; only
+    // a step making more than that grows them.
     void Begin(const ZVList<ZVBulletBase>& bullets, int width, int height);
     // The walk reached the bullet of this number; the bullet it was at
     // before is filed where it now stands. A bullet not of that number turns
@@ -88,6 +92,7 @@ private:
 
     std::vector<Slot> m_Slots;
     std::vector<int32_t> m_Head; // first slot per key
+    size_t m_nSlotCapacity;      // slots reserved at the first step
     int32_t m_nFiledTo = 0;      // slots from here on are made and not filed yet
     int32_t m_nCurrent = -1;     // the slot the walk is at
     int32_t m_nWidth = 0;
