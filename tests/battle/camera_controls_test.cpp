@@ -23,11 +23,17 @@ protected:
         ASSERT_NE(scene, nullptr);
         view = scene->GetBattleFeild();
         ASSERT_NE(view, nullptr);
+        controls = scene->GetControlLayer();
+        ASSERT_NE(controls, nullptr);
+        // The host's first battle opens with a camera flight, which keeps
+        // the camera off the selected cells: it is flown to its end first.
+        for (int i = 0; i < 200 && view->pCameraPath; ++i)
+            advance(0.25f);
+        ASSERT_EQ(view->pCameraPath, nullptr);
+        ASSERT_TRUE(controls->isVisible());
         std::vector<uint8_t> zero(64 * 64);
         view->init_map(1000, bt_map_levelhard_normal, zero.data(), zero.data(), 64, 64);
         ASSERT_TRUE(view->latticeMap.pTiledMap);
-        controls = scene->GetControlLayer();
-        ASSERT_NE(controls, nullptr);
     }
     BattleFeildScene* scene = nullptr;
     BattleFeild* view = nullptr;

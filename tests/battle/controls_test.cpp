@@ -32,6 +32,12 @@ protected:
         ASSERT_NE(controls, nullptr);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(controls->pCircle && controls->pFingerCenter && controls->pControlRange);
+        // The host's first battle opens with a camera flight that holds the
+        // input and hides the controls: it is flown to its end first.
+        for (int i = 0; i < 200 && view->pCameraPath; ++i)
+            advance(0.25f);
+        ASSERT_EQ(view->pCameraPath, nullptr);
+        ASSERT_TRUE(controls->isVisible());
         home = controls->pFingerCenter->getPosition();
     }
     void TearDown() override

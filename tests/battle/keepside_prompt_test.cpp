@@ -2,6 +2,7 @@
 // team tanks that could follow, their confirmation, sweep, bell and the
 // buttons of the touch controls.
 #include "battle_scene_fixture.h"
+#include "city_layer_fake.h"
 
 #include "battle/input/ControlLayer.h"
 #include "data/BuildingTableManager.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,16 +36,25 @@ protected:
     void SetUp() override
     {
         BattleSceneTest::SetUp();
+        // The host's first map is a city map: the scene takes its city
+        // screen, which the look-at button needs.
+        city = std::make_unique<battletest::CityLayerFake>();
         scene = Enter();
         ASSERT_NE(scene, nullptr);
         view = scene->GetBattleFeild();
         controls = scene->GetControlLayer();
         ASSERT_TRUE(view && controls);
+        ASSERT_EQ(scene->GetCityScene(), city.get());
         std::vector<std::string> rows;
         for (int id : {413, 415, 250})
             rows.push_back(zvtest::Row(id, BuildingTableManager::kHighestColumn,
                                        {{3, "2"}, {4, "2"}, {10, id == 250 ? "2" : "1"}}));
         ASSERT_TRUE(zvtest::LoadTableRows<BuildingTableManager>(rows));
+    }
+    void TearDown() override
+    {
+        BattleSceneTest::TearDown();
+        city.reset();
     }
     void initMap(int mapId = 1000)
     {
@@ -103,6 +114,7 @@ protected:
 
     std::vector<uint8_t> ground = std::vector<uint8_t>(64 * 64), upper = std::vector<uint8_t>(64 * 64);
     Table_TankData ownRow = TankRow(4);
+    std::unique_ptr<battletest::CityLayerFake> city;
     BattleFeildScene* scene = nullptr;
     BattleFeild* view = nullptr;
     ControlLayer* controls = nullptr;
