@@ -8,9 +8,13 @@
 #include "engine/platform/UserDefaults.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
+#include "data/TankAttachmentTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/WeaponTableManager.h"
 #include "sprites/building/ZVBtObject.h"
+#include "sprites/tank/zvBody.h"
+#include "sprites/tank/zvWeapon.h"
+#include "tests/support/zv_table_fixture.h"
 #include "ui/zvBattleEffects.h"
 
 #include <functional>
@@ -326,10 +330,28 @@ TEST_F(BatchTest, AimedMovesShowTheAimRange)
 // Level-up, attachment and reset reach the tank and, for the own tank, the bar.
 TEST_F(BatchTest, LevelAttachmentAndReset)
 {
+    // The tank's own attachment picture: on the weapon, or the body of a weaponless tank.
+    auto attachment = [this](int id) -> ZVEffectSprite* {
+        BattleTank* t = tank(id);
+        if (zvWeapon* w = t->GetWeapon())
+            return w->GetAttachmentBitmap();
+        return t->GetBody() ? t->GetBody()->GetAttachmentBitmap() : nullptr;
+    };
+    ASSERT_TRUE(zvtest::LoadTableRows<TankAttachmentTableManager>(
+        {zvtest::Row(3, 13, {{3, "1"}, {4, "1"}, {5, "101"}, {7, "0"}, {11, "0.5"}, {12, "-2.5"}, {13, "pick1"}})}));
+    Batch a;
+    a.code(battle_tank_levelup).i(kOwnBattleId).i(4);
+    a.code(battle_tank_attachment).i(kOwnBattleId).i(3).i(2).i(40).i(50);
+    a.code(battle_tank_attachment).i(kOtherBattleId).i(0).i(0).i(0).i(0);
+    Feed(a);
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentId, 3);
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentLevel, 2);
+    EXPECT_NE(tank(kOwnBattleId)->m_pAttachData, nullptr);
+    EXPECT_NE(attachment(kOwnBattleId), nullptr);
+    EXPECT_EQ(tank(kOtherBattleId)->m_tankBasePk.base.nAttachmentId, 0);
+    EXPECT_EQ(attachment(kOtherBattleId), nullptr);
+
     Batch b;
-    b.code(battle_tank_levelup).i(kOwnBattleId).i(4);
-    b.code(battle_tank_attachment).i(kOwnBattleId).i(3).i(2).i(40).i(50);
-    b.code(battle_tank_attachment).i(kOtherBattleId).i(0).i(0).i(0).i(0);
     b.code(battle_tank_reset).i(kOwnBattleId).i(12).i(5).i(80).i(120).i(0).i(0).i(0);
     b.code(battle_tank_speed).i(kAIBattleId).i(333).i(222);
     Feed(b);
@@ -338,9 +360,11 @@ TEST_F(BatchTest, LevelAttachmentAndReset)
     ASSERT_NE(tank(kOwnBattleId)->GetLevelStar(), nullptr);
     EXPECT_TRUE(tank(kOwnBattleId)->GetLevelStar()->isVisible());
     EXPECT_TRUE(Called("BattleTankInfoBar::SetLevel 4"));
-    EXPECT_TRUE(Called("BattleTank::SetAttachMent 11 3 2"));
     EXPECT_TRUE(Called("BattleTankInfoBar::SetAttachmentHp 40 50"));
-    EXPECT_TRUE(Called("BattleTank::ClearAttachMent 12"));
+    // The reset without an attachment takes the picture off.
+    EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentId, 0);
+    EXPECT_EQ(tank(kOwnBattleId)->m_pAttachData, nullptr);
+    EXPECT_EQ(attachment(kOwnBattleId), nullptr);
     EXPECT_EQ(Calls("BattleTankInfoBar::SetAttachment "), 2); // own attachment 3, then the reset's 0
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nHp, 80);
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nMaxHp, 120);
@@ -354,21 +378,44 @@ TEST_F(BatchTest, LevelAttachmentAndReset)
 // Tank events 1..8, buffs, and the map reset with its wave and sound.
 TEST_F(BatchTest, TankEventsBuffsAndTheMapReset)
 {
+    auto event = [this](int id, int kind, int x, int y, int value) {
+        Batch e;
+        e.code(battle_tank_event).i(id).i(kind).i(x).i(y).i(value);
+        Feed(e);
+    };
+    BattleTank* other = tank(kOtherBattleId);
+    ASSERT_NE(other->GetBody(), nullptr);
+    // The fly-off: the tank takes the new cell while its body grows and fades.
+    event(kOtherBattleId, 1, 31, 30, 10);
+    EXPECT_EQ(other->GetGridX(), 31);
+    EXPECT_EQ(other->GetGridY(), 30);
+    EXPECT_GT(other->getNumberOfRunningActions(), 0);
+    EXPECT_GT(other->GetBody()->getNumberOfRunningActions(), 0);
+    // The fly-back lands on its cell, the body shrinking from its grown size.
+    event(kOtherBattleId, 2, 32, 30, 20);
+    EXPECT_EQ(other->GetGridX(), 32);
+    EXPECT_FLOAT_EQ(other->GetBody()->getScale(), 1.5f);
+    EXPECT_GT(other->GetBody()->getNumberOfRunningActions(), 0);
+
+    // The teleports are heard near the camera.
+    view()->setCameraGridPos(30, 30);
     Batch b;
-    for (int kind = 1; kind <= 9; ++kind)
+    for (int kind = 3; kind <= 9; ++kind)
         b.code(battle_tank_event).i(kOtherBattleId).i(kind).i(30 + kind).i(30).i(kind * 10);
-    b.code(battle_tank_event).i(kOwnBattleId).i(3).i(7).i(6).i(0);
     int8_t buffs[tank_buff_max] = {4};
     b.code(battle_tank_buff).i(kAIBattleId).raw(buffs, sizeof buffs);
     Feed(b);
-    EXPECT_TRUE(Called("BattleTank::SetFly 12 31 30 10"));
-    EXPECT_TRUE(Called("BattleTank::SetFlyBack 12 32 30 20"));
     EXPECT_TRUE(Called("BattleTank::DoWeaponAnim 12"));
     EXPECT_TRUE(Called("BattleFeild::create_flame 36 30"));
     EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 38);
-    EXPECT_TRUE(Called("BattleFeild::setCameraGridPos 7 6"));
-    EXPECT_EQ(Calls("BattleFeild::setCameraGridPos"), 1); // only for the own tank
+    // Only the own tank's moves take the camera along.
+    EXPECT_EQ(store->nCameraCellX, 30);
+    EXPECT_EQ(store->nCameraCellY, 30);
     EXPECT_TRUE(Played("audio/effect/chuansong.mp3"));
+    event(kOwnBattleId, 3, 7, 6, 0);
+    EXPECT_EQ(store->nCameraCellX, 7);
+    EXPECT_EQ(store->nCameraCellY, 6);
+    EXPECT_EQ(tank(kOwnBattleId)->GetGridX(), 7);
     EXPECT_TRUE(Called("BattleTank::UpdateBuff 13 4"));
 
     Batch reset;

@@ -84,7 +84,9 @@ TEST_F(BattleSceneTest, TheHostsBattleShowsInTheView)
         // the host's cell, next to it, or on the host's target.
         const bool atCell = std::abs(shown->GetGridX() - ai->m_GameBase.x) + std::abs(shown->GetGridY() - ai->m_GameBase.y) <= 1;
         const bool atAim = shown->GetGridX() == ai->m_nAimX && shown->GetGridY() == ai->m_nAimY;
-        EXPECT_TRUE(atCell || atAim) << ai->GetBattleId() << " at " << shown->GetGridX() << ", " << shown->GetGridY();
+        EXPECT_TRUE(atCell || atAim) << ai->GetBattleId() << " at " << shown->GetGridX() << ", " << shown->GetGridY()
+                                     << "; host at " << ai->m_GameBase.x << ", " << ai->m_GameBase.y << " aiming at "
+                                     << ai->m_nAimX << ", " << ai->m_nAimY;
         atCells += atCell;
     }
     EXPECT_GT(atCells, 0);

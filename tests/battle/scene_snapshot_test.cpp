@@ -158,7 +158,13 @@ TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
     Feed(BaseSnapshot(501));
     const std::string first = "BattleFeildScene::ReportChat 1 " + ZVChatText(456);
     const std::string second = "BattleFeildScene::ReportChat 1 " + ZVChatText(457);
-    EXPECT_EQ(Calls("BattleFeild::setCameraForPath"), 1);
+    // The camera starts the map's path: it glides from the first point to the second.
+    ASSERT_NE(view()->pCameraPath, nullptr);
+    ASSERT_GE(view()->pCameraPath->points.size(), 2u);
+    EXPECT_EQ(view()->nCameraPathStep, 0);
+    EXPECT_EQ(store->nCameraCellX, view()->pCameraPath->points[1].x);
+    EXPECT_EQ(store->nCameraCellY, view()->pCameraPath->points[1].y);
+    EXPECT_NE(view()->latticeMap.pTiledMap->getActionByTag(BattleFeild::kCameraMoveTag), nullptr);
     EXPECT_TRUE(Called(first));
     run(10);
     Feed(BaseSnapshot(501));
@@ -170,7 +176,9 @@ TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
     ZVSeamCalls().clear();
     scene->selectBattleMap(battletest::kTowerObject, 3);
     Feed(BaseSnapshot());
-    EXPECT_TRUE(Called("BattleFeild::setCameraGridPos 10 10"));
+    // The camera is on the chosen spawn building's cell.
+    EXPECT_EQ(store->nCameraCellX, 10);
+    EXPECT_EQ(store->nCameraCellY, 10);
     EXPECT_FALSE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
     run(1.1);
     EXPECT_TRUE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
@@ -178,9 +186,17 @@ TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
     ZVSeamCalls().clear();
     scene->selectBattleMap(0, 0);
     scene->GetControlLayer()->setTouchEnabled(false);
-    Feed(BaseSnapshot());
+    // Without a tank the first own spawn point is chosen and looked at.
+    auto withSpawn = BaseSnapshot();
+    withSpawn.buildings.push_back({zvbattlerecords::BuildingRecord(kRecordsMap, 42, BattleFeild::kSpawnBuildingId,
+                                                                   40 * 64 + 40, 1)});
+    Feed(withSpawn);
     EXPECT_TRUE(scene->GetControlLayer()->isTouchEnabled());
-    EXPECT_TRUE(Called("BattleFeild::SelectNextSpawnTag 1"));
+    ASSERT_EQ(view()->GetControlTank(), nullptr);
+    EXPECT_EQ(view()->pSelectSpawn.get(), view()->latticeMap.find_bt_object(42));
+    EXPECT_NE(view()->pSelectSpawn, nullptr);
+    EXPECT_EQ(store->nCameraCellX, 40);
+    EXPECT_EQ(store->nCameraCellY, 40);
     // The skill buttons and the gift follow every snapshot.
     EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 1"));
     EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 2"));
