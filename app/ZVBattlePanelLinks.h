@@ -38,6 +38,8 @@ public:
     virtual void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) = 0;
     // The upgrade menu after the bases of the shown map changed.
     virtual void updateBaseUpgradeMune() = 0;
+    // The life bars of the menu's base entries; nothing until the panel has them.
+    virtual void updateBaseUpgradeMune_Hub() {}
 };
 
 // The battle's touch controls `ControlLayer`.

@@ -187,6 +187,9 @@ public:
     void CheckBGMTrans();
     void PushBossWarningBGMTrans(int value);
     void StopTargetHud(int battleId);
+    // The target's life bar (fill 0..1 of its segment) and the own base's.
+    void SetTargetHud(float fill, int segment, int battleId);
+    void SetBaseHud(int life, int maxLife);
     void SetJunka(int junka);
     void SetXunLianDamage(int damage);
     void TakeTankFromNewMapByActionEnd();

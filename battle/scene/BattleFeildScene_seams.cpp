@@ -31,6 +31,16 @@ void BattleFeildScene::PushBossWarningBGMTrans(int value)
 }
 
 void BattleFeildScene::StopTargetHud(int battleId) { ZVSeamCall("BattleFeildScene::StopTargetHud %d", battleId); }
+
+void BattleFeildScene::SetTargetHud(float fill, int segment, int battleId)
+{
+    ZVSeamCall("BattleFeildScene::SetTargetHud %.2f %d %d", double(fill), segment, battleId);
+}
+
+void BattleFeildScene::SetBaseHud(int life, int maxLife)
+{
+    ZVSeamCall("BattleFeildScene::SetBaseHud %d %d", life, maxLife);
+}
 void BattleFeildScene::SetJunka(int junka) { ZVSeamCall("BattleFeildScene::SetJunka %d", junka); }
 void BattleFeildScene::SetXunLianDamage(int damage) { ZVSeamCall("BattleFeildScene::SetXunLianDamage %d", damage); }
 

@@ -26,6 +26,13 @@ enum bt_promptt : int32_t {
     bt_promptt_follower = 3,
 };
 
+// What a walk along a power line does to its cells; the view only ever
+// switches lines off.
+enum obj_castline_event : int32_t {
+    obj_castline_none = 0,
+    obj_castline_off = 2,
+};
+
 struct Table_MapInfo;
 struct ZVBuildingDestroyPk;
 struct ZVBuildingMovePk;
@@ -47,6 +54,8 @@ class zvEffectFlashRing;
 struct zvPlPath;
 class zvSpwanPointGrid;
 class zvTag;
+class zvExplode;
+class TileGridSprite;
 
 // The held input axes of the battle: x -1 left / +1 right, y +1 up / -1
 // down, z +1 first fire / -1 second fire, and when they were written.
@@ -130,12 +139,46 @@ public:
     bool DoTankVecMove(BattleTank* tank);
     void stopTankMove(BattleTank* tank);
     void DoTankLockMove(BattleTank* tank);
+
+    // Collision events (BattleFeild_collision*.cpp): one record of the
+    // action batch shown on the map; records of another map, cells off the
+    // map and missing views or rows change nothing.
+    static constexpr int kBaseWarningTag = 20004;
+    static constexpr float kBaseWarningSeconds = 3;
     void DoCollisionEvent(ZVCollisionEventPk& rec);
+    // Action call-backs of the lifted tiles and the repeated hit sound.
+    void moveBarrierEnd(zvengine::Node* node, TileGridSprite* sprite);
+    void createBarrierEnd(zvengine::Node* node, TileGridSprite* sprite);
+    void playHatEffectSound(zvengine::Node* node, int sound, float factor);
+
+    // Kills, removals, damage numbers and view effects
+    // (BattleFeild_destroy.cpp).
+    static constexpr int kGoStorageTag = 211;
+    static constexpr float kGoStorageSeconds = 3;
+    static constexpr int kCraterZ = 1, kDamageZ = 10, kDamageEmphasisZ = 11;
+    // The view's own timed steps stopped when the own tank goes: weapon
+    // cooldowns, stiff and cast times, aim and spawn-selector steps, the
+    // return to the base panel (201..213).
+    static constexpr int kOwnTagFirst = 201, kOwnTagLast = 213;
     void DoTankExprode(int battleId);
+    void pushDamgeText(BattleTank* target, BattleTank* attacker, int amount, int damageKind, int result, int x,
+                       int y);
+    void set_quake(int count, float amplitude, float delay, float step);
+    void create_flame(int x, int y);
+
+    // Buildings taken, destroyed, captured and moved; power lines
+    // (BattleFeild_buildings.cpp).
+    static constexpr int kBuildingMoveTag = 100;
+    static constexpr float kBuildingStepSeconds = 0.5f;
+    static constexpr int kPowerVisitBytes = 4096;
     void DoBuildingDestroy(ZVBuildingDestroyPk& rec);
     void DoBuildingOccupy(ZVBuildingOccupyPk& rec);
     void DoBuildingMove(ZVBuildingMovePk& rec);
-    void create_flame(int x, int y);
+    void moveBtObjectEnd(zvengine::Node* node, ZVBtObject* building);
+    void DestroyPowerLine(ZVBtObject* building);
+    // Follows one power line from (x, y), entered travelling in direction d;
+    // event 2 switches it off. visit holds one mark per cell of the map.
+    void CastPowerLine(int x, int y, bt_direction_type d, obj_castline_event event, uint8_t* visit);
 
     // The held-input repeat, every frame from the scene: feeds the held
     // input again every 0.1 s (0.8 s without a tank).
@@ -295,4 +338,27 @@ private:
     void HelicopterDrop(int x, int y);
     // The tank comes out of a kind-3 building whose top-left cell it is on.
     void CheckSpawnBuilding(BattleTank* tank, int x, int y);
+    // A one-loop explosion added to parent; null without a parent.
+    static zvExplode* AddExplode(zvengine::Node* parent, int kind, zvengine::Vec2 at, float frameTime, float delay,
+                                 float scale, bool sound);
+    void KillExplodeLarge(BattleTank* tank, BattleLatticeMap& map, int w, int h);
+    void KillExplodeOrdinary(BattleTank* tank, BattleLatticeMap& map, int w, int h);
+    void OwnTankGone(BattleTank* tank, int x, int y, bt_tank_destroy_type kind);
+    bool BecomeWreck(BattleTank* tank);
+    void DestroyInfantry(BattleTank* tank, bt_infantry_deathtype death, bool& stays);
+    // Collision kinds with more than a few lines.
+    void CollisionTile(const ZVCollisionEventPk& rec);
+    void CollisionTankHp(const ZVCollisionEventPk& rec);
+    void CollisionDamage(const ZVCollisionEventPk& rec);
+    void CollisionBuildingLife(const ZVCollisionEventPk& rec);
+    void CollisionPushTile(const ZVCollisionEventPk& rec);
+    void CollisionSlideTile(const ZVCollisionEventPk& rec);
+    void CollisionWallLine(const ZVCollisionEventPk& rec);
+    void CollisionGroundAnim(const ZVCollisionEventPk& rec);
+    void CollisionWaterGate(const ZVCollisionEventPk& rec, bool flood);
+    void CollisionGroundFlame(const ZVCollisionEventPk& rec);
+    // One walk step of a moving building; false when it is blocked or there.
+    bool BuildingStep(ZVBtObject* building);
+    void PickUpItem(ZVBtObject* item, int takerId);
+    void BuildingFallEffects(ZVBtObject* building);
 };

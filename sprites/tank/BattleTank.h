@@ -124,6 +124,9 @@ public:
     // animation; stand-ins (BattleTank_seams.cpp) until the buff looks land.
     void UpdateBuff(const int8_t* buffs);
     void DoWeaponAnim();
+    // The pick-up look: the hull, the weapon and its shadow swell and
+    // shrink back; a stand-in (BattleTank_seams.cpp) until the buff looks land.
+    void SetFat();
     void init_anim();
     bool IsMaimed();
 

@@ -10,3 +10,5 @@ void BattleTank::UpdateBuff(const int8_t* buffs)
 }
 
 void BattleTank::DoWeaponAnim() { ZVSeamCall("BattleTank::DoWeaponAnim %d", GetBattleId()); }
+
+void BattleTank::SetFat() { ZVSeamCall("BattleTank::SetFat %d", GetBattleId()); }

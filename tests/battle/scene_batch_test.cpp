@@ -406,7 +406,8 @@ TEST_F(BatchTest, TankEventsBuffsAndTheMapReset)
     b.code(battle_tank_buff).i(kAIBattleId).raw(buffs, sizeof buffs);
     Feed(b);
     EXPECT_TRUE(Called("BattleTank::DoWeaponAnim 12"));
-    EXPECT_TRUE(Called("BattleFeild::create_flame 36 30"));
+    // The one-shot flame of event 6 is heard near the camera.
+    EXPECT_TRUE(Played("audio/effect/flame2.mp3"));
     EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 38);
     // Only the own tank's moves take the camera along.
     EXPECT_EQ(store->nCameraCellX, 30);

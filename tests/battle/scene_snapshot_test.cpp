@@ -51,7 +51,10 @@ TEST_F(BattleRecordsTest, ASnapshotBuildsTheMapAndEveryView)
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->nCellX, 10);
     EXPECT_EQ(tower->nCellY, 10);
-    EXPECT_TRUE(Called("BattleFeild::DoBuildingMove 41 5 30"));
+    // A moving building heads for the target its record names.
+    ZVBtObject* mover = v->latticeMap.find_bt_object(41);
+    EXPECT_EQ(mover->nObjData1, 5);
+    EXPECT_EQ(mover->nObjData2, 30);
     EXPECT_EQ(v->latticeMap.get_tank_count(), 3);
     ASSERT_NE(tank(14), nullptr);
     // Its followed step toward the reported cell is under way.
