@@ -314,14 +314,19 @@ void BattleFeild::DestroyPowerLine(ZVBtObject* building)
 
 void BattleFeild::CastPowerLine(int x, int y, bt_direction_type d, obj_castline_event event, uint8_t* visit)
 {
-    // A ring of metal line tiles never changes, so a walk round it would
-    // never end: no walk passes more cells than the map holds, four times.
-    const int budget = latticeMap.nWidth * latticeMap.nHeight * 4;
-    int steps = 0;
+    // A ring of metal line tiles without a junction never changes, so a walk
+    // round it would never end: a run between junctions passes each cell
+    // once. Loops through a junction end there, by the visit marks.
+    const int cells = latticeMap.nWidth * latticeMap.nHeight;
     std::function<void(int, int, bt_direction_type)> walk = [&](int cx, int cy, bt_direction_type dir) {
+        std::vector<uint8_t> passed(size_t(std::max(cells, 0)), 0);
         while (true) {
-            if (++steps > budget || latticeMap.check_obj_grd_lim(cx, cy) || !latticeMap.pGroundLayer)
+            if (latticeMap.check_obj_grd_lim(cx, cy) || !latticeMap.pGroundLayer)
                 return;
+            uint8_t& here = passed[size_t(cy * latticeMap.nWidth + cx)];
+            if (here)
+                return;
+            here = 1;
             const uint32_t tile = latticeMap.pGroundLayer->getGid(cx, cy);
             const Table_Terrain* row = TerrainOf(tile);
             if (!row || row->m_nPowerLine == 0)
