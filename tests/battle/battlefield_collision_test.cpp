@@ -179,7 +179,7 @@ TEST_F(CollisionTest, DamageNumbersByResultCodeAndTheTrainingCounter)
             EXPECT_EQ(text->getString(), "40");
             EXPECT_EQ(text->getCharMapFile(), "main/ui/damge_pu1.png");
         }
-        EXPECT_EQ(shown->getPosition(), Cell(12, 10) + Vec2(12, 12));
+        EXPECT_EQ(shown->getPosition(), (Cell(12, 10) + Vec2{12, 12}));
     }
     EXPECT_EQ(*PlayerDataBase::CreateSingleInstance()->nXunLianDamage, 160);
     EXPECT_TRUE(Called("BattleFeildScene::SetXunLianDamage 160"));
@@ -333,7 +333,7 @@ TEST_F(CollisionTest, FlamesEventsExplosionsAndBulletTurns)
     ASSERT_NE(flame, nullptr);
     EXPECT_EQ(flame->getName(), "ground_flame8_9");
     EXPECT_EQ(flame->getLocalZOrder(), 2);
-    EXPECT_EQ(flame->getPosition(), Cell(8, 9) + Vec2(12, 18));
+    EXPECT_EQ(flame->getPosition(), (Cell(8, 9) + Vec2{12, 18}));
     ASSERT_EQ(flame->getChildren().size(), 1u);
     EXPECT_GT(flame->getChildren()[0]->getNumberOfRunningActions(), 0);
     Event(bce_ground_flame, 8, 9, 1); // a second one replaces the first

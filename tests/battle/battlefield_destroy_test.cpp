@@ -58,7 +58,7 @@ TEST_F(DestroyTest, LargeTanksBurstInPairsLeaveABigCraterAndQuake)
     const float most = Shake(3.2f);
     EXPECT_GT(most, 0.0f);
     EXPECT_LE(most, 5.0f);
-    EXPECT_EQ(m_pView->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(m_pView->getPosition(), (Vec2{0, 0}));
     // The view stays: a kill only explodes.
     EXPECT_TRUE(Shown(big));
 }
@@ -93,7 +93,7 @@ TEST_F(DestroyTest, OrdinaryKillsQuakeByDistance)
     m_pView->DoTankExprode(5);
     ASSERT_EQ(Craters().size(), 1u);
     EXPECT_EQ(Craters()[0]->getPosition(),
-              lattice().FootprintCentre(20, 10, 2, 2) + Vec2(0, -BattleLatticeMap::grd_heigh / 2));
+              (lattice().FootprintCentre(20, 10, 2, 2) + Vec2{0, -BattleLatticeMap::grd_heigh / 2}));
     EXPECT_EQ(Heard("audio/effect/expld3.mp3") + Heard("audio/effect/expld7.mp3"), 1);
     // Distance 10: amplitude 10 x 4 / 20 + 2 = 4.
     const float most = Shake(1.2f);
@@ -236,7 +236,7 @@ TEST_F(DestroyTest, FlamesBurnOnceAndAreHeardAtMostEvery600Ms)
     EXPECT_EQ(Heard("audio/effect/flame2.mp3"), 1);
     int flames = 0;
     for (Node* n : lattice().pTiledMap->getChildren())
-        if (n->getLocalZOrder() == BattleFeild::kEffectZ && n->getPosition() == Cell(10, 10) + Vec2(12, 12))
+        if (n->getLocalZOrder() == BattleFeild::kEffectZ && n->getPosition() == Cell(10, 10) + Vec2{12, 12})
             ++flames;
     EXPECT_EQ(flames, 1);
     advance(0.61f);
