@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +23,15 @@ using zvengine::Vec2;
 class DestroyTest : public ViewEffectsTest {
 protected:
     std::vector<zvBlackKeng*> Craters() { return OnMap<zvBlackKeng>(); }
+    // The crater picture a crater view shows.
+    static bool ShowsCrater(zvBlackKeng* crater, int kind)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "keng%d.png", kind);
+        const auto& children = crater->getChildren();
+        auto* picture = children.empty() ? nullptr : dynamic_cast<zvengine::Sprite*>(children.front());
+        return picture && picture->getFrame() == zvengine::FrameCache::Instance()->getFrame(name);
+    }
     std::vector<int> Explosions() { return ExplodeKinds(lattice().pTiledMap.get()); }
     bool Shown(BattleTank* t) const
     {
@@ -52,6 +62,7 @@ TEST_F(DestroyTest, LargeTanksBurstInPairsLeaveABigCraterAndQuake)
     EXPECT_EQ(Count(kinds, 9), 3);
     ASSERT_EQ(Craters().size(), 1u);
     EXPECT_EQ(Craters()[0]->getLocalZOrder(), 1);
+    EXPECT_TRUE(ShowsCrater(Craters()[0], 2));
     EXPECT_EQ(Craters()[0]->getPosition(), lattice().FootprintCentre(20, 20, 3, 3));
     EXPECT_EQ(Heard("audio/effect/expld3.mp3"), 1);
     EXPECT_GT(m_pView->getNumberOfRunningActions(), 0);
@@ -92,6 +103,7 @@ TEST_F(DestroyTest, OrdinaryKillsQuakeByDistance)
     ASSERT_NE(AddTank(6, kSmallTank, 42, 10), nullptr);
     m_pView->DoTankExprode(5);
     ASSERT_EQ(Craters().size(), 1u);
+    EXPECT_TRUE(ShowsCrater(Craters()[0], 1));
     EXPECT_EQ(Craters()[0]->getPosition(),
               (lattice().FootprintCentre(20, 10, 2, 2) + Vec2{0, -BattleLatticeMap::grd_heigh / 2}));
     EXPECT_EQ(Heard("audio/effect/expld3.mp3") + Heard("audio/effect/expld7.mp3"), 1);
