@@ -99,7 +99,8 @@ void BattleTank::StartSpeedUpEffect(float seconds)
     if (!std::isfinite(seconds))
         return;
     for (float t = 0; t < seconds; t += kAfterimageStep)
-        runAction(SequenceAction::create({DelayAction::create(t), CallbackAction::create([this] { DoSpeedUpEffect(); })}));
+        runAction(
+            SequenceAction::create({DelayAction::create(t), CallbackAction::create([this] { DoSpeedUpEffect(); })}));
 }
 
 void BattleTank::DoSpeedUpEffect()
@@ -124,8 +125,8 @@ void BattleTank::DoSpeedUpEffect()
     copy->setPosition(getPosition());
     copy->setBodyRotation(m_pBody->getRotation());
     copy->GetBodyBitmap()->runAction(FadeAction::out(kAfterimageFade));
-    copy->runAction(
-        SequenceAction::create({DelayAction::create(kAfterimageFade), CallbackAction::create([copy] { copy->remove_this(); })}));
+    copy->runAction(SequenceAction::create(
+        {DelayAction::create(kAfterimageFade), CallbackAction::create([copy] { copy->remove_this(); })}));
 }
 
 void BattleTank::init_anim()
