@@ -129,6 +129,27 @@ TEST_F(LatticeObjects, TankLookUpsFindTheFirstMatchAndSkipTheExcepted)
     }
 }
 
+TEST_F(LatticeObjects, TheViewAnswersTheTanksControlAndTrees)
+{
+    BattleTank* a = tank(11, 5, 5, two);
+    BattleTank* b = tank(12, 9, 9, two);
+    a->m_pMap = b->m_pMap = &lattice();
+    m_pView->pControlTank = a;
+    EXPECT_TRUE(lattice().IsControlTank(*a));
+    EXPECT_FALSE(lattice().IsControlTank(*b));
+    // Hidden only when every footprint cell is an overlay tree.
+    ASSERT_TRUE(lattice().pOverLayer);
+    for (int y = 5; y < 7; ++y)
+        for (int x = 5; x < 7; ++x)
+            if (x != 6 || y != 6)
+                lattice().pOverLayer->setGid(x, y, BattleLatticeMap::kTileOverlayOnly);
+    EXPECT_FALSE(lattice().IsTankInTrees(*a));
+    lattice().pOverLayer->setGid(6, 6, BattleLatticeMap::kTileOverlayOnly);
+    EXPECT_TRUE(lattice().IsTankInTrees(*a));
+    EXPECT_FALSE(lattice().IsTankInTrees(*b));
+    m_pView->pControlTank.reset();
+}
+
 TEST_F(LatticeObjects, BuildingLookUpsCountsAndOwnBases)
 {
     m_pView->nMyTeam = 1;
