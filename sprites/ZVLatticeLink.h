@@ -34,6 +34,8 @@ public:
     virtual bool HasBattleView() const = 0;
     virtual int GetViewerTeam() const = 0;
     virtual bool IsTankInTrees(const BattleTank& tank) const = 0;
+    // The tank is the one the player steers (`BattleFeild::GetControlTank`).
+    virtual bool IsControlTank(const BattleTank& tank) const = 0;
 
 protected:
     ~ZVLatticeLink() = default;

@@ -113,6 +113,7 @@ public:
     bool HasBattleView() const override;
     int GetViewerTeam() const override;
     bool IsTankInTrees(const BattleTank& tank) const override;
+    bool IsControlTank(const BattleTank& tank) const override;
 
     // Ground-layer writes that stay on the map.
     void SetGroundTile(int x, int y, uint32_t gid);

@@ -288,11 +288,15 @@ int BattleLatticeMap::GetViewerTeam() const
     return pBattleFeild ? pBattleFeild->nMyTeam : 0;
 }
 
-bool BattleLatticeMap::IsTankInTrees(const BattleTank&) const
+bool BattleLatticeMap::IsTankInTrees(const BattleTank& tank) const
 {
-    // The tree test belongs to the movement code; until it lands no tank
-    // counts as hidden in trees.
-    return false;
+    // The movement code's tree test only reads the tank.
+    return pBattleFeild && pBattleFeild->check_tank_into_trees(const_cast<BattleTank*>(&tank));
+}
+
+bool BattleLatticeMap::IsControlTank(const BattleTank& tank) const
+{
+    return pBattleFeild && pBattleFeild->GetControlTank() == &tank;
 }
 
 void BattleLatticeMap::add_building(ZVBtObject* building)

@@ -603,12 +603,6 @@ void BattleTank::ShowHeadIcon()
         m_pNickName->setVisible(true);
 }
 
-void BattleTank::StartSpeedUpEffect(float)
-{
-    // Counted until the trail's look exists.
-    ++m_nSpeedUpEffects;
-}
-
 bool BattleTank::IsInanity() const
 {
     return m_pTankData && m_pTankData->m_nBodyId == 0 && m_pTankData->m_nWeaponPic == 0;
@@ -682,31 +676,6 @@ void BattleTank::CheckMoveEndEventForTriggleObject(BattleFeild*)
             b->SetAnimAction(true);
         m_vecTriggleObject.erase(m_vecTriggleObject.begin() + std::ptrdiff_t(i));
     }
-}
-
-void BattleTank::SetActionEffectRing()
-{
-    ++m_nEffectRingSteps;
-}
-
-void BattleTank::UpdateBuffShow()
-{
-    // The buff looks are built by the buff code; nothing to show yet.
-}
-
-void BattleTank::init_anim()
-{
-    // The row's looping effect animation belongs to the buff code.
-}
-
-bool BattleTank::IsMaimed()
-{
-    return getChildByName("effect_hole") != nullptr;
-}
-
-void BattleTank::DoFire(int slot)
-{
-    zvTank::DoFire(slot);
 }
 
 void BattleTank::Release()

@@ -67,9 +67,9 @@ public:
     void UpdateHenchPostion();
     void UpdateDirect(int x, int y);
     using zvTank::UpdateDirect;
-    // The speed-up trail of buffs 2 and 7, for that many seconds.
+    // The speed-up afterimages of buffs 2 and 7, every 0.15 s for that many
+    // seconds.
     virtual void StartSpeedUpEffect(float seconds);
-    int GetSpeedUpEffects() const { return m_nSpeedUpEffects; }
     float GetMoveSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nMoveSpeed)); }
     float GetDirectSpeedDelay() const { return float(uint16_t(m_tankBasePk.base.nDirectSpeed)); }
     void SetMoveFromGrid(bool on) { m_bMoveFromGrid = on; }
@@ -115,20 +115,45 @@ public:
     // Layer and fill of hit points hp of maxHp on a row of `layers` layers.
     static void HpLayerFill(int hp, int maxHp, int layers, int& layer, float& fill);
 
-    // Buff looks: the once-a-second step of the effect rings, counted until
-    // the buff looks exist; the buff sprites and the row's animation.
-    virtual void SetActionEffectRing();
-    int GetEffectRingSteps() const { return m_nEffectRingSteps; }
-    void UpdateBuffShow();
-    // The 24 buff bytes of the host's record, and the row's weapon
-    // animation; stand-ins (BattleTank_seams.cpp) until the buff looks land.
+    // Buff looks (BattleTank_buffs.cpp): the 24 buff bytes of the host's
+    // record start and stop their looks; UpdateBuffShow replays the kept
+    // bytes as starts.
+    static constexpr int kRingTagFirst = 100, kRingTagLast = 109;
     void UpdateBuff(const int8_t* buffs);
-    void DoWeaponAnim();
-    // The pick-up look: the hull, the weapon and its shadow swell and
-    // shrink back; a stand-in (BattleTank_seams.cpp) until the buff looks land.
-    void SetFat();
-    void init_anim();
+    void UpdateBuffShow();
+    void SetShield();
+    void StopShield();
+    void SetThunder();
+    void StopThunder();
+    void SetFlame();
+    void StopFlame();
+    void SetIgniteBuff();
+    void StopIgniteBuff();
+    void SetAxeBuff();
+    void StopAxeBuff();
+    // True when the maimed look was not shown yet.
+    bool SetMaimed();
+    void SetRepair();
     bool IsMaimed();
+    void SetRenZhi(int hostages);
+    void SetChiLiQiu(int balls);
+    void SetHuoYanHuanRao(int level);
+    void PlayFlameRingBullet(zvengine::Node* emitter);
+
+    // Effect rings, charge ring, afterimages and the row's animations
+    // (BattleTank_effects.cpp). Ring n is the child tagged n + 99; one is
+    // shown at a time and the lattice map's once-a-second step moves on.
+    void AddEffectRing(int ring);
+    void RemoveEffectRing(int ring);
+    int GetNextEffectRing();
+    virtual void SetActionEffectRing();
+    void SetJuNeng(float seconds);
+    void DoSpeedUpEffect();
+    void DoWeaponAnim();
+    void init_anim();
+    // The pick-up look: the hull, the weapon and its shadow swell and
+    // shrink back.
+    void SetFat();
 
     void Release() override;
     void DoFire(int slot) override;
@@ -173,7 +198,9 @@ private:
     zvengine::Vec2 cellPoint(int x, int y) const;
     void flyFade(float fromScale, float toScale, uint8_t fromOpacity, uint8_t toOpacity, bool back);
     BattleTank* hostTank() const;
-
-    int m_nEffectRingSteps = 0;
-    int m_nSpeedUpEffects = 0;
+    static void startBuff(BattleTank& tank, int index);
+    static void stopBuff(BattleTank& tank, int index);
+    zvengine::Sprite* addLook(const char* frameOrStem, int frames);
+    void footprintScale(zvengine::Node* look) const;
+    void dropLook(zvengine::RefPtr<zvengine::Sprite>& look);
 };

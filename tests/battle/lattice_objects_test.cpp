@@ -114,9 +114,40 @@ TEST_F(LatticeObjects, TankLookUpsFindTheFirstMatchAndSkipTheExcepted)
     // Placed at the footprint centre of the ground layer's cell position.
     zvengine::Vec2 cell = lattice().pGroundLayer->getPositionAt(5, 5);
     EXPECT_EQ(a->getPosition(), (zvengine::Vec2{cell.x + 24, cell.y + 24 - 24}));
+    // The once-a-second step moves every tank's shown effect ring on: ring
+    // 3, added last, is shown first, then the step wraps round to ring 1.
+    for (BattleTank* t : {a, c}) {
+        t->AddEffectRing(1);
+        t->AddEffectRing(3);
+        EXPECT_FALSE(t->getChildByTag(100)->isVisible());
+        EXPECT_TRUE(t->getChildByTag(102)->isVisible());
+    }
     lattice().update1sec(1);
-    EXPECT_EQ(a->GetEffectRingSteps(), 1);
-    EXPECT_EQ(c->GetEffectRingSteps(), 1);
+    for (BattleTank* t : {a, c}) {
+        EXPECT_TRUE(t->getChildByTag(100)->isVisible());
+        EXPECT_FALSE(t->getChildByTag(102)->isVisible());
+    }
+}
+
+TEST_F(LatticeObjects, TheViewAnswersTheTanksControlAndTrees)
+{
+    BattleTank* a = tank(11, 5, 5, two);
+    BattleTank* b = tank(12, 9, 9, two);
+    a->m_pMap = b->m_pMap = &lattice();
+    m_pView->pControlTank = a;
+    EXPECT_TRUE(lattice().IsControlTank(*a));
+    EXPECT_FALSE(lattice().IsControlTank(*b));
+    // Hidden only when every footprint cell is an overlay tree.
+    ASSERT_TRUE(lattice().pOverLayer);
+    for (int y = 5; y < 7; ++y)
+        for (int x = 5; x < 7; ++x)
+            if (x != 6 || y != 6)
+                lattice().pOverLayer->setGid(x, y, BattleLatticeMap::kTileOverlayOnly);
+    EXPECT_FALSE(lattice().IsTankInTrees(*a));
+    lattice().pOverLayer->setGid(6, 6, BattleLatticeMap::kTileOverlayOnly);
+    EXPECT_TRUE(lattice().IsTankInTrees(*a));
+    EXPECT_FALSE(lattice().IsTankInTrees(*b));
+    m_pView->pControlTank.reset();
 }
 
 TEST_F(LatticeObjects, BuildingLookUpsCountsAndOwnBases)

@@ -7,6 +7,8 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/platform/UserDefaults.h"
 #include "engine/render/Sprite.h"
+#include "sprites/tank/zvWeapon.h"
+#include "ui/ZVEffectSprite.h"
 #include "engine/ui/Text.h"
 #include "data/TankAttachmentTableManager.h"
 #include "data/TankDataTableManager.h"
@@ -405,7 +407,9 @@ TEST_F(BatchTest, TankEventsBuffsAndTheMapReset)
     int8_t buffs[tank_buff_max] = {4};
     b.code(battle_tank_buff).i(kAIBattleId).raw(buffs, sizeof buffs);
     Feed(b);
-    EXPECT_TRUE(Called("BattleTank::DoWeaponAnim 12"));
+    // Event 5 opens and closes the weapon picture.
+    ASSERT_NE(tank(kOtherBattleId)->GetWeapon(), nullptr);
+    EXPECT_GT(tank(kOtherBattleId)->GetWeapon()->GetBitmap()->getNumberOfRunningActions(), 0u);
     // The one-shot flame of event 6 is heard near the camera.
     EXPECT_TRUE(Played("audio/effect/flame2.mp3"));
     EXPECT_EQ(tank(kOtherBattleId)->GetGridX(), 38);
@@ -417,7 +421,8 @@ TEST_F(BatchTest, TankEventsBuffsAndTheMapReset)
     EXPECT_EQ(store->nCameraCellX, 7);
     EXPECT_EQ(store->nCameraCellY, 6);
     EXPECT_EQ(tank(kOwnBattleId)->GetGridX(), 7);
-    EXPECT_TRUE(Called("BattleTank::UpdateBuff 13 4"));
+    // Buff byte 0 going to 4 starts the shield look.
+    EXPECT_NE(tank(kAIBattleId)->m_pShieldEffect, nullptr);
 
     Batch reset;
     reset.ResetMap(kRecordsMap, 64, 64).ActiveIndex(kRecordsMap, 8);

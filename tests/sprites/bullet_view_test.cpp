@@ -27,6 +27,7 @@ public:
     bool HasBattleView() const override { return battle; }
     int GetViewerTeam() const override { return 1; }
     bool IsTankInTrees(const BattleTank&) const override { return false; }
+    bool IsControlTank(const BattleTank&) const override { return false; }
 
     Node* node = nullptr;
     bool battle = true;

@@ -44,6 +44,7 @@ public:
     bool HasBattleView() const override { return battleView; }
     int GetViewerTeam() const override { return viewerTeam; }
     bool IsTankInTrees(const BattleTank&) const override { return inTrees; }
+    bool IsControlTank(const BattleTank& t) const override { return &t == controlTank; }
 
     // The explosions on the tile map at z.
     std::vector<zvExplode*> explosions(int z) const
@@ -62,6 +63,7 @@ public:
     bool battleView = true;
     int viewerTeam = 1;
     bool inTrees = false;
+    const BattleTank* controlTank = nullptr;
 };
 
 } // namespace zvtest
