@@ -6,6 +6,8 @@
 #include "data/TerrainTableManager.h"
 #include "engine/render/TileMap.h"
 #include "sim/world/ZVMapRecords.h"
+#include "sprites/tank/BattleTank.h"
+#include "sprites/tank/zvBody.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +56,13 @@ TEST_F(BuildingsTest, PickUpsPlayTheirSoundOnlyForTheOwnTank)
 {
     ASSERT_TRUE(zvtest::LoadTableRows<TankAttachmentTableManager>(
         {zvtest::Row(3, TankAttachmentTableManager::kHighestColumn, {{13, "pick_star"}})}));
-    AddOwnTank(1, kSmallTank, 10, 10);
-    AddTank(2, kSmallTank, 20, 20);
+    BattleTank* mine = AddOwnTank(1, kSmallTank, 10, 10);
+    BattleTank* taker = AddTank(2, kSmallTank, 20, 20);
+    ASSERT_TRUE(mine && taker && mine->m_pBody && taker->m_pBody);
+    // The pick-up look: the taker's hull swells and shrinks back.
+    auto swells = [](BattleTank* t) {
+        return t->m_pBody->GetBitmap() && t->m_pBody->GetBitmap()->getActionByTag(zvBody::kTagFat) != nullptr;
+    };
     ZVBtObject* star = building(kItemRow, 11, 11, 0, 31);
     ZVBtObject* other = building(kItemRow, 21, 21, 0, 32);
     ZVBtObject* tankBox = building(250, 12, 12, 0, 33);
@@ -68,7 +75,8 @@ TEST_F(BuildingsTest, PickUpsPlayTheirSoundOnlyForTheOwnTank)
     emptyBox->nObjData1 = emptyBox->nObjData2 = 0;
 
     Destroy(32, 2);
-    EXPECT_TRUE(Called("BattleTank::SetFat 2"));
+    EXPECT_TRUE(swells(taker));
+    EXPECT_FALSE(swells(mine));
     EXPECT_TRUE(Sounds().empty());
     EXPECT_FALSE(Listed(other));
     EXPECT_EQ(other->getParent(), nullptr);
@@ -81,7 +89,7 @@ TEST_F(BuildingsTest, PickUpsPlayTheirSoundOnlyForTheOwnTank)
                                                   "audio/effect/pick_star.mp3"}));
     EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 got a tank"));
     EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 got an attachment"));
-    EXPECT_EQ(CalledStarting("BattleTank::SetFat 1"), 4);
+    EXPECT_TRUE(swells(mine));
     EXPECT_TRUE(lattice().vecItems.empty());
     // Another map's record, or no view: nothing.
     Destroy(31, 1, 0, lattice().GetMapId() + 1);
