@@ -137,6 +137,9 @@ public:
     void SetNewStage(zvengine::Node* target);
     void ClearNewStage();
     zvengine::Node* GetTypeNodeFromChildren(zvengine::Node* node, UIControlType kind) const;
+    // Indexes the map scroll view's "MapNode<id>" children by id and gives
+    // the doors (id above 0) their touch handler; init runs it once.
+    void IndexMapNodes();
 
     // --- The HUD (CitySceneUI_hud.cpp) ---
     void SetHeadIcon();
@@ -480,5 +483,4 @@ private:
     void BindTexts(zvengine::Node* root);
     void BindClicks(zvengine::Node* root);
     void BindSignature();
-    void IndexMapNodes();
 };
