@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "foundation/zv_seam_log.h"
 
 #include <gmock/gmock.h>
@@ -228,6 +229,51 @@ TEST_F(CityScreenTest, ClearTipsAndTheTutorialFrame)
     EXPECT_EQ(city->GetTypeNodeFromChildren(city->m_pMainPlane.get(), CitySceneUI::ctl_button),
               city->m_pMainPlane->getChildren().front());
     EXPECT_EQ(city->GetTypeNodeFromChildren(city->m_pMainPlane.get(), CitySceneUI::ctl_text), nullptr);
+}
+
+// What the reply handlers ask of the profile and week-gift panels.
+TEST_F(CityScreenTest, TheLinksReachTheProfileAndWeekGiftWidgets)
+{
+    CitySceneUI* city = EnterCity();
+    ASSERT_NE(city, nullptr);
+    ZVCitySceneLink* link = city;
+    Node* like = Find(Root(city), "main_player_info/Node_GhostControl/Btn_dianzhan");
+    link->ShowLikeButton(false);
+    EXPECT_FALSE(like->isVisible());
+    link->ShowLikeButton(true);
+    EXPECT_TRUE(like->isVisible());
+    link->SetProfileLikeText("Likes: 7");
+    EXPECT_EQ(dynamic_cast<zvengine::Text*>(Find(Root(city), "main_player_info/Txf_Pro6"))->getString(), "Likes: 7");
+    EXPECT_FALSE(link->IsPanelVisible(ZVCitySceneLink::panel_player_info));
+    city->m_pPlayerInfoUI->setVisible(true);
+    EXPECT_TRUE(link->IsPanelVisible(ZVCitySceneLink::panel_player_info));
+    link->SetPendingAdvert(3);
+    EXPECT_EQ(city->m_nAdMailIndex, 3);
+
+    auto* list = dynamic_cast<zvengine::ListView*>(Find(Root(city), "main_chengjiu/Node_Type2/listView"));
+    auto* row = dynamic_cast<zvengine::Widget*>(Find(Root(city), "main_chengjiu/Node_Type2/AchieveTamplate/Panel_Box"));
+    ASSERT_TRUE(list && row);
+    for (int tag : {4, 5}) {
+        zvengine::Widget* item = row->clone();
+        item->setTag(tag);
+        list->pushBackItem(item);
+    }
+    link->HideWeekGiftMissionPrize(5);
+    EXPECT_TRUE(list->getItemByTag(4)->getChildByName("Btn_giftget")->isVisible());
+    EXPECT_FALSE(list->getItemByTag(5)->getChildByName("Btn_giftget")->isVisible());
+    EXPECT_FALSE(list->getItemByTag(5)->getChildByName("Text_gold")->isVisible());
+    link->HideWeekGiftMissionPrize(9); // no such row: nothing
+
+    // A badge on any node, placed and scaled, and taken off again.
+    Node* tab = Find(Root(city), "main_chengjiu/Btn_Type2");
+    city->SetNewTag(tab, {114.37f, 44.34f}, 0.7f);
+    city->SetNewTag(tab, {114.37f, 44.34f}, 0.7f);
+    Node* badge = tab->getChildByTag(CitySceneUI::child_new_tag);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getPosition(), (Vec2{114.37f, 44.34f}));
+    EXPECT_FLOAT_EQ(badge->getScale(), 0.7f);
+    city->ClearNewTag(tab);
+    EXPECT_EQ(tab->getChildByTag(CitySceneUI::child_new_tag), nullptr);
 }
 
 } // namespace
