@@ -112,6 +112,10 @@ inline std::vector<const char*> WorldSceneUILookups()
                 out.push_back(row + "/NodeTankSkill" + std::to_string(s));
         }
         out.push_back(bag + "/Txf_item_num:Text");
+        // The lists' content nodes: the first child of each inner container.
+        out.push_back(bag + "/ItemListScrollView/Node_ItemGrid");
+        out.push_back("Node_CenterTankData/main_tank_house/TankListScrollView/Node_Tanks");
+        out.push_back("main_shop/ShopListScrollView/Node_Items");
         for (const char* n : {"Node_SkillIcon", "Btn_Cancel:Button", "Btn_OK:Button", "Btn_OKClose:Button"})
             out.push_back(std::string("SkillLevelUpDialogBox/#0/") + n);
         for (int i = 1; i <= 5; ++i)
