@@ -1,6 +1,7 @@
 #include "tools/game/zv_game_battle.h"
 
 #include "app/ZVShellLinks.h"
+#include "battle/basepanel/BattleBaseManager.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattleSceneLinks.h"
 #include "engine/core/Director.h"
@@ -21,6 +22,8 @@ void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets)
     shell.clients.battle = &ZVBattleScene();
     widgets.battle = &ZVBattleScene();
     ZVSetDialogBattleLink(&ZVBattleScene());
+    // The base panel and the merge preview the scene makes for itself.
+    ZVInstallBasePanelParts();
 }
 
 bool IsBattleScene(zvengine::Scene* scene)
