@@ -137,4 +137,23 @@ TEST_F(BasePanelTest, TheStoreTabsMarkerSetsFlag1003OnceAndTheSettingsRecordKeep
     EXPECT_FALSE(PlayerDataBase::m_settingdata.IsTutorialDone(1000));
 }
 
+TEST_F(BasePanelTest, TheInfoBoxOpensWithTheAttachmentsPlaceInItsChain)
+{
+    // Flamer levels 101 -> 102 -> 103 (which names itself).
+    const struct {
+        int attachment;
+        int level;
+    } cases[] = {{101, 1}, {102, 2}, {103, 3}, {999, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attachment);
+        ZVStorageTankPk rec = Tank(1, 1, 0, c.attachment);
+        panel()->InitTankInfoBox(rec);
+        EXPECT_TRUE(panel()->GetTankInfoBox().IsVisble());
+        EXPECT_EQ(panel()->GetTankInfoBox().GetChainLevel(), c.level);
+        EXPECT_EQ(panel()->GetTankInfoBox().GetObjectId(), 1);
+        panel()->CloseTankInfoBox();
+        EXPECT_FALSE(panel()->GetTankInfoBox().IsVisble());
+    }
+}
+
 } // namespace
