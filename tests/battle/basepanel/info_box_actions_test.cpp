@@ -2,6 +2,7 @@
 // control send, their refusals, and the first deploy's tutorial step.
 #include "basepanel_fixture.h"
 
+#include "data/MapInfoTableManager.h"
 #include "ui/zvTag.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,53 @@ TEST_P(InfoBoxTest, AIControlAsksThenSendsTheSpawnPointAndRefusesTheStayPoint)
     sent = SentOf(17);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].ints, (std::vector<int32_t>{2, kSpawnObject}));
+}
+
+TEST_P(InfoBoxTest, ButtonsFollowTheModeTheStoredCountAndTheMapsConsoleFlags)
+{
+    Table_MapInfo* row = MapInfoTableManager::GetInstance()->GetDataById(battletest::kRecordsMap);
+    ASSERT_NE(row, nullptr);
+    const uint8_t saved[2] = {row->m_nConsole[4], row->m_nConsole[5]};
+    struct Case {
+        const char* name;
+        int items;
+        uint8_t sell, ai;
+        bool sellShown, aiShown;
+    } cases[] = {
+        {"one item", 1, 1, 1, false, false},
+        {"two items, both flags", 2, 1, 1, true, true},
+        {"two items, sell only", 2, 1, 0, true, false},
+        {"two items, no flags", 2, 0, 0, false, false},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row->m_nConsole[4] = c.sell;
+        row->m_nConsole[5] = c.ai;
+        std::vector<ZVStorageTankPk> items;
+        for (int i = 0; i < c.items; ++i)
+            items.push_back(Tank(i + 1, 1));
+        Store(items);
+        ZVStorageTankPk rec = items[0];
+        panel()->InitTankInfoBox(rec);
+        EXPECT_TRUE(Button("Btn_Fight")->isVisible()) << "no control tank";
+        EXPECT_FALSE(Button("Btn_UnAssemble")->isVisible()) << "no attachment";
+        EXPECT_EQ(Button("Btn_Sell")->isVisible(), c.sellShown);
+        EXPECT_EQ(Button("Btn_AIControl")->isVisible(), c.aiShown);
+        EXPECT_FALSE(Button("Btn_Buy")->isVisible());
+    }
+    // The same box filled for a store offer shows only buy, cancel and close.
+    panel()->CreateStoreInfoBox(3, 0, 1);
+    for (const char* name : {"Btn_Fight", "Btn_UnAssemble", "Btn_Sell", "Btn_AIControl"})
+        EXPECT_FALSE(Button(name)->isVisible()) << name;
+    EXPECT_TRUE(Button("Btn_Buy")->isVisible());
+    EXPECT_TRUE(Button("Btn_Cancel")->isVisible());
+    EXPECT_TRUE(Button("Btn_Close")->isVisible());
+    EXPECT_EQ(panel()->GetTankInfoBox().GetStorageObject(), nullptr);
+    Tap(Button("Btn_Cancel"));
+    EXPECT_FALSE(panel()->GetTankInfoBox().IsVisble());
+    row->m_nConsole[4] = saved[0];
+    row->m_nConsole[5] = saved[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalHost, InfoBoxTest, ::testing::Bool(),
