@@ -243,3 +243,32 @@ INSTANTIATE_TEST_SUITE_P(LocalHost, InfoBoxTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "host" : "client"; });
 
 } // namespace
+
+namespace {
+
+using namespace basepaneltest;
+
+// The whole road on this phone's own host: the box's purchase reaches the
+// host's real processor, whose storage message comes back into the grid.
+TEST_F(BasePanelTest, ABuyOnTheLocalHostComesBackAsAStoredTank)
+{
+    GhostProcessor::m_pGhostProcessor = m_pRealHostProcessor;
+    BattleFeild::bLocalHost = true;
+    ZVUserTankShp* tank = host->GetLocalLink().GetControlTank();
+    ASSERT_NE(tank, nullptr);
+    // The player owns tank 1; the host's copy of the player is refreshed.
+    store->m_player->tanks[0].nStep = 1000;
+    host->UpdateGameBase();
+    ASSERT_GE(host->GetLocalLink().GetGeneration(0), 0);
+    tank->SetJunka(100000);
+    store->nBattleJunka = 100000;
+    Store({});
+    Open();
+    panel()->CreateStoreInfoBox(1, 0, 1);
+    Tap(dynamic_cast<zvengine::Button*>(Info("Btn_Buy")));
+    ASSERT_EQ(storage()->GetCount(), 1) << "message 10 came back";
+    EXPECT_EQ(storage()->GetStorageInfoByPosIdx(0, 0)->GetInfo().nTankId, 1);
+    EXPECT_LT(tank->GetJunka(), 100000);
+}
+
+} // namespace
