@@ -20,6 +20,7 @@
 #include "ui/zvWidgetHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace zvengine;
@@ -131,10 +132,13 @@ void BattleBaseManager::clickStorageCallback(EngineObject* sender, TouchEventTyp
         const Size half{panel->getContentSize().width * 0.5f, panel->getContentSize().height * 0.5f};
         origin = panel->getPosition() - Vec2{half.width, half.height} + m_pTouchForStart->getPosition();
     }
-    auto itemAt = [&](Vec2 p) {
-        const int column = int((p.x - ox - origin.x) / BattleStorage::kCellWidth);
-        const int row = int((origin.y - p.y) / BattleStorage::kCellHeight);
-        return GetStorageInfoByPosIdx(column, row);
+    auto itemAt = [&](Vec2 p) -> BattleStorageObject* {
+        const float fx = (p.x - ox - origin.x) / BattleStorage::kCellWidth;
+        const float fy = (origin.y - p.y) / BattleStorage::kCellHeight;
+        // Truncated toward zero; points far off the grid are no cell.
+        if (!(std::fabs(fx) < 1e6f) || !(std::fabs(fy) < 1e6f))
+            return nullptr;
+        return GetStorageInfoByPosIdx(int(fx), int(fy));
     };
     switch (phase) {
     case TouchEventType::Began:
