@@ -59,8 +59,11 @@ TEST_F(BasePanelTest, TwoOpeningsKeepOneSwallowingListenerAndClosingRemovesIt)
     EXPECT_TRUE(panel()->GetTouchListener()->isSwallowTouches());
     EXPECT_EQ(panel()->GetTouchListener()->getNode(), panel()->GetLayout()->getChildByName("ImgBtBasebk"));
 
+    ASSERT_NE(view()->pSpawnTag, nullptr);
+    view()->SetTagVisible(false);
     Tap(panel()->GetLayout()->getChildByName("Btn_Close"));
     EXPECT_FALSE(panel()->isVisible());
+    EXPECT_TRUE(view()->pSpawnTag->isVisible()) << "the spawn selector shows again";
     EXPECT_EQ(events().getListenerCount(), listeners);
     EXPECT_EQ(panel()->GetTouchListener(), nullptr);
 }
