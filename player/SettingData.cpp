@@ -50,3 +50,31 @@ bool zv_setting_decode(const uint8_t* bytes, size_t len, SettingData& out)
     out = record;
     return true;
 }
+
+namespace {
+
+// The bit of a phone-only tutorial flag in the marks byte; 0 for others.
+uint8_t TutorialBit(int flag)
+{
+    switch (flag) {
+    case 1000:
+        return 1;
+    case 1003:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool SettingData::IsTutorialDone(int flag) const
+{
+    const uint8_t bit = TutorialBit(flag);
+    return bit != 0 && (nTutorialMarks & bit) != 0;
+}
+
+void SettingData::SetTutorialDone(int flag)
+{
+    nTutorialMarks = uint8_t(nTutorialMarks | TutorialBit(flag));
+}

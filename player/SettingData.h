@@ -34,7 +34,7 @@ struct SettingData {
     uint8_t bNewFriend;
     uint8_t unused417;
     uint8_t bNewWeekGift;
-    uint8_t pad419;
+    uint8_t nTutorialMarks; // bit 0: first deploy (flag 1000), bit 1: store tutorial (flag 1003)
     int32_t nUnused420;
     uint8_t bKeepJoystick; // the joystick stays where it was first touched
     uint8_t bPrivacyAccepted;
@@ -45,6 +45,10 @@ struct SettingData {
     void SetDefaults();
     // The first field reads as the marker (text compare over 32 characters).
     bool IsValid() const;
+    // The tutorial flags only this phone sets, kept here as well so their
+    // markers stay gone after a restart; other flags are never marked.
+    bool IsTutorialDone(int flag) const;
+    void SetTutorialDone(int flag);
 };
 
 static_assert(sizeof(SettingData) == 432);
@@ -72,6 +76,7 @@ static_assert(offsetof(SettingData, bNewRank) == 415);
 static_assert(offsetof(SettingData, bNewFriend) == 416);
 static_assert(offsetof(SettingData, unused417) == 417);
 static_assert(offsetof(SettingData, bNewWeekGift) == 418);
+static_assert(offsetof(SettingData, nTutorialMarks) == 419);
 static_assert(offsetof(SettingData, nUnused420) == 420);
 static_assert(offsetof(SettingData, bKeepJoystick) == 424);
 static_assert(offsetof(SettingData, bPrivacyAccepted) == 425);

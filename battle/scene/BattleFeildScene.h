@@ -203,6 +203,11 @@ public:
     BattleMissionRecord& GetMissionRecord() { return missionRecord; }
     ZVBattleBasePanel* GetBaseManager() const { return baseManager.get(); }
     ZVCityScreenLayer* GetCityScene() const { return pCitySceneUI; }
+    // The merge preview and its layout node "AssembleInfoDialogBox".
+    ZVAssembleInfoPanel* GetAssembleInfo() const { return assembleInfoDialog.get(); }
+    zvengine::Node* GetAssembleInfoNode() const { return pAssembleInfoNode.get(); }
+    // The junka label's number (0 for a text that is none).
+    int GetJunka() const;
     zvengine::Widget* GetRoot() const { return m_pRoot.get(); }
     zvengine::Text* GetTimeText() const { return pTxfTime.get(); }
     zvengine::Text* GetHelpText() const { return pTxfHelp.get(); }

@@ -4,9 +4,6 @@
 // as far as the scene's own life needs them; the storage, own-value and
 // game-over messages and the map switch are their handlers' own.
 
-void BattleFeildScene::store_tank_ok(ZuvaPacket*) {}
-void BattleFeildScene::store_tank_updateHp(ZuvaPacket*) {}
-void BattleFeildScene::store_tank_remove(ZuvaPacket*) {}
 void BattleFeildScene::battle_gobase_reset_cd(ZuvaPacket*) {}
 void BattleFeildScene::update_mydate(ZuvaPacket*) {}
 void BattleFeildScene::battle_gameover(ZuvaPacket*) {}

@@ -244,6 +244,7 @@ const FieldCase kFields[] = {
     {"badge_friend", 416, 1, [](SettingData& s) { s.bNewFriend = 1; }},
     {"unused_417", 417, 1, [](SettingData& s) { s.unused417 = 1; }},
     {"badge_week_gift", 418, 1, [](SettingData& s) { s.bNewWeekGift = 1; }},
+    {"tutorial_marks", 419, 1, [](SettingData& s) { s.SetTutorialDone(1003); }},
     {"unused_420", 420, 4, [](SettingData& s) { s.nUnused420 = 0x11223344; }},
     {"keep_joystick", 424, 1, [](SettingData& s) { s.bKeepJoystick = 0; }},
     {"privacy", 425, 1, [](SettingData& s) { s.bPrivacyAccepted = 1; }},
@@ -297,3 +298,18 @@ TEST_F(SettingRecordTest, EveryByteSurvivesSaveAndLoadAtOnce)
 }
 
 } // namespace
+
+TEST(SettingTutorialMarks, OnlyThePhonesOwnTutorialFlagsAreMarked)
+{
+    SettingData s{};
+    s.SetDefaults();
+    EXPECT_EQ(s.nTutorialMarks, 0) << "a first start has none";
+    s.SetTutorialDone(1001);
+    EXPECT_EQ(s.nTutorialMarks, 0) << "other flags are the account's";
+    s.SetTutorialDone(1000);
+    EXPECT_TRUE(s.IsTutorialDone(1000));
+    EXPECT_FALSE(s.IsTutorialDone(1003));
+    s.SetTutorialDone(1003);
+    EXPECT_EQ(s.nTutorialMarks, 3);
+    EXPECT_FALSE(s.IsTutorialDone(1001));
+}

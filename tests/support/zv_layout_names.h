@@ -60,6 +60,40 @@ inline std::vector<const char*> BattleSceneUILookups()
         for (int n = 1; n <= 3; ++n)
             out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(n) + "/SelectTag" +
                           std::to_string(n) + ":Sprite");
+        // The base panel, its tank info box and the merge preview.
+        for (const char* name :
+             {"BattleBaseManager:Layout", "BattleBaseManager/ImgBtBasebk", "BattleBaseManager/BattleStorageBk",
+              "BattleBaseManager/BattleStoreBk:ScrollView", "BattleBaseManager/ListView_BaseUpgrade:ListView",
+              "BattleBaseManager/ListView_BaseUpgrade_itemTamlp", "BattleBaseManager/Btn_Close:Button",
+              "BattleBaseManager/TouchForStart", "BattleBaseManager/TouchForStart/TouchForDrag:Layout",
+              "BattleBaseManager/TouchForStart/btn_pageup:Button", "BattleBaseManager/TouchForStart/btn_pagedown:Button",
+              "BattleBaseManager/TouchForStart/Txf_tank_num:Text", "BattleTankInfo/objinfotable",
+              "BattleTankInfo/objinfotable/TankPlane", "BattleTankInfo/objinfotable/Txf_TankName:Text",
+              "BattleTankInfo/objinfotable/Txf_tixing:Text", "BattleTankInfo/objinfotable/Txf_Weapon1Name:Text",
+              "BattleTankInfo/objinfotable/Txf_Weapon1Pro:Text", "BattleTankInfo/objinfotable/Txf_Weapon2Name:Text",
+              "BattleTankInfo/objinfotable/Txf_Weapon2Pro:Text", "BattleTankInfo/objinfotable/Txf_Equip:Text",
+              "BattleTankInfo/objinfotable/Txf_ChangeWeight:Text",
+              "BattleTankInfo/objinfotable/Image_6SizeDesc:ImageView", "AssembleInfoDialogBox/Panel_Assemble",
+              "AssembleInfoDialogBox/Panel_Assemble/TankPlane1", "AssembleInfoDialogBox/Panel_Assemble/TankPlane2",
+              "AssembleInfoDialogBox/Panel_Assemble/TankPlane3", "AssembleInfoDialogBox/Panel_Assemble/Txf_j:Text",
+              "AssembleInfoDialogBox/Panel_Assemble/Txf_d:Text", "AssembleInfoDialogBox/Panel_Assemble/Txf_Info1:Text",
+              "AssembleInfoDialogBox/Panel_Assemble/Txf_Info2:Text",
+              "AssembleInfoDialogBox/Panel_Assemble/Btn_OK:Button",
+              "AssembleInfoDialogBox/Panel_Assemble/Btn_Cancel:Button"})
+            out.push_back(name);
+        for (int n = 1; n <= 6; ++n)
+            out.push_back("BattleBaseManager/Btn_Menu_" + std::to_string(n) + ":Button");
+        for (const char* button : {"Btn_Fight", "Btn_UnAssemble", "Btn_Sell", "Btn_Buy", "Btn_Cancel", "Btn_AIControl",
+                                   "Btn_Close"})
+            out.push_back(std::string("BattleTankInfo/objinfotable/") + button + ":Button");
+        for (int n = 1; n <= 12; ++n)
+            out.push_back("BattleTankInfo/objinfotable/Txf_Pro" + std::to_string(n) + ":Text");
+        for (int n = 1; n <= 8; ++n)
+            out.push_back("BattleTankInfo/objinfotable/equip_slot" + std::to_string(n));
+        for (int n = 1; n <= 6; ++n) {
+            out.push_back("BattleTankInfo/objinfotable/Image_6SizeDesc/txf" + std::to_string(n) + ":Text");
+            out.push_back("BattleTankInfo/objinfotable/Image_6SizeDesc/node" + std::to_string(n));
+        }
         return out;
     }();
     std::vector<const char*> names;

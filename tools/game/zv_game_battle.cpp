@@ -1,6 +1,7 @@
 #include "tools/game/zv_game_battle.h"
 
 #include "app/ZVShellLinks.h"
+#include "battle/basepanel/BattleBaseManager.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattleSceneLinks.h"
 #include "city/CitySceneUI.h"
@@ -22,8 +23,10 @@ void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets)
     shell.clients.battle = &ZVBattleScene();
     widgets.battle = &ZVBattleScene();
     ZVSetDialogBattleLink(&ZVBattleScene());
-    // The city screen over city maps.
+    // The city screen over city maps, the base panel and the merge preview
+    // the scene makes for itself.
     CitySceneUI::InstallMaker();
+    ZVInstallBasePanelParts();
 }
 
 bool IsBattleScene(zvengine::Scene* scene)

@@ -1,0 +1,70 @@
+// Stand-ins of the base panel's operations whose real bodies come with the
+// base upgrade pages, the battle store and the info box's contents: each
+// notes its call and changes nothing.
+
+#include "battle/basepanel/BattleBaseManager.h"
+#include "battle/basepanel/BattleStore.h"
+#include "battle/basepanel/BattleTankInfoBox.h"
+#include "foundation/zv_seam_log.h"
+
+#include <cstdint>
+
+// Base upgrades.
+void BattleBaseManager::openBaseUpgradeCallback(zvengine::EngineObject*)
+{
+    ZVSeamCall("BattleBaseManager::openBaseUpgradeCallback");
+}
+void BattleBaseManager::updateSelectBaseUpgradeTeamTims() { ZVSeamCall("BattleBaseManager::updateSelectBaseUpgradeTeamTims"); }
+void BattleBaseManager::updateSelectBaseUpgradeTeamTimOne(int building, bt_BaseUpgradeInfo upgrade, uint64_t endTime)
+{
+    ZVSeamCall("BattleBaseManager::updateSelectBaseUpgradeTeamTimOne %d %d %llu", building, int(upgrade),
+               static_cast<unsigned long long>(endTime));
+}
+void BattleBaseManager::updateBaseUpgradeCostColor() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeCostColor"); }
+void BattleBaseManager::cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade)
+{
+    ZVSeamCall("BattleBaseManager::cancelBaseUpgradeBuilding %d %d", building, int(upgrade));
+}
+void BattleBaseManager::updateBaseUpgradeMune() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeMune"); }
+void BattleBaseManager::updateBaseUpgrade(ZVBtObject*) { ZVSeamCall("BattleBaseManager::updateBaseUpgrade"); }
+void BattleBaseManager::updateBaseUpgradeMune_Hub() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeMune_Hub"); }
+
+// The battle store: no offers yet, so no tank is cheap enough for its marker.
+BattleStore* BattleStore::create() { return zvengine::create<BattleStore>(); }
+BattleStore::~BattleStore() = default;
+void BattleStore::init_data(BattleBaseManager* manager)
+{
+    m_pManager = manager;
+    ZVSeamCall("BattleStore::init_data");
+}
+void BattleStore::UpdatePostion() { ZVSeamCall("BattleStore::UpdatePostion"); }
+void BattleStore::UpdatePayTFColor() { ZVSeamCall("BattleStore::UpdatePayTFColor"); }
+int BattleStore::GetTankMinCost() const { return kNoTankCost; }
+
+// The info box's contents.
+Table_TankAttachment* BattleTankInfoBox::init_attachment(zvengine::Node*, int attachmentId, int generation,
+                                                         ZV_OBJ_ATTR&, int mergeLevel)
+{
+    ZVSeamCall("BattleTankInfoBox::init_attachment %d %d %d", attachmentId, generation, mergeLevel);
+    return nullptr;
+}
+void BattleTankInfoBox::update_equiplist(zvengine::Node*, ZVItem*, Table_UserTankData*, int generation)
+{
+    ZVSeamCall("BattleTankInfoBox::update_equiplist tank %d", generation);
+}
+void BattleTankInfoBox::update_equiplist(zvengine::Node*, ZVItem*, Table_UserAttachment*, int generation)
+{
+    ZVSeamCall("BattleTankInfoBox::update_equiplist attachment %d", generation);
+}
+void BattleTankInfoBox::init_tank_attributes(zvengine::Node*, int id, int generation, int mergeLevel)
+{
+    ZVSeamCall("BattleTankInfoBox::init_tank_attributes %d %d %d", id, generation, mergeLevel);
+}
+void BattleTankInfoBox::selectTankEquip(zvengine::EngineObject*, zvengine::TouchEventType)
+{
+    ZVSeamCall("BattleTankInfoBox::selectTankEquip");
+}
+void BattleTankInfoBox::openItemTips(zvengine::EngineObject*, zvengine::TouchEventType)
+{
+    ZVSeamCall("BattleTankInfoBox::openItemTips");
+}
