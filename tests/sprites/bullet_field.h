@@ -18,7 +18,8 @@
 
 namespace zvtest {
 
-// The random source's draws, in order; 0 once the script runs out.
+// The random source's draws, in order; the rest value (0 unless set) once
+// the script runs out.
 class ScriptedRandom {
 public:
     ScriptedRandom() { ZVSetRandomSource(&Next); }
@@ -26,6 +27,7 @@ public:
     {
         ZVSetRandomSource(nullptr);
         Draws().clear();
+        Rest() = 0;
     }
     ScriptedRandom(const ScriptedRandom&) = delete;
     ScriptedRandom& operator=(const ScriptedRandom&) = delete;
@@ -37,6 +39,8 @@ public:
         Draws().insert(Draws().end(), values.begin(), values.end());
     }
     void Clear() { Draws().clear(); }
+    // 16384 puts every zvRandomFloat at the middle of its range (+0.00003).
+    static void SetRest(int value) { Rest() = value; }
     size_t Left() const { return Draws().size(); }
     static int Taken() { return TakenCount(); }
 
@@ -45,6 +49,11 @@ private:
     {
         static std::deque<int> draws;
         return draws;
+    }
+    static int& Rest()
+    {
+        static int rest = 0;
+        return rest;
     }
     static int& TakenCount()
     {
@@ -55,7 +64,7 @@ private:
     {
         ++TakenCount();
         if (Draws().empty())
-            return 0;
+            return Rest();
         int v = Draws().front();
         Draws().pop_front();
         return v;
