@@ -111,7 +111,19 @@ public:
 
     BattleTank* find_tank(int battleId) override { return latticeMap.find_tank(battleId); }
     int GetMyTeam() const override;
-    ZVBtObject* find_bt_object(int objectId) { return latticeMap.find_bt_object(objectId); }
+    ZVBtObject* find_bt_object(int objectId) override { return latticeMap.find_bt_object(objectId); }
+    // The shown map as the bullets' local flight tests read it
+    // (BattleFeild_bullets.cpp).
+    bool IsBulletCellOff(int x, int y) const override;
+    void GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& upper) const override;
+    int GetBulletTankCount() const override;
+    BattleTank* GetBulletTank(int index) const override;
+    int GetBulletBuildingCount() const override;
+    ZVBtObject* GetBulletBuilding(int index) const override;
+    bool IsBulletCellInTank(const ZVPoint& cell, const BattleTank& tank) const override;
+    // The view shakes: after the delay, count random moves of up to the
+    // amplitude each way, each followed by its reverse, step seconds each.
+    void set_quake(int count, float amplitude, float delay, float step) override;
     void find_bttank_byhostid(int hostId, std::vector<BattleTank*>& out);
     int get_buildingcount(int team, int buildingId) { return latticeMap.get_building_count(team, buildingId); }
 
@@ -163,7 +175,6 @@ public:
     void DoTankExprode(int battleId);
     void pushDamgeText(BattleTank* target, BattleTank* attacker, int amount, int damageKind, int result, int x,
                        int y);
-    void set_quake(int count, float amplitude, float delay, float step);
     void create_flame(int x, int y);
 
     // Buildings taken, destroyed, captured and moved; power lines

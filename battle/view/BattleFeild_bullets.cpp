@@ -3,7 +3,11 @@
 #include "engine/core/ActionKinds.h"
 #include "engine/core/ComposedActions.h"
 #include "engine/core/InstantActions.h"
+#include "foundation/zv_random.h"
 #include "sprites/bullet/zvBullet.h"
+#include "sprites/tank/BattleTank.h"
+
+#include <vector>
 
 using namespace zvengine;
 
@@ -26,7 +30,7 @@ zvBullet* BattleFeild::CreateBullet(ZVBulletBasePk& rec, float delay)
             {DelayAction::create(delay), CallbackAction::create([bullet] { bullet->delayMove(bullet); })}));
         return bullet;
     }
-    if (!bullet->move_bullet(rec.x, rec.y, rec.nDirect)) {
+    if (!bullet->move_bullet(rec.x, rec.y, bt_direction_type(rec.nDirect))) {
         bullet->remove_this();
         return nullptr;
     }
@@ -51,4 +55,59 @@ void BattleFeild::RemoveBullet(BattleLatticeMap* map, int id, bool explode)
         bullet->nMoveLeft = 0;
         bullet->bHitEnd = explode ? 1 : 0;
     }
+}
+
+bool BattleFeild::IsBulletCellOff(int x, int y) const
+{
+    return latticeMap.check_obj_grd_lim(x, y);
+}
+
+void BattleFeild::GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& upper) const
+{
+    ground = upper = 0;
+    if (latticeMap.check_obj_grd_lim(x, y))
+        return;
+    if (latticeMap.pGroundLayer)
+        ground = latticeMap.pGroundLayer->getGid(x, y);
+    if (latticeMap.pUpperLayer)
+        upper = latticeMap.pUpperLayer->getGid(x, y);
+}
+
+int BattleFeild::GetBulletTankCount() const
+{
+    return latticeMap.get_tank_count();
+}
+
+BattleTank* BattleFeild::GetBulletTank(int index) const
+{
+    return latticeMap.get_tank_byindex(index);
+}
+
+int BattleFeild::GetBulletBuildingCount() const
+{
+    return latticeMap.get_building_count();
+}
+
+ZVBtObject* BattleFeild::GetBulletBuilding(int index) const
+{
+    return latticeMap.get_building_byindex(index);
+}
+
+bool BattleFeild::IsBulletCellInTank(const ZVPoint& cell, const BattleTank& tank) const
+{
+    return latticeMap.check_collision_tank(cell, tank);
+}
+
+void BattleFeild::set_quake(int count, float amplitude, float delay, float step)
+{
+    std::vector<TimedAction*> steps;
+    if (delay > 0)
+        steps.push_back(DelayAction::create(delay));
+    for (int i = 0; i < count; ++i) {
+        const Vec2 shift{zvRandomFloat(-amplitude, amplitude), zvRandomFloat(-amplitude, amplitude)};
+        steps.push_back(MoveAction::by(step, shift));
+        steps.push_back(MoveAction::by(step, Vec2{-shift.x, -shift.y}));
+    }
+    if (!steps.empty())
+        runAction(SequenceAction::create(steps));
 }

@@ -285,20 +285,6 @@ void BattleFeild::destroy_tank(int battleId, int x, int y, bt_tank_destroy_type 
     tank->removeFromParent();
 }
 
-void BattleFeild::set_quake(int count, float amplitude, float delay, float step)
-{
-    std::vector<TimedAction*> steps;
-    if (delay > 0)
-        steps.push_back(DelayAction::create(delay));
-    for (int i = 0; i < count; ++i) {
-        const Vec2 by{RandTo(2 * amplitude) - amplitude, RandTo(2 * amplitude) - amplitude};
-        steps.push_back(MoveAction::by(step, by));
-        steps.push_back(MoveAction::by(step, Vec2{-by.x, -by.y}));
-    }
-    if (!steps.empty())
-        runAction(SequenceAction::create(steps));
-}
-
 void BattleFeild::pushDamgeText(BattleTank* target, BattleTank* attacker, int amount, int damageKind, int result,
                                 int x, int y)
 {

@@ -62,10 +62,15 @@ Node::~Node()
     director->getActionManager().forgetTarget(this);
     director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
-    for (Node* child : m_Children) {
+    // Every child is orphaned before any is released: a child's destructor
+    // may take a sibling off this node (a bullet its beams), which must then
+    // find nothing to remove rather than change the list being walked.
+    std::vector<Node*> children;
+    children.swap(m_Children);
+    for (Node* child : children)
         child->m_pParent = nullptr;
+    for (Node* child : children)
         child->release();
-    }
 }
 
 // ---- Tree -----------------------------------------------------------------

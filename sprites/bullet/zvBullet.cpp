@@ -11,6 +11,7 @@
 #include "sprites/ZVLatticeLink.h"
 #include "sprites/ZVSpriteLinks.h"
 #include "sprites/bullet/ZVBulletFieldLink.h"
+#include "sprites/bullet/zvLightning.h"
 #include "ui/zvBattleEffects.h"
 #include "ui/zvCom.h"
 
@@ -52,7 +53,11 @@ zvBullet::~zvBullet()
     // it, and so does its loop sound.
     for (auto& beam : pBeamNode) {
         RefPtr<Node> node = std::move(beam);
-        if (node)
+        if (auto* laser = dynamic_cast<zvLightningLaser*>(node.get()))
+            laser->remove_this();
+        else if (auto* laser2 = dynamic_cast<zvLightningLaser2*>(node.get()))
+            laser2->remove_this();
+        else if (node)
             node->removeFromParent();
     }
     if (nLoopSoundId != 0)
@@ -266,18 +271,4 @@ void zvBullet::remove_this()
 {
     if (getParent())
         removeFromParent();
-}
-
-bool zvBullet::move_bullet(int, int, int)
-{
-    // The flight code takes over from here; until then a bullet that is on
-    // the map with cells left counts as flying.
-    return getParent() != nullptr && pWeapon != nullptr && nMoveLeft > 0;
-}
-
-void zvBullet::delayMove(Node*)
-{
-    setVisible(true);
-    if (!move_bullet(nGridX, nGridY, nDirect))
-        remove_this();
 }

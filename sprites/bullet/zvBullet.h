@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
+#include "foundation/zv_geometry.h"
 #include "foundation/zv_types.h"
 #include "sim/world/ZVBulletBase.h"
 #include "ui/ZVBulletSpriteLink.h"
@@ -11,6 +12,7 @@
 
 struct Table_Weapon;
 class ZVLatticeLink;
+class zvExplode;
 
 // Diagonal flight: the point of a cell moves by the direction's corner
 // (1 +w in x, 3 +h in y, 4 both, others nothing).
@@ -57,10 +59,33 @@ public:
     // for flight steps, which always take the half-cell shift.
     zvengine::Vec2 BulletPoint(int x, int y, bt_direction_type d, bool atStep) const;
 
-    // Flight, filled in by the flight code: the first step from a cell, and
-    // the end of a start delay.
-    bool move_bullet(int x, int y, int direction);
+    // Flight (zvBullet_flight.cpp). One step from cell (x, y): true when a
+    // step started, false when the flight ended (its impact played).
+    bool move_bullet(int x, int y, bt_direction_type d);
+    // The end of a step: the next step, the next queued leg, or removal.
+    void move_bulletEnd();
+    // The end of a start delay: shown, its sound, the first step.
     void delayMove(zvengine::Node* node);
+    // The cells the bullet covers across its flight (at most 8).
+    static constexpr int kMaxRange = 8;
+    void GetBulletCollisionRange(ZVPoint* points, int& count) const;
+    // The local tests on the client's own picture of the map.
+    bool col_barrier(int x, int y, bt_direction_type d) const;
+    bool col_tanks(ZVLatticeLink* map) const;
+    // The impact at (x, y); rangeSpent when the steps ran out.
+    void col_event(bt_direction_type d, int x, int y, bool rangeSpent);
+    zvExplode* create_explode(int kind, int x, int y, bt_direction_type d, float frameDelay, float startDelay,
+                              float scale, bool withSound, int loops);
+    zvengine::Sprite* create_flame(bt_direction_type d, int x, int y, float startDelay);
+    zvengine::Sprite* create_chili(bt_direction_type d, int x, int y, float startDelay);
+
+    // Beam and storm steps of the laser and storm bullets (zvBullet_beams.cpp).
+    void updateLaserBeam(zvengine::Node* beam, zvengine::Vec2 start, bt_direction_type d);
+    void updateLightningLaser(zvengine::Node* beam, zvengine::Vec2 start, bt_direction_type d);
+    void updateLightningLaser2(zvengine::Node* beam, zvengine::Vec2 start, bt_direction_type d);
+    void spawnRandomLightning(float volume);
+    // The 64 strike offsets of the storm, in cells, as the storm draws them.
+    static ZVPoint StormOffset(int index);
 
     // ZVBulletSpriteLink
     const Table_Weapon* GetWeaponRow() const override { return pWeapon; }
@@ -98,6 +123,20 @@ private:
     void Child(const ZVBulletBasePk& rec, float delay);
     void FadeOutIn(float seconds, bool swell);
     void PlayRowSound(float volume);
+    // Lightning strikes, laser beams and storms; false ends the construction.
+    bool InitLightningStrike(const ZVBulletBasePk& rec, float volume);
+    void InitLaser(const ZVBulletBasePk& rec, float volume);
+    void InitStorm(float volume);
+    // A kind 1 or 9 explosion at half scale (beams and storms).
+    void SmallExplosion(zvengine::Vec2 at);
+    // The cell count of the beam head; true when it entered a new cell.
+    bool BeamHeadMoved(zvengine::Node* beam, zvengine::Vec2 start, bt_direction_type d, zvengine::Vec2& head);
+    // The impact table's pieces.
+    zvExplode* RandomBlast(int x, int y, bt_direction_type d, float scale8, float scale9);
+    void Crater(zvengine::Vec2 at, float scale);
+    zvengine::Node* HeavyBlast(bt_direction_type d, int x, int y, float effectScale, float craterScale);
+    zvengine::Node* Carpet(bt_direction_type d, bool flames);
+    void Quake(int distance, int within, int count, float amplitude, float delay, float step);
 
     int m_nAimN = 0, m_nAimC = 0;
 };

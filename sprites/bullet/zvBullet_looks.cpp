@@ -89,8 +89,10 @@ bool zvBullet::InitLook(const ZVBulletBasePk& rec, float volume)
         set_spin(0.9f, 360);
     } else if (t == 11) {
         init_animation(11, 0.1f);
-    } else if (IsAny(t, {12, 26, 29, 63, 62})) {
-        // Lightning strikes and storms are built by their own code.
+    } else if (IsAny(t, {12, 26, 29, 63})) {
+        return InitLightningStrike(rec, volume);
+    } else if (t == 62) {
+        InitStorm(volume);
     } else if (t == 13 || t == 64) {
         set_blink(2.0f);
         set_swell(0.2f);
@@ -163,8 +165,7 @@ bool zvBullet::InitLook(const ZVBulletBasePk& rec, float volume)
             glow->set_swell(0.2f);
         }
     } else if (IsAny(t, {52, 60, 61})) {
-        // The beam itself is built by the laser code.
-        initPicture(11);
+        InitLaser(rec, volume);
     } else if (t == 53) {
         if (rec.nObjId != 0) {
             ZVBulletBasePk child = rec;

@@ -34,8 +34,9 @@ protected:
         rows.push_back({2002, 1, 100, 10, "2_1"});
         rows.push_back({2003, 1, 100, 10, "2_1", "1_1", 0});
         rows.push_back({2004, 12, 100, 10, "2_1"});
-        rows.push_back({3001, 15, 100, 60});
-        rows.push_back({3002, 15, 100, 61});
+        // Mines stay on their cell (step 0).
+        rows.push_back({3001, 15, 100, 60, "1_1", "1_1", 0});
+        rows.push_back({3002, 15, 100, 61, "1_1", "1_1", 0});
         rows.push_back({4001, 5, 100, 10, "1_1", "3_2"});
         rows.push_back({4002, 5, 100, 10, "1_1", "0_2"});
         rows.push_back({5001, 1, 100, 10, "1_1", "3_3", 1, 1});
@@ -309,7 +310,8 @@ TEST_F(FieldBullets, PlanesPassOverTheTarget)
             old->removeFromParent();
         zvBullet* b = fire(++id, kLook + c.type, 20, 20, c.dir, 4);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->nMoveLeft, 5) << "one more step";
+        // One more step, less the first step taken at once.
+        EXPECT_EQ(b->nMoveLeft, 4);
         auto planes = OnMap<zvPlane>();
         ASSERT_EQ(planes.size(), 1u) << c.type;
         zvengine::RefPtr<zvPlane> plane(planes[0]);
@@ -360,9 +362,10 @@ TEST_F(FieldBullets, TheAimGridCoversTheLandingArea)
 TEST_F(FieldBullets, LongLivedMinesHideAndTheEndTakesBeamsAndLoops)
 {
     // 100 ms x 60 = 6,000: never hidden; 6,100: hidden after 6 s.
-    zvBullet* mine = fire(1, 3001);
-    zvBullet* ours = fire(2, 3002, 11, 10, 4, 5, 0, 1);
-    zvBullet* theirs = fire(3, 3002, 12, 10, 4, 5, 0, 2);
+    // 100 waits of 0.1 s: the mines outlive the 6 s of the hide.
+    zvBullet* mine = fire(1, 3001, 10, 10, 4, 100);
+    zvBullet* ours = fire(2, 3002, 11, 10, 4, 100, 0, 1);
+    zvBullet* theirs = fire(3, 3002, 12, 10, 4, 100, 0, 2);
     ASSERT_TRUE(mine && ours && theirs);
     EXPECT_EQ(mine->getActionByTag(zvBullet::kTagHide), nullptr);
     EXPECT_NE(ours->getActionByTag(zvBullet::kTagHide), nullptr);

@@ -170,6 +170,38 @@ TEST_F(NodeTree, ANodeRemovedInsideItsOwnCallbackIsSafe)
     EXPECT_EQ(m_Deaths, 3);
 }
 
+TEST_F(NodeTree, AChildDyingWithItsParentMayTakeASiblingOffIt)
+{
+    // A child whose destructor removes a sibling from the same parent (a
+    // bullet taking its beams off the map) while the parent goes away.
+    class TakesSibling : public Node {
+    public:
+        TakesSibling(Node* sibling, int* deaths) : m_pSibling(sibling), m_pDeaths(deaths) {}
+        ~TakesSibling() override
+        {
+            m_pSibling->removeFromParent();
+            ++*m_pDeaths;
+        }
+        Node* m_pSibling;
+        int* m_pDeaths;
+    };
+    Node* parent = Node::create();
+    parent->retain();
+    Node* before = LogNode::make(&m_Log, "before", &m_Deaths);
+    Node* sibling = LogNode::make(&m_Log, "sibling", &m_Deaths);
+    sibling->retain();
+    parent->addChild(before);
+    parent->addChild(create<TakesSibling>(sibling, &m_Deaths));
+    parent->addChild(sibling);
+    parent->addChild(LogNode::make(&m_Log, "after", &m_Deaths));
+    advance(0); // only the parent (and our hold on the sibling) keep them now
+    parent->release();
+    EXPECT_EQ(m_Deaths, 3);
+    EXPECT_EQ(sibling->getParent(), nullptr);
+    sibling->release();
+    EXPECT_EQ(m_Deaths, 4);
+}
+
 TEST_F(NodeTree, TransformsMapBetweenNodeAndWorld)
 {
     Node* root = Node::create();
