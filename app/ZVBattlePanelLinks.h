@@ -38,6 +38,12 @@ public:
     virtual void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) = 0;
     // The upgrade menu after the bases of the shown map changed.
     virtual void updateBaseUpgradeMune() = 0;
+    // The storage messages 11 and 12 and the store's price colours after a
+    // money change (`GetStorage()->UpdateData`, `RemoveData`,
+    // `GetStore()->UpdatePayTFColor`); empty until the panel has them.
+    virtual void UpdateStorage(const ZVStorageTankPk&) {}
+    virtual void RemoveStorage(int) {}
+    virtual void UpdatePayTFColor() {}
 };
 
 // The battle's touch controls `ControlLayer`.
