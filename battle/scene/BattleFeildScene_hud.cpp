@@ -279,6 +279,17 @@ void BattleFeildScene::showControlLayer()
         pControlLayer->setVisible(true);
 }
 
+namespace {
+
+// The icon node carries the reward's kind as its user data.
+void MarkIcon(zvItem* item, intptr_t kind)
+{
+    Node* icon = item->getIconButton() ? static_cast<Node*>(item->getIconButton()) : item;
+    icon->setUserData(reinterpret_cast<void*>(kind));
+}
+
+} // namespace
+
 zvItem* BattleFeildScene::createRewardItemBox(Node* parent, int type, int value, int animIndex, float x,
                                               bool hideCount)
 {
@@ -296,21 +307,21 @@ zvItem* BattleFeildScene::createRewardItemBox(Node* parent, int type, int value,
             return nullptr;
         }
         made = item->init_tank(id, hideCount ? 0 : count);
-        item->setUserData(reinterpret_cast<void*>(intptr_t(1000)));
-        item->setTag(-value);
+        MarkIcon(item, zvItem::kUserValueTank);
+        (item->getIconButton() ? static_cast<Node*>(item->getIconButton()) : item)->setTag(-value);
         break;
     case 2: {
         ZVItem thing{};
         thing.nId = uint16_t(id);
         made = item->init_data(thing, count, 0);
-        item->setUserData(reinterpret_cast<void*>(intptr_t(2000)));
+        MarkIcon(item, zvItem::kUserValueEquip);
         break;
     }
     case 3: {
         ZVItem thing{};
         thing.nId = uint16_t(value < 1000 ? value : id);
         made = item->init_data(thing, hideCount ? 0 : (value < 1000 ? 1 : count), 0);
-        item->setUserData(reinterpret_cast<void*>(intptr_t(3000)));
+        MarkIcon(item, zvItem::kUserValueItem);
         break;
     }
     case 4:
