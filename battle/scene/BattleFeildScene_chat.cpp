@@ -158,6 +158,7 @@ void BattleFeildScene::sendChat(EngineObject* sender, int event)
     pk.set(line, int(sizeof line));
     SendAccount(&pk);
     field->setString("_");
+    field->stopAllActions(); // one blink, however often the field detaches
     field->runAction(RepeatForeverAction::create(BlinkAction::create(kChatBlinkSeconds, 1)));
 }
 
