@@ -178,15 +178,15 @@ TEST_F(BattleHudDesktop, ARunningBattleShowsTheInfoBarSkillRowClockAndAChatLine)
     Node* infoBar = bar.GetBarNode();
     differs(infoBar->convertToWorldSpace({20, 20}), "the info bar's plate");
     differs(centre(bar.GetSkillButton(3)), "the binoculars button");
-    // The clock's and the chat line's glyphs: some pixel of their boxes is
-    // light against the field.
+    // The clock's glyphs (white, or green on a timed map): some pixel of its
+    // box is bright against the field.
     auto anyLight = [&](Node* n, const char* what) {
         const Size size = n->getContentSize();
         int light = 0;
         for (float y = 1; y < size.height - 1; y += 1)
             for (float x = 1; x < size.width - 1; x += 1) {
                 Color4B c = zvtest::PixelAtDesign(frame, n->convertToWorldSpace({x, y}), design);
-                light += c.r > 200 && c.g > 200 && c.b > 200;
+                light += c.g > 200 && zvtest::ColourDistance(c, field) > 60;
             }
         EXPECT_GT(light, 5) << what;
     };
