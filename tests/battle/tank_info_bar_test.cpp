@@ -313,4 +313,43 @@ TEST_F(InfoBarTest, BinocularsPushTheViewTowardsTheNearerEdge)
     EXPECT_NE(layer->getActionByTag(BattleFeild::kCameraMoveTag), nullptr);
 }
 
+// The attachment's icon on the lock button: the row's picture and the
+// player's generation + 1 (1 without the attachment); shown only where the
+// map allows the lock; an id without a row hides the button.
+TEST_F(InfoBarTest, TheAttachmentIconAndTheButtonPulses)
+{
+    Console({3});
+    bar().SetAttachment(101);
+    ASSERT_TRUE(skill(4)->isVisible());
+    auto* icon = dynamic_cast<zvengine::Sprite*>(skill(4)->getChildByTag(BattleTankInfoBar::kAttachIconTag));
+    ASSERT_NE(icon, nullptr);
+    const int generation = std::max(0, store->m_player->GetAttachmentGeneration(0));
+    const std::string frame = "attach1_" + std::to_string(generation + 1) + ".png";
+    EXPECT_TRUE(icon->isFrameDisplayed(zvengine::FrameCache::Instance()->getFrame(frame))) << frame;
+    EXPECT_FLOAT_EQ(icon->getScale(), 1.25f);
+    bar().SetAttachment(102); // the same icon sprite, its frame changed
+    EXPECT_EQ(skill(4)->getChildByTag(BattleTankInfoBar::kAttachIconTag), icon);
+    Console({});
+    bar().SetAttachment(101);
+    EXPECT_FALSE(skill(4)->isVisible());
+    Console({3});
+    bar().SetAttachment(999);
+    EXPECT_FALSE(skill(4)->isVisible());
+
+    // Three pulses 3 s apart, then back at scale 1.
+    Console({0});
+    bar().updateBtnSkillPos();
+    bar().FlashSkillButton(0);
+    run(0.1);
+    EXPECT_GT(skill(1)->getScale(), 1.3f);
+    run(0.5);
+    EXPECT_FLOAT_EQ(skill(1)->getScale(), 1.0f);
+    run(3.0);
+    EXPECT_GT(skill(1)->getScale(), 1.0f);
+    run(7.0);
+    EXPECT_FLOAT_EQ(skill(1)->getScale(), 1.0f);
+    EXPECT_EQ(skill(1)->getNumberOfRunningActions(), 0u);
+    bar().FlashSkillButton(7); // no such button: nothing
+}
+
 } // namespace
