@@ -40,6 +40,12 @@ public:
     virtual void updateBaseUpgradeMune() = 0;
     // The life bars of the menu's base entries; nothing until the panel has them.
     virtual void updateBaseUpgradeMune_Hub() {}
+    // The storage messages 11 and 12 and the store's price colours after a
+    // money change (`GetStorage()->UpdateData`, `RemoveData`,
+    // `GetStore()->UpdatePayTFColor`); empty until the panel has them.
+    virtual void UpdateStorage(const ZVStorageTankPk&) {}
+    virtual void RemoveStorage(int) {}
+    virtual void UpdatePayTFColor() {}
 };
 
 // The battle's touch controls `ControlLayer`.

@@ -18,6 +18,7 @@ class BattleLoading;
 class ControlLayer;
 class ZuvaPacket;
 class zvSettingBox;
+class zvItem;
 struct ZV_DB_GameSaveTemp;
 
 namespace zvengine {
@@ -105,11 +106,48 @@ public:
 
     bool IsBusyForUI() const;
     bool IsBaseVisible() const;
+    bool IsInCityScene() const { return bInCityScene; }
     // Open and close the base panel.
     void EnterBattleBase();
     void CloseBase();
+    // Shows the touch controls unless a panel covers them.
+    void showControlLayer();
+
+    // Requests to the battle host and the account server.
     // Battle message 54: the following AI tank of that battle id makes way.
     void sendFollowTankMoveOut(int tankId);
+    void SendPlayerGoBackBase(int flag);
+    void SendAIControlTank(int storageId, int buildingClientId);
+    // Waits for the host's lock state (message 19): 255 until then.
+    void SendLockAttachment();
+    static void SendAskGameTime();
+    static void sendUpdateGame();
+
+    // Going back to base: a 2.5 s hold, then the helicopter, then request 16.
+    static constexpr float kGoBackHoldSeconds = 2.5f;
+    void ReadyPlayerGoBackBase();
+    void StopPlayerGoBackBase();
+    void StartPlayerGoBackBase();
+    void StartPlayerGoBackBase2();
+    bool IsGoBackBasePending() const { return pGoBackBaseAction.get() != nullptr; }
+
+    // The HUD texts and bars: the junka label's number (0 for a text that is
+    // none), the own base's life bar and the target's (fill 0..1 of its
+    // segment).
+    int GetJunka() const;
+    void SetBaseHud(int hp, int maxHp);
+    void SetTargetHud(float ratio, int layer, int tankId);
+    // One reward icon (null for an unknown type or a refused tank id).
+    zvItem* createRewardItemBox(zvengine::Node* parent, int type, int value, int animIndex, float x,
+                                bool hideCount);
+    // Pulses of the mission button.
+    void acceptMissionOK();
+    void doneMissionOK();
+
+    // The map switch's steps and the delayed battle end.
+    void VisibleNewMapByActionEnd(zvengine::Node* node, void* data);
+    void VisibleNewMapByActionEnd2();
+    void BattleEndDalay();
 
     // The hint line: 0 hides it, another id shows that chat text.
     void SetInstruction(int textId);
@@ -132,7 +170,10 @@ public:
     void battle_gameover(ZuvaPacket* pk);
     void SetLockAttchment(uint8_t locked) { bLockAttachment = locked; }
     void SetGameOverResult(int result) { nGameOverResult = result; }
+    // Message 29 (or a mission door with both 0): the pending take, then
+    // the switch to the new map.
     void selectBattleMap(int spawnBuildingId, int storageTankId);
+    void selectBattleMap();
     // Reads a join snapshot into the view; ownSpawnPresent is set when it
     // holds a spawn building (id 54) of the player's team. False when the
     // snapshot is cut short or out of bounds.
@@ -176,23 +217,26 @@ public:
     // Batches whose rest was dropped at a record outside the format.
     int GetDroppedBatches() const { return nDroppedBatches; }
 
-    // What the records ask of the HUD, the chat lines, the city overlay and
-    // the music; stand-in bodies (BattleFeildScene_seams.cpp) until those
-    // parts land.
+    // The HUD's texts and the report lines.
+    static constexpr int kMaxChatLines = 10;
     void UpdateMapInfoText();
     void UpdateMapModeText();
     void ReportChat(const char* text, int kind);
+    void StopTargetHud(int battleId);
+    void SetJunka(int junka);
+    void SetXunLianDamage(int damage);
+    void TakeTankFromNewMapByActionEnd();
+    zvengine::ListView* GetChatList() const { return pChatList.get(); }
+    zvengine::Node* GetChatNode() const { return pChatNode.get(); }
+    zvengine::Button* GetChatOpenButton() const { return pBtnChatOpen.get(); }
+    zvengine::Node* GetTopRight() const { return pTopRight.get(); }
+    zvengine::Node* GetMapInfoNode() const { return pMapInfoNode.get(); }
+    // What the records ask of the city overlay and the music; stand-in
+    // bodies (BattleFeildScene_seams.cpp) until those parts land.
     void EnterCityScene(bool animate, bool flag);
     void OutCityScene(bool animate, bool flag);
     void CheckBGMTrans();
     void PushBossWarningBGMTrans(int value);
-    void StopTargetHud(int battleId);
-    // The target's life bar (fill 0..1 of its segment) and the own base's.
-    void SetTargetHud(float fill, int segment, int battleId);
-    void SetBaseHud(int life, int maxLife);
-    void SetJunka(int junka);
-    void SetXunLianDamage(int damage);
-    void TakeTankFromNewMapByActionEnd();
 
     BattleFeild* GetBattleFeild() const { return pBattleFeild.get(); }
     int32_t GetCurMissionId() const { return nCurMissionId; }
@@ -206,8 +250,6 @@ public:
     // The merge preview and its layout node "AssembleInfoDialogBox".
     ZVAssembleInfoPanel* GetAssembleInfo() const { return assembleInfoDialog.get(); }
     zvengine::Node* GetAssembleInfoNode() const { return pAssembleInfoNode.get(); }
-    // The junka label's number (0 for a text that is none).
-    int GetJunka() const;
     zvengine::Widget* GetRoot() const { return m_pRoot.get(); }
     zvengine::Text* GetTimeText() const { return pTxfTime.get(); }
     zvengine::Text* GetHelpText() const { return pTxfHelp.get(); }

@@ -56,13 +56,33 @@ void ZVBattleSceneLinks::restartBattleFeild(int mapId)
     BattleFeildScene::restartBattleFeild(mapId);
 }
 
-// The chat list, the mission pulses, the game-time request and the update
-// request are the HUD's and the chat's own; they come with those parts.
-void ZVBattleSceneLinks::ReportChat(const char*, int) {}
-void ZVBattleSceneLinks::acceptMissionOK() {}
-void ZVBattleSceneLinks::SendAskGameTime() {}
-void ZVBattleSceneLinks::sendUpdateGame() {}
-void ZVBattleSceneLinks::doneMissionOK() {}
+void ZVBattleSceneLinks::ReportChat(const char* text, int kind)
+{
+    if (BattleFeildScene* s = S())
+        s->ReportChat(text, kind);
+}
+
+void ZVBattleSceneLinks::acceptMissionOK()
+{
+    if (BattleFeildScene* s = S())
+        s->acceptMissionOK();
+}
+
+void ZVBattleSceneLinks::doneMissionOK()
+{
+    if (BattleFeildScene* s = S())
+        s->doneMissionOK();
+}
+
+void ZVBattleSceneLinks::SendAskGameTime()
+{
+    BattleFeildScene::SendAskGameTime();
+}
+
+void ZVBattleSceneLinks::sendUpdateGame()
+{
+    BattleFeildScene::sendUpdateGame();
+}
 
 #define ZV_FORWARD_PACKET(name)                                                                                        \
     void ZVBattleSceneLinks::name(ZuvaPacket* pk)                                                                      \
@@ -101,8 +121,7 @@ void ZVBattleSceneLinks::SetMissionRecord()
 void ZVBattleSceneLinks::CloseBase()
 {
     if (BattleFeildScene* s = S())
-        if (ZVBattleBasePanel* base = s->GetBaseManager())
-            base->setVisible(false);
+        s->CloseBase();
 }
 
 void ZVBattleSceneLinks::SetGameOverResult(int winner)
@@ -111,8 +130,13 @@ void ZVBattleSceneLinks::SetGameOverResult(int winner)
         s->SetGameOverResult(winner);
 }
 
-// The battle end, the city overlay and the music come with their parts.
-void ZVBattleSceneLinks::BattleEndDalay() {}
+void ZVBattleSceneLinks::BattleEndDalay()
+{
+    if (BattleFeildScene* s = S())
+        s->BattleEndDalay();
+}
+
+// The city overlay and the music come with their parts.
 void ZVBattleSceneLinks::EnterCityScene(bool, bool) {}
 void ZVBattleSceneLinks::OutCityScene(bool, bool) {}
 void ZVBattleSceneLinks::CheckBGMTrans() {}

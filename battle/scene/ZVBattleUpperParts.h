@@ -26,10 +26,6 @@ public:
     virtual void init_data(zvengine::Node* layout, zvengine::Node* infoNode) = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
-    // Battle messages 11 (a stored item's hit points) and 12 (an item left
-    // the storage).
-    virtual void UpdateStorage(const ZVStorageTankPk&) {}
-    virtual void RemoveStorage(int) {}
     // A base's upgrade bits changed (batch code 20).
     virtual void updateBaseUpgrade(ZVBtObject*) {}
     // Drops the panel's widgets.

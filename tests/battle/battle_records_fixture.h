@@ -6,6 +6,7 @@
 
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/view/BattleFeild.h"
+#include "engine/ui/LoadingBar.h"
 #include "foundation/zv_seam_log.h"
 #include "sprites/tank/BattleTank.h"
 #include "tests/battle/battle_scene_fixture.h"
@@ -75,6 +76,13 @@ protected:
     }
 
     BattleFeild* view() const { return scene->GetBattleFeild(); }
+    // A loading bar of the tank info bar, in percent (-1 when missing).
+    float InfoBarPercent(const char* name) const
+    {
+        zvengine::Node* bar = scene->GetTankInfoBar().GetBarNode();
+        auto* b = bar ? dynamic_cast<zvengine::LoadingBar*>(bar->getChildByName(name)) : nullptr;
+        return b ? b->getPercent() : -1.0f;
+    }
     BattleTank* tank(int id) const { return view()->latticeMap.find_tank(id); }
     static int Calls(const std::string& prefix)
     {

@@ -45,6 +45,9 @@ protected:
         controls = scene->GetControlLayer();
         ASSERT_TRUE(view && controls);
         ASSERT_EQ(scene->GetCityScene(), city.get());
+        // Level 1 allows one follower (levelup.txt).
+        ASSERT_TRUE(store->m_player);
+        store->m_player->nLevel = 1;
         std::vector<std::string> rows;
         for (int id : {413, 415, 250})
             rows.push_back(zvtest::Row(id, BuildingTableManager::kHighestColumn,

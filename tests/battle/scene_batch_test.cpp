@@ -1,4 +1,5 @@
 #include "tests/battle/battle_records_fixture.h"
+#include "tests/battle/scene_requests.h"
 
 #include "app/zv_texts.h"
 #include "battle/input/ControlLayer.h"
@@ -204,9 +205,15 @@ TEST_F(BatchTest, TheOwnTankTakesTheControlsAndTheInfoBar)
     EXPECT_FALSE(scene->GetControlLayer()->IsAutoAtkBtnShown());
     ASSERT_NE(view()->GetControlTank()->GetSignNode(), nullptr);
     EXPECT_NE(view()->GetControlTank()->GetSignNode()->getChildByName("tag_go"), nullptr);
-    EXPECT_TRUE(Called("BattleTankInfoBar::InitTank 21"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetExp 0 175"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetHp 100 100 0 0"));
+    // The info bar shows the new tank: its picture, full HP, no attachment
+    // bar, no experience of the 175 its level needs.
+    BattleTankInfoBar& bar = scene->GetTankInfoBar();
+    ASSERT_NE(bar.GetTank(), nullptr);
+    EXPECT_EQ(bar.GetTank()->GetBattleId(), 21);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_FLOAT_EQ(InfoBarPercent("LoadingBar_Hp"), 100);
+    EXPECT_FLOAT_EQ(InfoBarPercent("LoadingBar_Exp"), 0);
+    EXPECT_FALSE(bar.GetBarNode()->getChildByName("LoadingBar_HpAttc")->isVisible());
     // Light tank weapons 1 and 2: their cooldowns are the totals.
     // The first weapon's ring runs down from its full cooldown.
     EXPECT_GT(scene->GetControlLayer()->pCoodingTimer[0]->getPercentage(), 0);
@@ -218,7 +225,7 @@ TEST_F(BatchTest, TheOwnTankTakesTheControlsAndTheInfoBar)
     unknown.CreatePlayer(kGuid, zvbattlerecords::PlayerRecord(kGuid, 22, kRecordsMap, 9999, 9, 9));
     Feed(unknown);
     EXPECT_EQ(view()->GetControlTank()->GetBattleId(), 21);
-    EXPECT_EQ(Calls("BattleTankInfoBar::"), 0);
+    EXPECT_EQ(scene->GetTankInfoBar().GetTank()->GetBattleId(), 21);
     EXPECT_EQ(Calls("BattleFeild::SetControlTank"), 0);
 
     // A kind-2 create for a known battle id makes no second view.
@@ -346,6 +353,14 @@ TEST_F(BatchTest, LevelAttachmentAndReset)
     a.code(battle_tank_attachment).i(kOwnBattleId).i(3).i(2).i(40).i(50);
     a.code(battle_tank_attachment).i(kOtherBattleId).i(0).i(0).i(0).i(0);
     Feed(a);
+    // The info bar's picture takes the level and the attachment, and the
+    // attachment's bar shows 40 of 50.
+    BattleTankInfoBar& bar = scene->GetTankInfoBar();
+    ASSERT_NE(bar.GetTank(), nullptr);
+    EXPECT_EQ(bar.GetTank()->m_tankBasePk.base.nLevel, 4);
+    EXPECT_NE(bar.GetTank()->m_pAttachData, nullptr);
+    EXPECT_TRUE(bar.GetBarNode()->getChildByName("LoadingBar_HpAttc")->isVisible());
+    EXPECT_FLOAT_EQ(InfoBarPercent("LoadingBar_HpAttc"), 80);
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentId, 3);
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentLevel, 2);
     EXPECT_NE(tank(kOwnBattleId)->m_pAttachData, nullptr);
@@ -361,18 +376,21 @@ TEST_F(BatchTest, LevelAttachmentAndReset)
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nLevel, 5);
     ASSERT_NE(tank(kOwnBattleId)->GetLevelStar(), nullptr);
     EXPECT_TRUE(tank(kOwnBattleId)->GetLevelStar()->isVisible());
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetLevel 4"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetAttachmentHp 40 50"));
+    EXPECT_EQ(bar.GetTank()->m_tankBasePk.base.nLevel, 5);
     // The reset without an attachment takes the picture off.
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nAttachmentId, 0);
     EXPECT_EQ(tank(kOwnBattleId)->m_pAttachData, nullptr);
     EXPECT_EQ(attachment(kOwnBattleId), nullptr);
-    EXPECT_EQ(Calls("BattleTankInfoBar::SetAttachment "), 2); // own attachment 3, then the reset's 0
+    // Attachment 0 has no row: the bar hides the lock button and leaves
+    // its picture's attachment as it was.
+    EXPECT_NE(bar.GetTank()->m_pAttachData, nullptr);
+    EXPECT_FALSE(bar.GetBarNode()->getChildByName("LoadingBar_HpAttc")->isVisible());
+    EXPECT_FALSE(bar.GetSkillButton(4)->isVisible());
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nHp, 80);
     EXPECT_EQ(tank(kOwnBattleId)->m_tankBasePk.base.nMaxHp, 120);
     ASSERT_NE(tank(kOwnBattleId)->GetHpBar(), nullptr);
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetExp 12 475"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetHp 80 120 0 0"));
+    EXPECT_FLOAT_EQ(InfoBarPercent("LoadingBar_Exp"), 12.0f / 475.0f * 100.0f);
+    EXPECT_FLOAT_EQ(InfoBarPercent("LoadingBar_Hp"), 80.0f / 120.0f * 100.0f);
     EXPECT_EQ(tank(kAIBattleId)->GetMoveSpeedDelay(), 333.0f);
     EXPECT_EQ(tank(kAIBattleId)->GetDirectSpeedDelay(), 222.0f);
 }
@@ -438,8 +456,8 @@ TEST_F(BatchTest, ReportsTouchTriggersTalkAndMusic)
     b.Report(343, "Ann", "Bo");
     b.Report(456, std::string(40, 'x'), "");
     Feed(b);
-    EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 Ann" + ZVChatText(343) + "Bo"));
-    EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 " + std::string(33, 'x') + ZVChatText(456)));
+    EXPECT_EQ(battletest::ChatLines(scene, "Ann" + ZVChatText(343) + "Bo"), 1);
+    EXPECT_EQ(battletest::ChatLines(scene, std::string(33, 'x') + ZVChatText(456)), 1);
     EXPECT_TRUE(Played("audio/effect/wm_escortmastercomplete.mp3"));
 
     Table_MapInfo* row = MapInfoTableManager::GetInstance()->GetDataById(kRecordsMap);

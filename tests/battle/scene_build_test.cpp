@@ -5,6 +5,7 @@
 #include "data/ChatTableManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 
 #include <gmock/gmock.h>
@@ -79,11 +80,16 @@ TEST_F(BattleSceneTest, BuildingBindsTheLayoutAndAddsTheCurtainSettingsBoxAndCon
     EXPECT_EQ(BattleFeildScene::s_Top_Right_pos, root->getChildByName("Node_TopRight")->getPosition());
     EXPECT_EQ(BattleFeildScene::s_pBattleTankInfoBar_pos, root->getChildByName("BattleTankInfoBar")->getPosition());
 
-    for (const char* hidden : {"Plane_Block", "AssembleInfoDialogBox", "Node_Chat", "BattleTankInfoBar",
-                               "Node_SkillControl", "BattleBaseManager", "BattleMissionRecord", "Btn_MissionRecord",
-                               "Plane_BaseHurBar", "Plane_TargetHurBar"})
+    for (const char* hidden : {"Plane_Block", "AssembleInfoDialogBox", "BattleTankInfoBar", "Node_SkillControl",
+                               "BattleBaseManager", "BattleMissionRecord", "Btn_MissionRecord", "Plane_BaseHurBar",
+                               "Plane_TargetHurBar"})
         EXPECT_FALSE(root->getChildByName(hidden)->isVisible()) << hidden;
-    EXPECT_TRUE(root->getChildByName("btn_chat_open")->isVisible());
+    // The chat panel is built hidden; the host's first map greets with a
+    // report line, which shows it in place of its open button.
+    ASSERT_NE(scene->GetChatList(), nullptr);
+    const bool reported = scene->GetChatList()->getItemCount() > 0;
+    EXPECT_EQ(root->getChildByName("Node_Chat")->isVisible(), reported);
+    EXPECT_EQ(root->getChildByName("btn_chat_open")->isVisible(), !reported);
     EXPECT_EQ(scene->GetTargetHurBar()->getTag(), 0);
 
     ASSERT_NE(scene->GetHelpText(), nullptr);

@@ -1,4 +1,5 @@
 #include "tests/battle/battle_records_fixture.h"
+#include "tests/battle/scene_requests.h"
 
 #include "app/zv_texts.h"
 #include "battle/hud/BattleLoading.h"
@@ -69,14 +70,18 @@ TEST_F(BattleRecordsTest, ASnapshotBuildsTheMapAndEveryView)
     ASSERT_TRUE(row->m_pRangeList);
     ASSERT_EQ(row->m_pRangeList->size(), 1u);
     EXPECT_EQ((*row->m_pRangeList)[0].id, 6);
-    EXPECT_TRUE(Called("BattleFeildScene::SetJunka 77"));
+    // The junka shows N/A without a mission in the battle save.
+    EXPECT_EQ(ZVSaveCurrentMissionId(*store->m_game_save) != 0 ? std::string("77") : std::string("N/A"),
+              static_cast<zvengine::Text*>(scene->GetTopRight()->getChildByName("Txf_Junka"))->getString());
     // Names take the own side's or the enemy's colour, seen from the
     // viewer's team (no own tank in this snapshot).
     for (const auto& t : v->latticeMap.vecTanks)
         if (!t->m_bPlayerTank) {
             EXPECT_EQ(t->GetTeamNameColor(), t->GetTeamId() != v->GetMyTeam() ? 1 : 0);
         }
-    EXPECT_EQ(Calls("BattleFeildScene::UpdateMapModeText"), 1);
+    // Map mode 3: the junka, not the training damage.
+    EXPECT_TRUE(scene->GetTopRight()->getChildByName("Txf_Junka")->isVisible());
+    EXPECT_FALSE(scene->GetTopRight()->getChildByName("Txf_Damge")->isVisible());
     // Map mode 3 starts its clock with the snapshot.
     EXPECT_NE(store->nBattleStartTick, 0u);
 
@@ -158,9 +163,12 @@ TEST_F(BattleRecordsTest, CityMapsEnterOrLeaveTheOverlay)
 TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
 {
     store->m_player->nMapId = 501;
+    const std::string first = ZVChatText(456);
+    const std::string second = ZVChatText(457);
+    // The host's own start may have greeted already.
+    const int firstBefore = battletest::ChatLines(scene, first);
+    const int secondBefore = battletest::ChatLines(scene, second);
     Feed(BaseSnapshot(501));
-    const std::string first = "BattleFeildScene::ReportChat 1 " + ZVChatText(456);
-    const std::string second = "BattleFeildScene::ReportChat 1 " + ZVChatText(457);
     // The camera starts the map's path: it glides from the first point to the second.
     ASSERT_NE(view()->pCameraPath, nullptr);
     ASSERT_GE(view()->pCameraPath->points.size(), 2u);
@@ -168,23 +176,28 @@ TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
     EXPECT_EQ(store->nCameraCellX, view()->pCameraPath->points[1].x);
     EXPECT_EQ(store->nCameraCellY, view()->pCameraPath->points[1].y);
     EXPECT_NE(view()->latticeMap.pTiledMap->getActionByTag(BattleFeild::kCameraMoveTag), nullptr);
-    EXPECT_TRUE(Called(first));
+    EXPECT_EQ(battletest::ChatLines(scene, first), firstBefore + 1);
     run(10);
     Feed(BaseSnapshot(501));
     run(10);
-    EXPECT_FALSE(Called(second));
+    EXPECT_EQ(battletest::ChatLines(scene, second), secondBefore);
     run(9);
-    EXPECT_EQ(Calls(second), 1);
+    EXPECT_EQ(battletest::ChatLines(scene, second), secondBefore + 1);
 
-    ZVSeamCalls().clear();
+    battletest::RecordRequests requests;
     scene->selectBattleMap(battletest::kTowerObject, 3);
     Feed(BaseSnapshot());
     // The camera is on the chosen spawn building's cell.
     EXPECT_EQ(store->nCameraCellX, 10);
     EXPECT_EQ(store->nCameraCellY, 10);
-    EXPECT_FALSE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
+    EXPECT_TRUE(requests.OfType(14).empty());
     run(1.1);
-    EXPECT_TRUE(Called("BattleFeildScene::TakeTankFromNewMapByActionEnd"));
+    // The pending take: storage tank, spawn building, 0, 0; then both cleared.
+    ASSERT_EQ(requests.OfType(14).size(), 1u);
+    EXPECT_EQ(requests.OfType(14)[0].i32(0), 3);
+    EXPECT_EQ(requests.OfType(14)[0].i32(4), battletest::kTowerObject);
+    EXPECT_EQ(scene->GetTakeStorageTankId(), 0);
+    EXPECT_EQ(scene->GetTakeSpawnBuildingId(), 0);
 
     ZVSeamCalls().clear();
     scene->selectBattleMap(0, 0);
@@ -200,10 +213,19 @@ TEST_F(BattleRecordsTest, CameraAndInputFollowTheMap)
     EXPECT_NE(view()->pSelectSpawn, nullptr);
     EXPECT_EQ(store->nCameraCellX, 40);
     EXPECT_EQ(store->nCameraCellY, 40);
-    // The skill buttons and the gift follow every snapshot.
-    EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 1"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::IsSkillButtonEnable 2"));
-    EXPECT_TRUE(Called("BattleTankInfoBar::updateBtnSkillPos"));
+    // The skill buttons follow every snapshot: the map row's console flags
+    // show them, and the shown ones stand in a row from x 25.3.
+    const Table_MapInfo* mapRow = view()->GetMapRow();
+    ASSERT_NE(mapRow, nullptr);
+    BattleTankInfoBar& bar = scene->GetTankInfoBar();
+    EXPECT_EQ(bar.GetSkillButton(2)->isVisible(), mapRow->m_nConsole[1] != 0);
+    EXPECT_EQ(bar.GetSkillButton(3)->isVisible(), mapRow->m_nConsole[2] != 0);
+    float x = BattleTankInfoBar::kSkillFirstX;
+    for (int i = 1; i <= 8; ++i)
+        if (bar.GetSkillButton(i)->isVisible()) {
+            EXPECT_FLOAT_EQ(bar.GetSkillButton(i)->getPositionX(), x) << i;
+            x += BattleTankInfoBar::kSkillStep;
+        }
 }
 
 } // namespace

@@ -31,7 +31,10 @@ inline std::vector<const char*> BattleSceneUILookups()
               "Node_SkillControl/Btn_Skill1:Button", "Node_SkillControl/Btn_Skill2:Button",
               "Node_SkillControl/Btn_Skill3:Button", "Node_SkillControl/Btn_Skill4:Button",
               "Node_SkillControl/Btn_Skill4/tank", "Node_SkillControl/Btn_Skill5:Button",
-              "Node_SkillControl/Btn_Skill5/tag:Sprite", "BattleMissionRecord:Layout",
+              "Node_SkillControl/Btn_Skill5/tag:Sprite",
+              // Info bar: the follower slots.
+              "Node_SkillControl/Btn_Skill6:Button", "Node_SkillControl/Btn_Skill7:Button",
+              "Node_SkillControl/Btn_Skill8:Button", "BattleMissionRecord:Layout",
               "BattleMissionRecord/sp_win_or_lose:Sprite", "BattleMissionRecord/Btn_OK:Button",
               "BattleMissionRecord/Btn_ResetGame:Button", "BattleMissionRecord/Btn_Back:Button",
               "BattleMissionRecord/Node_MainMission/Txf_MissionName:Text",
