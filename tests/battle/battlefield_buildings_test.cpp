@@ -88,8 +88,8 @@ TEST_F(BuildingsTest, PickUpsPlayTheirSoundOnlyForTheOwnTank)
     Destroy(35, 1);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"audio/effect/pick_box.mp3", "audio/effect/pick1.mp3",
                                                   "audio/effect/pick_star.mp3"}));
-    EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 got a tank"));
-    EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 got an attachment"));
+    EXPECT_TRUE(Reported("got a tank"));
+    EXPECT_TRUE(Reported("got an attachment"));
     EXPECT_TRUE(swells(mine));
     EXPECT_TRUE(lattice().vecItems.empty());
     // Another map's record, or no view: nothing.

@@ -117,22 +117,31 @@ TEST_F(CollisionTest, TankHitPointsFlashSoundAndFeedTheBars)
     BattleTank* enemy = AddTank(2, battletest::kSmallTank, 12, 10, 2);
     ASSERT_TRUE(own && enemy);
     enemy->SetHp(100, 100, 0, 0);
+    Node* target = m_pHud->GetTargetHurBar();
+    ASSERT_NE(target, nullptr);
+    target->setVisible(false);
     // Hit by the own tank: two repeats 0.1 s apart at the full factor.
     Event(bce_tank_hp, 2, 60, 100, 0, 0, 1, 700);
     EXPECT_EQ(enemy->m_tankBasePk.base.nHp, 60);
     EXPECT_EQ(Heard("audio/effect/hat3.mp3"), 0);
     advance(0.11f, 3);
     EXPECT_EQ(Heard("audio/effect/hat3.mp3"), 2);
-    EXPECT_EQ(CalledStarting("BattleFeildScene::SetTargetHud "), 1);
+    // The target bar shows the struck tank at 60 %.
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_EQ(target->getTag(), 2);
+    EXPECT_FLOAT_EQ(BarPercent(target), 60);
     // The same hit points again: no flash, no sound, the bars still follow.
+    target->setVisible(false);
     Event(bce_tank_hp, 2, 60, 100, 0, 0, 1, 700);
     advance(0.11f, 3);
     EXPECT_EQ(Heard("audio/effect/hat3.mp3"), 2);
-    EXPECT_EQ(CalledStarting("BattleFeildScene::SetTargetHud "), 2);
+    EXPECT_TRUE(target->isVisible());
     // The own tank's hit points reach the info bar; no attacker, no target bar.
+    target->setVisible(false);
     Event(bce_tank_hp, 1, 50, 80, 5, 10, 0, 0);
-    EXPECT_TRUE(Called("BattleTankInfoBar::SetHp 50 80 5 10"));
-    EXPECT_EQ(CalledStarting("BattleFeildScene::SetTargetHud "), 2);
+    advance(0.01f);
+    EXPECT_FLOAT_EQ(InfoBarHpPercent(), 62.5f);
+    EXPECT_FALSE(target->isVisible());
     // A tank without a view is ignored.
     Event(bce_tank_hp, 99, 1, 1, 0, 0, 1, 700);
 }
@@ -182,7 +191,9 @@ TEST_F(CollisionTest, DamageNumbersByResultCodeAndTheTrainingCounter)
         EXPECT_EQ(shown->getPosition(), (Cell(12, 10) + Vec2{12, 12}));
     }
     EXPECT_EQ(*PlayerDataBase::CreateSingleInstance()->nXunLianDamage, 160);
-    EXPECT_TRUE(Called("BattleFeildScene::SetXunLianDamage 160"));
+    auto* training = dynamic_cast<zvengine::Text*>(m_pHud->GetTopRight()->getChildByName("Txf_Damge"));
+    ASSERT_NE(training, nullptr);
+    EXPECT_EQ(training->getString(), "160");
     // Hits on the own tank use its own atlas, healing the third.
     auto atlas = [&](int target, int attacker, int kind) {
         auto* text = dynamic_cast<zvengine::TextAtlas*>(
@@ -213,9 +224,9 @@ TEST_F(CollisionTest, BuildingLifeShakesAndTheOwnBaseWarnsOncePerThreeSeconds)
     EXPECT_GT(Count(ExplodeKinds(lattice().pTiledMap.get()), 13), 0);
     Event(bce_building_hp, 5, 800);
     EXPECT_EQ(Heard("audio/effect/wm_thebaseisunderattack.mp3"), 1);
-    EXPECT_TRUE(Called("BattleFeildScene::ReportChat 1 base under attack"));
+    EXPECT_TRUE(Reported("base under attack"));
     EXPECT_NE(m_pHud->getActionByTag(BattleFeild::kBaseWarningTag), nullptr);
-    EXPECT_TRUE(Called("BattleFeildScene::SetBaseHud 800 1000"));
+    EXPECT_FLOAT_EQ(BarPercent(m_pHud->GetBaseHurBar()), 80);
     Event(bce_building_hp, 6, 500);
     EXPECT_EQ(Heard("audio/effect/wm_thebaseisunderattack.mp3"), 1);
     advance(1.0f, 4);
@@ -224,7 +235,7 @@ TEST_F(CollisionTest, BuildingLifeShakesAndTheOwnBaseWarnsOncePerThreeSeconds)
     // Kind 4 is not bound to the shown map; without a view the row and team
     // of the record are used, without a hit mark.
     Event(bce_building_hp, 77, 300, battletest::kBaseRow, 1, 0, 0, 0, 4242);
-    EXPECT_TRUE(Called("BattleFeildScene::SetBaseHud 300 1000"));
+    EXPECT_FLOAT_EQ(BarPercent(m_pHud->GetBaseHurBar()), 30);
     EXPECT_EQ(Heard("audio/effect/wm_thebaseisunderattack.mp3"), 2);
 }
 

@@ -1,21 +1,26 @@
 #pragma once
 
 // The battlefield view's effects (collision events, kills, building falls)
-// on the field fixture, with a bare battle scene standing in as the current
-// one: its HUD operations note their calls, and it holds the scene's action
-// tags. Tank rows of every size the kills tell apart, buildings of every
+// on the field fixture, with a battle scene built from its layout but never
+// entered as the current one: its HUD (report lines, base and target bars,
+// info bar, texts) shows what the view asks of it, and it holds the scene's
+// action tags. Tank rows of every size the kills tell apart, buildings of every
 // kind the building records tell apart, and the chat texts they report.
 
 #include "battlefield_fixture.h"
 
+#include "battle/hud/BattleTankInfoBar.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "data/BuildingTableManager.h"
 #include "data/BulletEffectTableManager.h"
 #include "data/ChatTableManager.h"
 #include "data/TankAttachmentTableManager.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
 #include "foundation/zv_seam_log.h"
 #include "sim/world/ZVCollisionEventPk.h"
 #include "sprites/bullet/zvExplode.h"
+#include "ui/zvReportText.h"
 
 #include <algorithm>
 #include <string>
@@ -58,10 +63,11 @@ protected:
         ASSERT_TRUE(zvtest::LoadTableRows<ChatTableManager>(
             {zvtest::Row(2, 1, {{1, "base under attack"}}), zvtest::Row(294, 1, {{1, "got a tank"}}),
              zvtest::Row(295, 1, {{1, "got an attachment"}})}));
-        // The bare scene: never built from its layout, so its HUD parts are
-        // absent and its stand-ins note what the view asks of it.
+        // The scene built from its layout (chat list, base and target bars,
+        // junka and training texts) but never entered: no view, no pumps.
         m_pHud = new BattleFeildScene();
         m_pHud->autorelease();
+        ASSERT_TRUE(m_pHud->init());
         m_Scene().addChild(m_pHud.get());
         g_pBattleFeildScene = m_pHud.get();
         PlayerDataBase::m_settingdata.bShowDamage = 1;
@@ -92,6 +98,31 @@ protected:
         m_pView->pControlTank = t;
         return t;
     }
+    // The report lines of the scene's chat list, oldest first.
+    std::vector<std::string> ChatLines() const
+    {
+        std::vector<std::string> lines;
+        if (zvengine::ListView* list = m_pHud->GetChatList())
+            for (const auto& item : list->getItems())
+                if (auto* line = dynamic_cast<zvReportText*>(item.get()))
+                    lines.push_back(line->getFullText());
+        return lines;
+    }
+    bool Reported(const std::string& text) const
+    {
+        const std::vector<std::string> lines = ChatLines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    // The fill of a HUD bar's "LoadingBar_Hp" in percent; -1 without one.
+    static float BarPercent(zvengine::Node* bar)
+    {
+        zvengine::Node* hp = bar ? bar->getChildByName("LoadingBar_Hp") : nullptr;
+        auto* loading = dynamic_cast<zvengine::LoadingBar*>(hp);
+        return loading ? loading->getPercent() : -1;
+    }
+    // The info bar's hit-point bar: the first loading bar named
+    // "LoadingBar_Hp" under the bar node.
+    float InfoBarHpPercent() const { return BarPercent(m_pHud->GetTankInfoBar().GetBarNode()); }
     void Event(bt_collision_event_type kind, int v0 = 0, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0, int v5 = 0,
                int v6 = 0, int mapId = -1)
     {

@@ -3,6 +3,8 @@
 #include "basepanel_fixture.h"
 
 #include "data/MapInfoTableManager.h"
+#include "engine/ui/ListView.h"
+#include "ui/zvReportText.h"
 #include "ui/zvTag.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +183,12 @@ TEST_P(InfoBoxTest, AIControlAsksThenSendsTheSpawnPointAndRefusesTheStayPoint)
     panel()->GetTankInfoBox().AIcontrolCallback(nullptr);
     Confirm();
     EXPECT_EQ(SentOf(17).size(), 1u) << "nothing more sent";
-    EXPECT_TRUE(Called(std::string("BattleFeildScene::ReportChat 1 ") + zvChatText(313)));
+    // The refusal is a report line.
+    bool reported = false;
+    for (const auto& item : scene->GetChatList()->getItems())
+        if (auto* line = dynamic_cast<zvReportText*>(item.get()))
+            reported = reported || line->getFullText() == zvChatText(313);
+    EXPECT_TRUE(reported);
     EXPECT_TRUE(panel()->GetTankInfoBox().IsVisble());
 
     SelectSpawnBuilding();
