@@ -69,6 +69,8 @@ public:
     static constexpr int kTrainingSeconds = 120;
     static constexpr zvengine::Color4B kClockWhite{235, 235, 235, 255};
     static constexpr zvengine::Color4B kClockGreen{50, 235, 50, 255};
+    // The pending return from a jingle to looped music.
+    static constexpr int kMusicReturnTag = 20000;
 
     // The layout positions of "Node_TopRight" and "BattleTankInfoBar", which
     // the city overlay slides away from and back to.
@@ -176,16 +178,25 @@ public:
     // Batches whose rest was dropped at a record outside the format.
     int GetDroppedBatches() const { return nDroppedBatches; }
 
-    // What the records ask of the HUD, the chat lines, the city overlay and
-    // the music; stand-in bodies (BattleFeildScene_seams.cpp) until those
-    // parts land.
+    // The city overlay (the city layer, the touch controls, the top-right
+    // group and the info bar sliding 150 up) and the background music
+    // (BattleFeildScene_city.cpp). With force false a second enter or leave
+    // does nothing; with instant the nodes are placed at once.
+    void EnterCityScene(bool instant, bool force);
+    void OutCityScene(bool instant, bool force);
+    // A slide of the overlay switch is under way.
+    bool IsRunningEnterCityScene() const;
+    bool IsInCityScene() const { return bInCityScene; }
+    // Plays the current map row's music unless it already plays.
+    void CheckBGMTrans();
+    // The warning jingle, then "map<music>" looped 6.5 s later (tag 20000).
+    void PushBossWarningBGMTrans(int music);
+
+    // What the records ask of the HUD and the chat lines; stand-in bodies
+    // (BattleFeildScene_seams.cpp) until those parts land.
     void UpdateMapInfoText();
     void UpdateMapModeText();
     void ReportChat(const char* text, int kind);
-    void EnterCityScene(bool animate, bool flag);
-    void OutCityScene(bool animate, bool flag);
-    void CheckBGMTrans();
-    void PushBossWarningBGMTrans(int value);
     void StopTargetHud(int battleId);
     void SetJunka(int junka);
     void SetXunLianDamage(int damage);
@@ -248,6 +259,8 @@ private:
     void FollowOwnTankCamera(BattleTank* tank, int x, int y);
     void TeleportFlash(BattleTank* tank, zvengine::Vec2 at, float scale);
     void StartHintLoop();
+    // The top-right group and the info bar node, up out of sight or back.
+    void SlideTopNodes(bool up, bool instant);
     void UpdateClock();
     static void ShowClock(zvengine::Text* text, int64_t seconds, zvengine::Color4B colour);
 

@@ -2,8 +2,8 @@
 
 #include "foundation/zv_seam_log.h"
 
-// Stand-ins of the HUD texts, the chat lines, the city overlay and the
-// music, which the battle's records call: each notes its call.
+// Stand-ins of the HUD texts and the chat lines, which the battle's
+// records call: each notes its call.
 
 void BattleFeildScene::UpdateMapInfoText() { ZVSeamCall("BattleFeildScene::UpdateMapInfoText"); }
 void BattleFeildScene::UpdateMapModeText() { ZVSeamCall("BattleFeildScene::UpdateMapModeText"); }
@@ -11,23 +11,6 @@ void BattleFeildScene::UpdateMapModeText() { ZVSeamCall("BattleFeildScene::Updat
 void BattleFeildScene::ReportChat(const char* text, int kind)
 {
     ZVSeamCall("BattleFeildScene::ReportChat %d %s", kind, text ? text : "");
-}
-
-void BattleFeildScene::EnterCityScene(bool animate, bool flag)
-{
-    ZVSeamCall("BattleFeildScene::EnterCityScene %d %d", int(animate), int(flag));
-}
-
-void BattleFeildScene::OutCityScene(bool animate, bool flag)
-{
-    ZVSeamCall("BattleFeildScene::OutCityScene %d %d", int(animate), int(flag));
-}
-
-void BattleFeildScene::CheckBGMTrans() { ZVSeamCall("BattleFeildScene::CheckBGMTrans"); }
-
-void BattleFeildScene::PushBossWarningBGMTrans(int value)
-{
-    ZVSeamCall("BattleFeildScene::PushBossWarningBGMTrans %d", value);
 }
 
 void BattleFeildScene::StopTargetHud(int battleId) { ZVSeamCall("BattleFeildScene::StopTargetHud %d", battleId); }

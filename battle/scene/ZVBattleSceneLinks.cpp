@@ -111,11 +111,26 @@ void ZVBattleSceneLinks::SetGameOverResult(int winner)
         s->SetGameOverResult(winner);
 }
 
-// The battle end, the city overlay and the music come with their parts.
+// The battle end comes with its part.
 void ZVBattleSceneLinks::BattleEndDalay() {}
-void ZVBattleSceneLinks::EnterCityScene(bool, bool) {}
-void ZVBattleSceneLinks::OutCityScene(bool, bool) {}
-void ZVBattleSceneLinks::CheckBGMTrans() {}
+
+void ZVBattleSceneLinks::EnterCityScene(bool instant, bool force)
+{
+    if (BattleFeildScene* s = S())
+        s->EnterCityScene(instant, force);
+}
+
+void ZVBattleSceneLinks::OutCityScene(bool instant, bool force)
+{
+    if (BattleFeildScene* s = S())
+        s->OutCityScene(instant, force);
+}
+
+void ZVBattleSceneLinks::CheckBGMTrans()
+{
+    if (BattleFeildScene* s = S())
+        s->CheckBGMTrans();
+}
 
 void ZVBattleSceneLinks::selectBattleMap(int spawnBuildingId, int storageTankId)
 {

@@ -56,6 +56,11 @@ public:
     virtual void openItemBagBox() {}
     virtual void openShopBox() {}
     virtual void openShuiJingBox() {}
+    // The battle scene's city overlay switch hands its flags on.
+    virtual void EnterCityScene(bool instant, bool force) {}
+    virtual void OutCityScene(bool instant, bool force) {}
+    // After the result panel's OK: a level-up or a new tank to show.
+    virtual void CheckLevelOrTankUpdate() {}
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };
