@@ -18,6 +18,7 @@ class BattleLoading;
 class ControlLayer;
 class ZuvaPacket;
 class zvSettingBox;
+class zvItem;
 struct ZV_DB_GameSaveTemp;
 
 namespace zvengine {
@@ -191,6 +192,14 @@ public:
     void CheckBGMTrans();
     // The warning jingle, then "map<music>" looped 6.5 s later (tag 20000).
     void PushBossWarningBGMTrans(int music);
+
+    // What the result panel asks of the HUD: a reward icon (id value / 1000,
+    // count value % 1000; null when refused) and the touch controls back
+    // unless a panel covers them. Stand-in bodies (BattleFeildScene_seams.cpp)
+    // until the HUD lands.
+    static zvItem* createRewardItemBox(zvengine::Node* parent, int type, int value, int animIndex, float x,
+                                       bool hideCount);
+    void showControlLayer();
 
     // What the records ask of the HUD and the chat lines; stand-in bodies
     // (BattleFeildScene_seams.cpp) until those parts land.

@@ -21,3 +21,11 @@ void BattleFeildScene::TakeTankFromNewMapByActionEnd()
 {
     ZVSeamCall("BattleFeildScene::TakeTankFromNewMapByActionEnd");
 }
+
+zvItem* BattleFeildScene::createRewardItemBox(zvengine::Node*, int type, int value, int animIndex, float, bool)
+{
+    ZVSeamCall("BattleFeildScene::createRewardItemBox %d %d %d", type, value, animIndex);
+    return nullptr;
+}
+
+void BattleFeildScene::showControlLayer() { ZVSeamCall("BattleFeildScene::showControlLayer"); }
