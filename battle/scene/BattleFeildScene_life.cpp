@@ -143,6 +143,8 @@ void BattleFeildScene::Release()
         m_pCityNode.reset();
     }
     pLoading.reset();
+    if (pSettingBox)
+        pSettingBox->Release();
     tankInfoBar.Release();
     if (baseManager)
         baseManager->Release();
