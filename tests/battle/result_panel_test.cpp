@@ -21,8 +21,6 @@ namespace {
 using battletest::kRecordsMap;
 using zvengine::Node;
 
-constexpr int kTrainingMap = 3001;
-
 // The result panel of the scene over the records map (mode 3), with the
 // account client's frames captured and the storage cards made as plain
 // nodes.
@@ -224,8 +222,8 @@ TEST_F(ResultPanelTest, AWinFillsFiguresCardsRewardsAndCountsTheJunkaUp)
     EXPECT_FALSE(find("StorageBattleEnd")->isVisible());
     Node* start = find("StorageBattleEnd/Node_Start");
     ASSERT_EQ(start->getChildrenCount(), 2u);
-    EXPECT_EQ(start->getChildren()[0]->getPosition(), zvengine::Vec2(0, 0));
-    EXPECT_EQ(start->getChildren()[1]->getPosition(), zvengine::Vec2(144, -72));
+    EXPECT_EQ(start->getChildren()[0]->getPosition(), (zvengine::Vec2{0, 0}));
+    EXPECT_EQ(start->getChildren()[1]->getPosition(), (zvengine::Vec2{144, -72}));
     EXPECT_EQ(start->getChildren()[0]->getOpacity(), 0);
     EXPECT_FLOAT_EQ(start->getScale(), 0.8f);
     // Every reward place of every row asks for its box; none is built here,

@@ -144,7 +144,7 @@ TEST_F(BattleRecordsTest, CityMapsEnterOrLeaveTheOverlay)
         EXPECT_EQ(scene->IsInCityScene(), c.enters);
         EXPECT_FALSE(scene->IsRunningEnterCityScene());
         EXPECT_EQ(scene->GetRoot()->getChildByName("Node_TopRight")->getPosition(),
-                  BattleFeildScene::s_Top_Right_pos + zvengine::Vec2(0, c.enters ? 150.0f : 0.0f));
+                  (BattleFeildScene::s_Top_Right_pos + zvengine::Vec2{0, c.enters ? 150.0f : 0.0f}));
         EXPECT_EQ(scene->GetMissionButton()->isVisible(), c.saveMission > 0);
     }
 }
