@@ -70,6 +70,8 @@ public:
     static constexpr int kTrainingSeconds = 120;
     static constexpr zvengine::Color4B kClockWhite{235, 235, 235, 255};
     static constexpr zvengine::Color4B kClockGreen{50, 235, 50, 255};
+    // The pending return from a jingle to looped music.
+    static constexpr int kMusicReturnTag = 20000;
 
     // The layout positions of "Node_TopRight" and "BattleTankInfoBar", which
     // the city overlay slides away from and back to.
@@ -137,8 +139,9 @@ public:
     int GetJunka() const;
     void SetBaseHud(int hp, int maxHp);
     void SetTargetHud(float ratio, int layer, int tankId);
-    // One reward icon (null for an unknown type or a refused tank id).
-    zvItem* createRewardItemBox(zvengine::Node* parent, int type, int value, int animIndex, float x,
+    // One reward icon (null for an unknown type or a refused tank id); the
+    // result panel makes its rows with it too.
+    static zvItem* createRewardItemBox(zvengine::Node* parent, int type, int value, int animIndex, float x,
                                 bool hideCount);
     // Pulses of the mission button.
     void acceptMissionOK();
@@ -217,6 +220,19 @@ public:
     // Batches whose rest was dropped at a record outside the format.
     int GetDroppedBatches() const { return nDroppedBatches; }
 
+    // The city overlay (the city layer, the touch controls, the top-right
+    // group and the info bar sliding 150 up) and the background music
+    // (BattleFeildScene_city.cpp). With force false a second enter or leave
+    // does nothing; with instant the nodes are placed at once.
+    void EnterCityScene(bool instant, bool force);
+    void OutCityScene(bool instant, bool force);
+    // A slide of the overlay switch is under way.
+    bool IsRunningEnterCityScene() const;
+    // Plays the current map row's music unless it already plays.
+    void CheckBGMTrans();
+    // The warning jingle, then "map<music>" looped 6.5 s later (tag 20000).
+    void PushBossWarningBGMTrans(int music);
+
     // The HUD's texts and the report lines.
     static constexpr int kMaxChatLines = 10;
     void UpdateMapInfoText();
@@ -231,12 +247,6 @@ public:
     zvengine::Button* GetChatOpenButton() const { return pBtnChatOpen.get(); }
     zvengine::Node* GetTopRight() const { return pTopRight.get(); }
     zvengine::Node* GetMapInfoNode() const { return pMapInfoNode.get(); }
-    // What the records ask of the city overlay and the music; stand-in
-    // bodies (BattleFeildScene_seams.cpp) until those parts land.
-    void EnterCityScene(bool animate, bool flag);
-    void OutCityScene(bool animate, bool flag);
-    void CheckBGMTrans();
-    void PushBossWarningBGMTrans(int value);
 
     BattleFeild* GetBattleFeild() const { return pBattleFeild.get(); }
     int32_t GetCurMissionId() const { return nCurMissionId; }
@@ -298,6 +308,8 @@ private:
     void FollowOwnTankCamera(BattleTank* tank, int x, int y);
     void TeleportFlash(BattleTank* tank, zvengine::Vec2 at, float scale);
     void StartHintLoop();
+    // The top-right group and the info bar node, up out of sight or back.
+    void SlideTopNodes(bool up, bool instant);
     void UpdateClock();
     static void ShowClock(zvengine::Text* text, int64_t seconds, zvengine::Color4B colour);
 

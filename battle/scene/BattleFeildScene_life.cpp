@@ -4,6 +4,7 @@
 #include "app/GameProcessor.h"
 #include "app/LoginMainScene.h"
 #include "battle/hud/BattleLoading.h"
+#include "battle/hud/zvSettingBox.h"
 #include "battle/input/ControlLayer.h"
 #include "battle/view/BattleFeild.h"
 #include "engine/core/ActionKinds.h"
@@ -143,6 +144,8 @@ void BattleFeildScene::Release()
         m_pCityNode.reset();
     }
     pLoading.reset();
+    if (pSettingBox)
+        pSettingBox->Release();
     tankInfoBar.Release();
     if (baseManager)
         baseManager->Release();

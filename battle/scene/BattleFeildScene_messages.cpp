@@ -184,7 +184,7 @@ void BattleFeildScene::BattleEndDalay()
     if (!win)
         SetMissionRecord();
     missionRecord.setVisible(true);
-    missionRecord.SetWinOrLose(win ? 1 : 0);
+    missionRecord.SetWinOrLose(win);
     zvCom::stop(store->nBgmAudioId);
     store->nBgmAudioId = zvCom::playAudio(win ? "audio/effect/win.mp3" : "audio/effect/lose.mp3", false, volume);
     const Table_MapInfo* row = pBattleFeild ? pBattleFeild->GetMapRow() : nullptr;

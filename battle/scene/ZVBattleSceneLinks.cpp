@@ -136,10 +136,23 @@ void ZVBattleSceneLinks::BattleEndDalay()
         s->BattleEndDalay();
 }
 
-// The city overlay and the music come with their parts.
-void ZVBattleSceneLinks::EnterCityScene(bool, bool) {}
-void ZVBattleSceneLinks::OutCityScene(bool, bool) {}
-void ZVBattleSceneLinks::CheckBGMTrans() {}
+void ZVBattleSceneLinks::EnterCityScene(bool instant, bool force)
+{
+    if (BattleFeildScene* s = S())
+        s->EnterCityScene(instant, force);
+}
+
+void ZVBattleSceneLinks::OutCityScene(bool instant, bool force)
+{
+    if (BattleFeildScene* s = S())
+        s->OutCityScene(instant, force);
+}
+
+void ZVBattleSceneLinks::CheckBGMTrans()
+{
+    if (BattleFeildScene* s = S())
+        s->CheckBGMTrans();
+}
 
 void ZVBattleSceneLinks::selectBattleMap(int spawnBuildingId, int storageTankId)
 {

@@ -18,6 +18,7 @@ class Node;
 }
 class ZVBtObject;
 struct ZVPlayerTankBasePk;
+struct ZVStorageTankPk;
 
 class ZVBattleBasePanel : public ZVBattleBaseManagerLink {
 public:
@@ -60,6 +61,8 @@ public:
     // is the battle scene's own and the layer ignores it.
     virtual void EnterCityScene(bool immediate, bool force) {}
     virtual void OutCityScene(bool immediate, bool force) {}
+    // After the result panel's OK: a level-up or a new tank to show.
+    virtual void CheckLevelOrTankUpdate() {}
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };
@@ -69,6 +72,10 @@ struct ZVBattleUpperParts {
     std::function<std::unique_ptr<ZVAssembleInfoPanel>()> makeAssembleInfo;
     // The layer with its own building step done; null when it fails.
     std::function<ZVCityScreenLayer*()> makeCityScreen;
+    // A stored tank or attachment card of the result panel
+    // (`BattleStorageObject` built with init_data(entry, true)), not yet
+    // added anywhere; null when it cannot be built.
+    std::function<zvengine::Node*(const ZVStorageTankPk&)> makeStorageCard;
 };
 
 // Not owned beyond the call; tests put back an empty set.

@@ -9,6 +9,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
+#include <vector>
+
 namespace battletest {
 
 class CityLayerFake final : public ZVCityScreenLayer {
@@ -26,6 +28,9 @@ public:
     zvengine::Node* asNode() override { return m_pNode.get(); }
     bool isUIopen() const override { return false; }
     void Release() override { ++releases; }
+    void EnterCityScene(bool instant, bool force) override { enters.push_back(int(instant) * 2 + int(force)); }
+    void OutCityScene(bool instant, bool force) override { outs.push_back(int(instant) * 2 + int(force)); }
+    void CheckLevelOrTankUpdate() override { ++levelChecks; }
 
     void SetTiLi(int) override {}
     void SetPendingAdvert(int) override {}
@@ -54,6 +59,9 @@ public:
     void HideWeekGiftMissionPrize(int) override {}
 
     int releases = 0;
+    // The overlay switch's flags per call: instant x 2 + force.
+    std::vector<int> enters, outs;
+    int levelChecks = 0;
 
 private:
     zvengine::RefPtr<zvengine::Node> m_pNode{zvengine::Layer::create()};

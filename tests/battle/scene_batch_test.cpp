@@ -217,7 +217,9 @@ TEST_F(BatchTest, TheOwnTankTakesTheControlsAndTheInfoBar)
     // Light tank weapons 1 and 2: their cooldowns are the totals.
     // The first weapon's ring runs down from its full cooldown.
     EXPECT_GT(scene->GetControlLayer()->pCoodingTimer[0]->getPercentage(), 0);
-    EXPECT_TRUE(Called("BattleFeildScene::EnterCityScene 0 0"));
+    // Spawn type 2 enters the overlay with a slide.
+    EXPECT_TRUE(scene->IsInCityScene());
+    EXPECT_TRUE(scene->IsRunningEnterCityScene());
 
     // A tank the view cannot make (no tank row) leaves the controls alone.
     ZVSeamCalls().clear();
@@ -481,7 +483,10 @@ TEST_F(BatchTest, ReportsTouchTriggersTalkAndMusic)
     Batch boss;
     boss.code(battle_touch_event).i(kRecordsMap).i(1).code(battle_touch_event).i(kRecordsMap + 1).i(1);
     Feed(boss);
-    EXPECT_EQ(Calls("BattleFeildScene::PushBossWarningBGMTrans 9"), 1);
+    // Only the shown map's touch warns: the jingle once, then map 9's music.
+    const auto warned = Sounds();
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), "audio/warning.mp3"), 1);
+    EXPECT_STREQ(store->m_music_name, "map9");
 
     Batch sound;
     sound.code(battle_playtalk).i(kRecordsMap).i(7).code(battle_playbgm).i(kRecordsMap).i(3);

@@ -130,15 +130,11 @@ TEST_F(BattleRecordsTest, CityMapsEnterOrLeaveTheOverlay)
     struct Case {
         int mapId, playerMap, saveMission;
         bool ownSpawn;
-        const char* expected;
+        bool enters;
     };
     const Case cases[] = {
-        {1000, 1000, 0, false, "BattleFeildScene::OutCityScene 1 1"},
-        {501, 501, 0, false, "BattleFeildScene::EnterCityScene 1 1"},
-        {501, 501, 101, false, "BattleFeildScene::EnterCityScene 1 1"},
-        {501, 501, 102, false, "BattleFeildScene::OutCityScene 1 1"},
-        {501, 501, 0, true, "BattleFeildScene::OutCityScene 1 1"},
-        {kRecordsMap, 501, 0, false, "BattleFeildScene::OutCityScene 1 1"},
+        {1000, 1000, 0, false, false}, {501, 501, 0, false, true},   {501, 501, 101, false, true},
+        {501, 501, 102, false, false}, {501, 501, 0, true, false},   {kRecordsMap, 501, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mapId * 1000 + c.saveMission);
@@ -152,8 +148,11 @@ TEST_F(BattleRecordsTest, CityMapsEnterOrLeaveTheOverlay)
             s.buildings.push_back({zvbattlerecords::BuildingRecord(c.mapId, 42, 54, 40 * 64 + 40, 1)});
         ZVSeamCalls().clear();
         Feed(s);
-        EXPECT_EQ(Calls("BattleFeildScene::EnterCityScene") + Calls("BattleFeildScene::OutCityScene"), 1);
-        EXPECT_TRUE(Called(c.expected));
+        // Both ways are forced and instant: the top-right group is placed at once.
+        EXPECT_EQ(scene->IsInCityScene(), c.enters);
+        EXPECT_FALSE(scene->IsRunningEnterCityScene());
+        EXPECT_EQ(scene->GetRoot()->getChildByName("Node_TopRight")->getPosition(),
+                  (BattleFeildScene::s_Top_Right_pos + zvengine::Vec2{0, c.enters ? 150.0f : 0.0f}));
         EXPECT_EQ(scene->GetMissionButton()->isVisible(), c.saveMission > 0);
     }
 }

@@ -243,6 +243,16 @@ inline std::vector<const char*> WorldSceneUILookups()
             out.push_back("main_chengjiu/Node_Type2/gift" + std::to_string(g));
         for (std::string& p : out)
             p = path(p);
+        // Result panel: the reward rows' places take the reward kind icons,
+        // and the discovery list's icons come before its places.
+        for (int i = 1; i <= 12; ++i) {
+            const std::string n = std::to_string(i);
+            out.push_back("BattleMissionRecord/Node_Mission1/Txf_Mission1_1/Txf_Reward/item" + n + ":Sprite");
+            for (int m = 1; m <= 3; ++m)
+                out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(m) + "/Txf_Reward" +
+                              std::to_string(m) + "/item" + n + ":Sprite");
+            out.push_back("BattleMissionRecord/Node_DiscoverList/Txf_DiscoveReward/icon" + n + ":Sprite");
+        }
         return out;
     }();
     std::vector<const char*> names;
@@ -341,6 +351,21 @@ inline const std::vector<LayoutLookups>& ScreenLayoutLookups()
           "//tc_shilingtishi:Widget",
           "//Txf_Version:Text"}},
         {zvbattleui::kLayout, BattleSceneUILookups()},
+        // The battle scene's settings box.
+        {"main/ui/%s/SettingBox.uib",
+         {"Node_Main", "Node_LAN", "Node_BI", "Node_Main/btn_close:Button", "Node_Main/txf_main:Text",
+          "Node_Main/txf_music:Text", "Node_Main/txf_effect:Text", "Node_Main/txf_scale:Text",
+          "Node_Main/txf_showheadicon:Text", "Node_Main/txf_showhudbar:Text", "Node_Main/txf_showDamageTxf:Text",
+          "Node_Main/txf_keepposControlTxf:Text", "Node_Main/txf_share:Text", "Node_Main/btn_cancel:Button",
+          "Node_Main/btn_relogin:Button", "Node_Main/btn_restart:Button", "Node_Main/btn_gameover:Button",
+          "Node_Main/sld_music:Slider", "Node_Main/sld_effect:Slider", "Node_Main/sld_scale:Slider",
+          "Node_Main/ck_music:CheckBox", "Node_Main/ck_effect:CheckBox", "Node_Main/ck_showheadicon:CheckBox",
+          "Node_Main/ck_showhudbar:CheckBox", "Node_Main/ck_showDamageTxf:CheckBox",
+          "Node_Main/ck_keepposControlTxf:CheckBox", "Node_Main/Btn_share1:Button", "Node_Main/Btn_share2:Button",
+          "Node_Main/Btn_share3:Button", "Node_Main/Btn_share4:Button", "Node_Main/btn_open_lan:Button",
+          "Node_Main/btn_open_bi:Button", "Node_LAN/Btn_LAN_Fresh:Button", "Node_LAN/Btn_LAN_Join:Button",
+          "Node_LAN/Btn_LAN_Back:Button", "Node_LAN/cb_enemy:CheckBox", "Node_LAN/vl_LAN_List:ListView",
+          "Node_LAN/vl_LAN_List/Btn_LAN_Row:Button", "Node_BI/Btn_BI_Fresh:Button", "Node_BI/Btn_BI_Back:Button"}},
         {"main/ui/%s/ControlLayer.uib",
          {"ClickBlock", "ControlRange:Widget", "Node_LeftButtom", "Node_LeftButtom/finger_center",
           "Node_LeftButtom/btm_cle", "Node_LeftButtom/btm_finger", "Node_LeftButtom/btm_cle_direct",
