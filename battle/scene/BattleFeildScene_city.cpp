@@ -88,6 +88,8 @@ void BattleFeildScene::EnterCityScene(bool instant, bool force)
         pCitySceneUI->EnterCityScene(instant, force);
     if (pControlLayer)
         pControlLayer->EnterCityScene(instant, force);
+    // In the city the info bar's first two skill buttons step aside.
+    tankInfoBar.updateBtnSkillPos();
     SlideTopNodes(true, instant);
 }
 
@@ -101,6 +103,7 @@ void BattleFeildScene::OutCityScene(bool instant, bool force)
         pCitySceneUI->OutCityScene(instant, force);
     if (pControlLayer)
         pControlLayer->OutCityScene(instant, force);
+    tankInfoBar.updateBtnSkillPos();
     SlideTopNodes(false, instant);
     // The caller picks the music next (CheckBGMTrans).
 }
