@@ -33,6 +33,7 @@ void Renderer::beginFrame(const Color4F& clearColor)
 {
     Director* d = Director::Instance();
     m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
+    setCullArea(m_Visible);
     if (!m_bOwnProjection)
         m_Projection = CameraProjection::forDesignArea(m_Visible);
     m_ClearColor = clearColor;
