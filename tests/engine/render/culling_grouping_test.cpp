@@ -158,6 +158,21 @@ TEST_F(CullingGrouping, StillSpritesKeepTheirScreenTestUntilTheyTheirParentOrThe
     EXPECT_EQ(frame().quadCount(), 1u);
 }
 
+TEST_F(CullingGrouping, QuadsBroughtTogetherByTheGlobalOrderMergeWithEveryQuadInOrder)
+{
+    // Recorded red, blue, red, red; the global z draws blue last, so the
+    // three reds (apart in the frame's list) make one draw.
+    sprite(scene(), "red1.png", {100, 100});
+    sprite(scene(), "blue1.png", {200, 100})->setGlobalZOrder(1);
+    sprite(scene(), "red2.png", {300, 100});
+    sprite(scene(), "red3.png", {400, 100});
+    const RecordingBackend& f = frame();
+    ASSERT_EQ(f.draws().size(), 2u);
+    EXPECT_EQ(f.draws()[0].count, 3u);
+    EXPECT_EQ(f.draws()[1].count, 1u);
+    EXPECT_EQ(Corners(f), (std::vector<Vec2>{{84, 84}, {284, 84}, {384, 84}, {184, 84}}));
+}
+
 TEST_F(CullingGrouping, ATileLayerDrawsOnlyTheCellsTheCameraSeesPlusOneSpare)
 {
     ASSERT_TRUE(zvtest::WritePng(file("terrain.png"), zvtest::SolidImage(96, 96, {90, 160, 60, 255})));
