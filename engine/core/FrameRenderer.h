@@ -2,6 +2,8 @@
 
 #include "engine/core/Geometry.h"
 
+#include <limits>
+
 namespace zvengine {
 
 class Renderer;
@@ -29,6 +31,15 @@ public:
     // bounds a node declares count either way.
     void setCullsOffScreen(bool culls) { m_bCullsOffScreen = culls; }
     bool cullsOffScreen() const { return m_bCullsOffScreen; }
+    // Whether a world-space box (min x, min y, max x, max y) of a plane at
+    // z 0 reaches into the area the frame shows: the visit's test of a box
+    // it kept from an earlier frame. Everything does until a renderer that
+    // culls sets its area.
+    bool isWorldBoxVisible(const float box[4]) const
+    {
+        return box[2] >= m_CullArea[0] && box[0] <= m_CullArea[2] && box[3] >= m_CullArea[1] &&
+            box[1] <= m_CullArea[3];
+    }
     // Commands made between the two calls (from one node's subtree) may be
     // drawn grouped by material where they overlap nothing they would move
     // past; begin hands back the group to give end. Groups do not nest: an
@@ -39,8 +50,20 @@ public:
     // counts frames (the core's tests and a director without a backend).
     virtual Renderer* asRenderer() { return nullptr; }
 
+protected:
+    // The area isRectVisible tests planes at z 0 against.
+    void setCullArea(const Rect& area)
+    {
+        m_CullArea[0] = area.minX();
+        m_CullArea[1] = area.minY();
+        m_CullArea[2] = area.maxX();
+        m_CullArea[3] = area.maxY();
+    }
+
 private:
     bool m_bCullsOffScreen = false;
+    float m_CullArea[4] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 };
 
 // Draws nothing; the director uses it until a renderer is set, so the visit

@@ -4,23 +4,6 @@
 
 namespace zvengine {
 
-Vec3 Mat4::transform(Vec3 p) const
-{
-    float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (w != 1 && w != 0)
-        return {x / w, y / w, z / w};
-    return {x, y, z};
-}
-
-Vec2 Mat4::transform(Vec2 p) const
-{
-    Vec3 r = transform(Vec3{p.x, p.y, 0});
-    return {r.x, r.y};
-}
-
 void multiply(const Mat4& a, const Mat4& b, Mat4& out)
 {
     float r[16];

@@ -81,8 +81,22 @@ struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     static Mat4 identity() { return {}; }
-    Vec3 transform(Vec3 p) const;
-    Vec2 transform(Vec2 p) const;
+    // Inline: the draw visit maps four corners per quad.
+    Vec3 transform(Vec3 p) const
+    {
+        float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (w != 1 && w != 0)
+            return {x / w, y / w, z / w};
+        return {x, y, z};
+    }
+    Vec2 transform(Vec2 p) const
+    {
+        Vec3 r = transform(Vec3{p.x, p.y, 0});
+        return {r.x, r.y};
+    }
     // The inverse, or identity when the matrix is singular (a node scaled to
     // 0 has no inverse; its local space collapses).
     Mat4 inverted() const;

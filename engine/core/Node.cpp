@@ -68,9 +68,20 @@ Node::~Node()
     std::vector<Node*> children;
     children.swap(m_Children);
     for (Node* child : children)
+        prefetchLifeCycle(child);
+    for (Node* child : children)
         child->m_pParent = nullptr;
     for (Node* child : children)
         child->release();
+}
+
+void Node::prefetchLifeCycle(const Node* node)
+{
+    // The running flags and the listeners, and the line after them, where
+    // a class made on Node keeps its first fields.
+    const char* at = reinterpret_cast<const char*>(&node->m_bRunning);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 48);
 }
 
 // ---- Tree -----------------------------------------------------------------
@@ -463,22 +474,51 @@ const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
     multiply(parentTransform, getNodeToParentTransform(), m_World);
     if (fromCache) {
         m_bWorldDirty = false;
+        updateCullBox();
     } else {
         // Children may hold transforms cached from an earlier base.
         markSubtreeWorldDirty();
+        m_bCullBoxValid = false;
     }
     return m_World;
 }
 
-// ---- Life cycle -----------------------------------------------------------
+void Node::setDrawBounds(const Rect& bounds)
+{
+    m_DrawBounds = bounds;
+    m_bHasDrawBounds = true;
+    if (m_bWorldDirty)
+        m_bCullBoxValid = false;
+    else
+        updateCullBox();
+}
 
-namespace {
+void Node::updateCullBox()
+{
+    // Only a plane at z 0, which the camera leaves as it is; the spread of
+    // an affine map's corners, as the renderer's own test computes it.
+    const float* m = m_World.m;
+    m_bCullBoxValid = m_bHasDrawBounds && m[14] == 0;
+    if (!m_bCullBoxValid)
+        return;
+    const Rect& r = m_DrawBounds;
+    float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+    float hx = r.size.width / 2, hy = r.size.height / 2;
+    float px = m[0] * cx + m[4] * cy + m[12], py = m[1] * cx + m[5] * cy + m[13];
+    float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
+    m_CullBox[0] = px - ex;
+    m_CullBox[1] = py - ey;
+    m_CullBox[2] = px + ex;
+    m_CullBox[3] = py + ey;
+}
+
+// ---- Life cycle -----------------------------------------------------------
 
 // The children at the time of the call, held: a callback may change the list.
 // Most nodes have a few children; those are held on the stack, so the exit
 // and clean-up walks of a large tree do not allocate per node.
 template <class Fn>
-void ForEachChild(const std::vector<Node*>& children, Fn fn)
+void Node::forEachChild(const std::vector<Node*>& children, Fn fn)
 {
     constexpr size_t kOnStack = 16;
     const size_t n = children.size();
@@ -486,25 +526,27 @@ void ForEachChild(const std::vector<Node*>& children, Fn fn)
         return;
     if (n <= kOnStack) {
         RefPtr<Node> held[kOnStack];
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             held[i] = children[i];
+            prefetchLifeCycle(children[i]);
+        }
         for (size_t i = 0; i < n; ++i)
             fn(held[i].get());
         return;
     }
     std::vector<RefPtr<Node>> held(children.begin(), children.end());
+    for (Node* c : children)
+        prefetchLifeCycle(c);
     for (auto& c : held)
         fn(c.get());
 }
-
-} // namespace
 
 void Node::onEnter()
 {
     m_bRunning = true;
     m_bTransitionDone = false;
     resume();
-    ForEachChild(m_Children, [this](Node* c) {
+    forEachChild(m_Children, [this](Node* c) {
         if (c->m_pParent == this && !c->m_bRunning)
             c->onEnter();
     });
@@ -513,7 +555,7 @@ void Node::onEnter()
 void Node::onEntryTransitionDone()
 {
     m_bTransitionDone = true;
-    ForEachChild(m_Children, [this](Node* c) {
+    forEachChild(m_Children, [this](Node* c) {
         if (c->m_pParent == this && c->m_bRunning)
             c->onEntryTransitionDone();
     });
@@ -521,7 +563,7 @@ void Node::onEntryTransitionDone()
 
 void Node::onExitTransitionDidStart()
 {
-    ForEachChild(m_Children, [this](Node* c) {
+    forEachChild(m_Children, [this](Node* c) {
         if (c->m_pParent == this)
             c->onExitTransitionDidStart();
     });
@@ -532,7 +574,7 @@ void Node::onExit()
     pause();
     m_bRunning = false;
     m_bTransitionDone = false;
-    ForEachChild(m_Children, [this](Node* c) {
+    forEachChild(m_Children, [this](Node* c) {
         if (c->m_pParent == this && c->m_bRunning)
             c->onExit();
     });
@@ -544,7 +586,7 @@ void Node::cleanup()
     director->getActionManager().removeAllActionsFromTarget(this);
     director->getScheduler().unscheduleAllForTarget(this);
     director->getEventDispatcher().removeListenersForNode(this);
-    ForEachChild(m_Children, [](Node* c) { c->cleanup(); });
+    forEachChild(m_Children, [](Node* c) { c->cleanup(); });
 }
 
 void Node::pause()
@@ -569,11 +611,17 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
 {
     if (!m_bVisible)
         return;
+    // A still childless node off the screen: the box of its last visit says
+    // so without any transform work.
+    const bool culls = m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen();
+    if (culls && m_bCullBoxValid && !m_bWorldDirty && m_pParent && &parentTransform == &m_pParent->m_World &&
+        !m_pParent->m_bWorldDirty && !renderer.isWorldBoxVisible(m_CullBox))
+        return;
     const Mat4& world = updateWorldTransform(parentTransform);
     if (m_bHasSubtreeBounds && !renderer.isRectVisible(world, m_SubtreeBounds))
         return;
-    if (m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen() &&
-        !renderer.isRectVisible(world, m_DrawBounds))
+    if (culls &&
+        (m_bCullBoxValid ? !renderer.isWorldBoxVisible(m_CullBox) : !renderer.isRectVisible(world, m_DrawBounds)))
         return;
     if (!m_bGroupsByMaterial) {
         visitChildrenAndDraw(renderer, world);
@@ -586,12 +634,30 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
 
 void Node::visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world)
 {
+    // A layer of many children meets each cold: the first line of a child a
+    // few ahead is asked for while this one is visited.
+    constexpr size_t kAhead = 8;
+    const size_t n = m_Children.size();
     size_t i = 0;
-    for (; i < m_Children.size() && m_Children[i]->m_LocalZ < 0; ++i)
+    for (; i < n && m_Children[i]->m_LocalZ < 0; ++i)
         m_Children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < m_Children.size(); ++i)
+    for (; i < n; ++i) {
+        if (i + kAhead < n)
+            __builtin_prefetch(m_Children[i + kAhead]);
+        // One that moved is rebuilt and drawn: the rest of its node too, and
+        // the first lines of what a drawing class adds (a prefetch past an
+        // object reads nothing and never faults).
+        if (i + kAhead / 2 < n) {
+            const Node* next = m_Children[i + kAhead / 2];
+            if (next->m_bWorldDirty) {
+                const char* at = reinterpret_cast<const char*>(next);
+                for (size_t line = 64; line < sizeof(Node) + 192; line += 64)
+                    __builtin_prefetch(at + line);
+            }
+        }
         m_Children[i]->visit(renderer, world);
+    }
 }
 
 // ---- Actions and schedules ------------------------------------------------

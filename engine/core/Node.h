@@ -205,12 +205,18 @@ protected:
     // A childless node whose own drawing lies inside bounds (node space) and
     // whose draw() draws nothing else can declare them: when they are off
     // the screen the visit skips the node without calling draw().
-    void setDrawBounds(const Rect& bounds)
+    void setDrawBounds(const Rect& bounds);
+    void clearDrawBounds()
     {
-        m_DrawBounds = bounds;
-        m_bHasDrawBounds = true;
+        m_bHasDrawBounds = false;
+        m_bCullBoxValid = false;
     }
-    void clearDrawBounds() { m_bHasDrawBounds = false; }
+    // Whether the visit has already left the node out when its draw bounds
+    // are off the screen (a draw() need not test them again).
+    bool isCulledByDrawBounds(const FrameRenderer& renderer) const
+    {
+        return m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen();
+    }
     // The local transform changed: it is rebuilt when next asked for, and
     // the world transforms of the node and its subtree when next visited.
     void markTransformDirty()
@@ -228,6 +234,13 @@ protected:
     void visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world);
 
 private:
+    // Asks for the lines the enter, exit and clean-up walks read of a node
+    // (a large tree's walks meet every node cold).
+    static void prefetchLifeCycle(const Node* node);
+    // fn on each child of the list at the time of the call, held.
+    template <class Fn>
+    static void forEachChild(const std::vector<Node*>& children, Fn fn);
+
     friend class EventDispatcher;
 
     void insertChild(Node* child);
@@ -242,15 +255,23 @@ private:
     void detachChild(size_t index, bool cleanup);
     size_t indexOf(const Node* child) const;
 
+    // The draw bounds' box in world space (min x, min y, max x, max y) of
+    // the last world transform, valid with its flag while the world is.
+    void updateCullBox();
+
     // What the draw visit reads of every node comes first, together: a
-    // visit of many nodes that mostly draw nothing touches few cache lines.
-    Node* m_pParent = nullptr;
-    std::vector<Node*> m_Children;
+    // visit of many nodes that mostly draw nothing touches few cache lines,
+    // and a still childless node off the screen one (the flags fill the
+    // base's tail, the box ends the first line).
     bool m_bVisible = true;
     // The world transform of the last visit; valid while the flag is clear.
     bool m_bWorldDirty = true;
-    bool m_bHasSubtreeBounds = false;
     bool m_bHasDrawBounds = false;
+    bool m_bCullBoxValid = false;
+    Node* m_pParent = nullptr;
+    std::vector<Node*> m_Children;
+    float m_CullBox[4] = {};
+    bool m_bHasSubtreeBounds = false;
     bool m_bGroupsByMaterial = false;
     Rect m_DrawBounds;
     Mat4 m_World;

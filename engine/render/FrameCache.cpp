@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,39 @@ std::string Folder(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The picture an atlas names, from the atlas's folder. Atlases may share a
+// page higher up ("../units.png"): leading ".." parts climb, at most as many
+// folders as the atlas's own name has, so a property list never reaches
+// outside the tree it was named from. Every atlas of a page gives the same
+// path, so the texture cache holds the page once. Empty when the name
+// climbs too far or has a ".." part past its start.
+std::string PicturePath(const std::string& atlasName, const std::string& atlasPath, const std::string& name)
+{
+    size_t depth = size_t(std::count(atlasName.begin(), atlasName.end(), '/'));
+    std::string folder = Folder(atlasPath);
+    size_t at = 0;
+    while (name.compare(at, 3, "../") == 0) {
+        if (depth == 0 || folder.size() < 2)
+            return {};
+        --depth;
+        size_t slash = folder.find_last_of('/', folder.size() - 2);
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        at += 3;
+    }
+    std::string rest = name.substr(at);
+    if (rest.empty())
+        return {};
+    for (size_t start = 0;;) {
+        size_t end = rest.find('/', start);
+        if (rest.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return {};
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return folder + rest;
 }
 
 struct ParsedFrame {
@@ -149,8 +183,9 @@ bool FrameCache::load(const std::string& plistFile, Texture* texture)
         const char* name = Is(image, "string") ? image->GetText() : nullptr;
         if (!name || !*name)
             return failAtlas(plistFile, "no image");
-        // Beside the atlas; a name with a folder of its own stays below it.
-        std::string picture = Folder(path) + name;
+        std::string picture = PicturePath(plistFile, path, name);
+        if (picture.empty())
+            return failAtlas(plistFile, std::string("picture \"") + name + "\" lies outside the atlas's tree");
         texture = TextureCache::Instance()->addImage(picture);
         if (!texture)
             return failAtlas(plistFile, std::string("picture \"") + name + "\" cannot be loaded");

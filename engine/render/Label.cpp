@@ -97,6 +97,10 @@ bool Label::setFontFile(const std::string& fontFile)
     const FontCache::Chain* chain = FontCache::Instance()->chain(fontFile);
     if (!chain)
         return false;
+    // A widget's setters pass values on that often did not change: the
+    // same font, size, area or alignment lays nothing out again.
+    if (chain == m_pChain && fontFile == m_FontFile)
+        return true;
     m_pChain = chain;
     m_FontFile = fontFile;
     layout();
@@ -105,13 +109,19 @@ bool Label::setFontFile(const std::string& fontFile)
 
 void Label::setFontSize(float size)
 {
-    m_FontSize = size > 0 ? size : 1;
+    float clamped = size > 0 ? size : 1;
+    if (clamped == m_FontSize)
+        return;
+    m_FontSize = clamped;
     layout();
 }
 
 void Label::setDimensions(Size dimensions)
 {
-    m_Dimensions = {std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)};
+    Size clamped{std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)};
+    if (clamped == m_Dimensions)
+        return;
+    m_Dimensions = clamped;
     layout();
 }
 
@@ -122,6 +132,8 @@ void Label::setContentSize(const Size& size)
 
 void Label::setAlignment(HAlign h, VAlign v)
 {
+    if (h == m_HAlign && v == m_VAlign)
+        return;
     m_HAlign = h;
     m_VAlign = v;
     layout();

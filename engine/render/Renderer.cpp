@@ -33,6 +33,7 @@ void Renderer::beginFrame(const Color4F& clearColor)
 {
     Director* d = Director::Instance();
     m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
+    setCullArea(m_Visible);
     if (!m_bOwnProjection)
         m_Projection = CameraProjection::forDesignArea(m_Visible);
     m_ClearColor = clearColor;
@@ -241,13 +242,21 @@ void Renderer::submit()
     backend.beginFrame(m_ClearColor);
     m_BatchQuads.clear();
     Material batchMaterial;
+    // A batch whose commands' quads follow each other in the frame's list
+    // (the usual case: sorting moved nothing) is drawn from that list; only
+    // a batch of scattered ranges is copied together.
+    size_t runFirst = 0, runCount = 0;
     auto flush = [&] {
-        if (m_BatchQuads.empty())
+        if (m_BatchQuads.empty() && runCount == 0)
             return;
         applyProgram(batchMaterial.program);
-        backend.drawQuads(batchMaterial, m_BatchQuads.data(), m_BatchQuads.size());
+        if (m_BatchQuads.empty())
+            backend.drawQuads(batchMaterial, m_Quads.data() + runFirst, runCount);
+        else
+            backend.drawQuads(batchMaterial, m_BatchQuads.data(), m_BatchQuads.size());
         ++m_DrawCount;
         m_BatchQuads.clear();
+        runCount = 0;
     };
     m_GroupBatchCount = 0;
     m_OpenGroup = 0;
@@ -267,10 +276,24 @@ void Renderer::submit()
         }
         flushGroup();
         if (c.kind == CommandKind::Quads) {
-            if (!m_BatchQuads.empty() && !(c.material == batchMaterial))
+            if ((!m_BatchQuads.empty() || runCount) && !(c.material == batchMaterial))
                 flush();
             batchMaterial = c.material;
-            m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+            if (c.count == 0)
+                continue;
+            if (m_BatchQuads.empty() && runCount == 0) {
+                runFirst = c.first;
+                runCount = c.count;
+            } else if (m_BatchQuads.empty() && runFirst + runCount == c.first) {
+                runCount += c.count;
+            } else {
+                if (m_BatchQuads.empty()) {
+                    m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + std::ptrdiff_t(runFirst),
+                                        m_Quads.begin() + std::ptrdiff_t(runFirst + runCount));
+                    runCount = 0;
+                }
+                m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+            }
             continue;
         }
         flush();

@@ -207,6 +207,15 @@ void Sprite::drawQuad(FrameRenderer& renderer, const Mat4& transform, const Mate
 
 void Sprite::draw(FrameRenderer& renderer, const Mat4& transform)
 {
+    // The visit has tested the draw bounds (the quad's) already.
+    if (isCulledByDrawBounds(renderer)) {
+        Renderer* r = renderer.asRenderer();
+        if (!r || !m_pFrame)
+            return;
+        Quad q = getQuad();
+        r->addQuads(getGlobalZOrder(), m_Material, transform, &q, 1);
+        return;
+    }
     drawQuad(renderer, transform, m_Material);
 }
 

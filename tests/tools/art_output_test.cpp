@@ -127,8 +127,11 @@ TEST_F(BuiltArt, AtlasesMatchTheirPicturesAndKeepEveryFrameInsideAndApart)
     for (const auto& [path, atlas] : s_atlases) {
         ASSERT_EQ(atlas.error, "") << path;
         EXPECT_EQ(atlas.format, 1) << path;
+        // Beside the atlas, or the shared page the page table gives it.
+        auto shared = s_table->pages.find(path);
         std::string stem = fs::path(path).stem().string();
-        EXPECT_EQ(atlas.image, stem + ".png") << path;
+        EXPECT_EQ(atlas.image, shared == s_table->pages.end() ? stem + ".png" : zvart::PageFromAtlas(path, shared->second))
+            << path;
         int w = 0, h = 0;
         ASSERT_TRUE(arttest::ReadPngSize((fs::path(kBuilt + "/" + path).parent_path() / atlas.image).string(), w, h))
             << path;
@@ -155,6 +158,32 @@ TEST_F(BuiltArt, AtlasesMatchTheirPicturesAndKeepEveryFrameInsideAndApart)
                 const auto &a = frames[i].second, &b = frames[j].second;
                 EXPECT_FALSE(a.y < b.y + b.h && b.y < a.y + a.h)
                     << frames[i].first << " overlaps " << frames[j].first << " in " << path;
+            }
+    }
+}
+
+TEST_F(BuiltArt, AtlasesOfASharedPageKeepTheirFramesApartOnIt)
+{
+    // Every frame of every atlas on one picture, by the picture's path.
+    std::map<std::string, std::vector<std::pair<std::string, arttest::AtlasFrame>>> onPage;
+    for (const auto& [path, atlas] : s_atlases) {
+        std::string page = (fs::path(path).parent_path() / atlas.image).lexically_normal().string();
+        for (const auto& frame : atlas.frames)
+            onPage[page].push_back(frame);
+    }
+    // The battle's units share one page, the UI's another.
+    EXPECT_EQ(s_atlases.at("main/tank/body/anim.plist").image, "../units.png");
+    EXPECT_EQ(s_atlases.at("main/tank/bullet/anim.plist").image, "../units.png");
+    EXPECT_EQ(s_atlases.at("main/ui/SkillIcon/anim.plist").image, "../ui.png");
+    EXPECT_LT(onPage.size(), s_atlases.size());
+    for (auto& [page, frames] : onPage) {
+        std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size() && frames[j].second.x < frames[i].second.x + frames[i].second.w;
+                 ++j) {
+                const auto &a = frames[i].second, &b = frames[j].second;
+                EXPECT_FALSE(a.y < b.y + b.h && b.y < a.y + a.h)
+                    << frames[i].first << " overlaps " << frames[j].first << " on " << page;
             }
     }
 }

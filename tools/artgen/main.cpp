@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zvartgen: %s\n", error.c_str());
         return 1;
     }
-    std::printf("zvartgen: %d atlases of %d frames and %d files in %s\n", summary.atlases, summary.frames,
-                summary.files, argv[2]);
+    std::printf("zvartgen: %d atlases on %d pages, %d frames and %d files in %s\n", summary.atlases, summary.pages,
+                summary.frames, summary.files, argv[2]);
     return 0;
 }

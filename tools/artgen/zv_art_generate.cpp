@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace zvart {
@@ -103,34 +105,76 @@ bool WriteFile(const std::vector<ArtItem>& items, const ArtItem& item, const Art
     return WriteFileBytes(path, bytes, error);
 }
 
-bool WriteAtlas(const std::string& atlas, const std::vector<const ArtItem*>& members, const ArtContext& context,
-                const std::string& outDir, std::string* error)
+// The frames of every atlas that shares one page, packed together into it;
+// each atlas's property list lists only its own frames.
+bool WritePage(const std::string& page, const std::vector<std::string>& atlases,
+               const std::map<std::string, std::vector<const ArtItem*>>& members, const ArtContext& context,
+               const std::string& outDir, std::string* error)
 {
     std::vector<AtlasFrame> frames;
-    frames.reserve(members.size());
-    for (const ArtItem* item : members) {
-        if (!HasSuffix(item->name, ".png")) {
-            if (error)
-                *error = Where(*item) + "a frame name ends in \".png\"";
-            return false;
+    std::vector<size_t> firsts;
+    for (const std::string& atlas : atlases) {
+        firsts.push_back(frames.size());
+        for (const ArtItem* item : members.at(atlas)) {
+            if (!HasSuffix(item->name, ".png")) {
+                if (error)
+                    *error = Where(*item) + "a frame name ends in \".png\"";
+                return false;
+            }
+            AtlasFrame frame{item->name, CanvasFor(*item)};
+            if (!Picture(*item, context, frame.picture, error))
+                return false;
+            frames.push_back(std::move(frame));
         }
-        AtlasFrame frame{item->name, CanvasFor(*item)};
-        if (!Picture(*item, context, frame.picture, error))
-            return false;
-        frames.push_back(std::move(frame));
     }
+    firsts.push_back(frames.size());
     int width = 0, height = 0;
     if (!PackAtlas(frames, width, height, error)) {
         if (error)
-            *error = atlas + ": " + *error;
+            *error = (atlases.size() == 1 ? atlases[0] : page) + ": " + *error;
         return false;
     }
-    std::string page = AtlasPage(atlas);
-    std::string image = page.substr(page.rfind('/') + 1);
     std::vector<uint8_t> png;
-    return EncodePng(ComposeAtlas(frames, width, height), png, error) &&
-           WriteFileBytes(outDir + "/" + page, png, error) &&
-           WriteFileText(outDir + "/" + atlas, AtlasPlist(image, width, height, frames), error);
+    if (!EncodePng(ComposeAtlas(frames, width, height), png, error) || !WriteFileBytes(outDir + "/" + page, png, error))
+        return false;
+    for (size_t a = 0; a < atlases.size(); ++a) {
+        std::vector<AtlasFrame> own(std::make_move_iterator(frames.begin() + std::ptrdiff_t(firsts[a])),
+                                    std::make_move_iterator(frames.begin() + std::ptrdiff_t(firsts[a + 1])));
+        if (!WriteFileText(outDir + "/" + atlases[a], AtlasPlist(PageFromAtlas(atlases[a], page), width, height, own),
+                           error))
+            return false;
+    }
+    return true;
+}
+
+// Every atlas the page table names is one of the art table's, and no shared
+// page lands on a file, an atlas or another atlas's own picture.
+bool CheckPages(const ArtTable& table, std::string* error)
+{
+    std::set<std::string> atlases, taken;
+    for (const ArtItem& item : table.items) {
+        if (item.inAtlas) {
+            atlases.insert(item.in);
+            taken.insert(item.in);
+            if (!table.pages.count(item.in))
+                taken.insert(AtlasPage(item.in));
+        } else {
+            taken.insert(item.path());
+        }
+    }
+    for (const auto& [atlas, page] : table.pages) {
+        if (!atlases.count(atlas)) {
+            if (error)
+                *error = std::string(kPageTablePath) + ": atlas \"" + atlas + "\" has no frames in the art table";
+            return false;
+        }
+        if (taken.count(page)) {
+            if (error)
+                *error = std::string(kPageTablePath) + ": page \"" + page + "\" is also a file or an atlas";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -138,8 +182,15 @@ bool WriteAtlas(const std::string& atlas, const std::vector<const ArtItem*>& mem
 bool LoadArtTable(const std::string& contentDir, ArtTable& table, std::string* error)
 {
     std::string text;
-    return ReadText(contentDir + "/" + kArtTablePath, text, error) && ParseArtTable(text, table.rows, error) &&
-           ExpandArtTable(table.rows, table.items, error);
+    if (!ReadText(contentDir + "/" + kArtTablePath, text, error) || !ParseArtTable(text, table.rows, error) ||
+        !ExpandArtTable(table.rows, table.items, error))
+        return false;
+    // The page table is optional: without it every atlas has its own page.
+    table.pages.clear();
+    std::string pages = contentDir + "/" + kPageTablePath;
+    if (!std::ifstream(pages, std::ios::binary))
+        return true;
+    return ReadText(pages, text, error) && ParsePageTable(text, table.pages, error) && CheckPages(table, error);
 }
 
 bool LoadTerrain(const std::string& contentDir, ArtContext& context, std::string* error)
@@ -191,10 +242,22 @@ bool GenerateArt(const std::string& contentDir, const std::string& outDir, ArtSu
             return false;
         ++counts.files;
     }
+    // Pages in the order of their first atlas; an atlas the page table
+    // leaves out has a page of its own.
+    std::vector<std::string> pageOrder;
+    std::map<std::string, std::vector<std::string>> pages;
     for (const std::string& atlas : atlasOrder) {
-        if (!WriteAtlas(atlas, atlases[atlas], context, outDir, error))
+        auto grouped = table.pages.find(atlas);
+        std::string page = grouped == table.pages.end() ? AtlasPage(atlas) : grouped->second;
+        if (!pages.count(page))
+            pageOrder.push_back(page);
+        pages[page].push_back(atlas);
+    }
+    for (const std::string& page : pageOrder) {
+        if (!WritePage(page, pages[page], atlases, context, outDir, error))
             return false;
-        ++counts.atlases;
+        counts.atlases += int(pages[page].size());
+        ++counts.pages;
     }
     if (summary)
         *summary = counts;

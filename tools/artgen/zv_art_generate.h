@@ -6,6 +6,7 @@
 // game loads them from. The same inputs give the same bytes on every run.
 
 #include "tools/artgen/zv_art_looks.h"
+#include "tools/artgen/zv_art_pages.h"
 #include "tools/artgen/zv_art_table.h"
 
 #include <string>
@@ -24,6 +25,7 @@ struct ArtTable {
 
     std::vector<ArtRow> rows;
     std::vector<ArtItem> items; // point into rows: keep the table alive while items are used
+    PageTable pages;            // atlases packed into a shared page (kPageTablePath)
 };
 
 bool LoadArtTable(const std::string& contentDir, ArtTable& table, std::string* error);
@@ -31,6 +33,7 @@ bool LoadTerrain(const std::string& contentDir, ArtContext& context, std::string
 
 struct ArtSummary {
     int atlases = 0, frames = 0, files = 0;
+    int pages = 0; // pictures the atlases are packed into
 };
 
 bool GenerateArt(const std::string& contentDir, const std::string& outDir, ArtSummary* summary, std::string* error);

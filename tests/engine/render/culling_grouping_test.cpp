@@ -125,6 +125,54 @@ TEST_F(CullingGrouping, CachedWorldTransformsFollowAncestorsReparentingAndTheCam
     EXPECT_NEAR(seen[0].y, 375 + (268 - 375) * k, 1e-2);
 }
 
+TEST_F(CullingGrouping, StillSpritesKeepTheirScreenTestUntilTheyTheirParentOrTheirFrameChange)
+{
+    ASSERT_TRUE(zvtest::WriteStripAtlas(m_Dir.path(), "wides", {"wide1.png"}, 300, 32));
+    ASSERT_TRUE(FrameCache::Instance()->addAtlas("wides.plist"));
+    Node* layer = Node::create();
+    scene()->addChild(layer);
+    Sprite* in = sprite(layer, "red1.png", {100, 100});
+    Sprite* out = sprite(layer, "red2.png", {-100, 100});
+    // Several still frames: the same answer each time.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{84, 84}})) << i;
+    // A wider frame reaches into the screen without the sprite moving.
+    out->setFrame("wide1.png");
+    EXPECT_EQ(frame().quadCount(), 2u);
+    out->setFrame("red2.png");
+    EXPECT_EQ(frame().quadCount(), 1u);
+    // Hidden and shown again, then the parent moves both.
+    out->setVisible(false);
+    EXPECT_EQ(frame().quadCount(), 1u);
+    out->setVisible(true);
+    layer->setPosition(-150, 0);
+    EXPECT_EQ(frame().quadCount(), 0u);
+    EXPECT_EQ(frame().quadCount(), 0u);
+    layer->setPosition(150, 0);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{234, 84}, {34, 84}}));
+    // A parent at a depth of the battle camera: the camera's test again.
+    in->setPosition(1500, 100);
+    layer->setPositionZ(-2000);
+    EXPECT_EQ(frame().quadCount(), 2u);
+    layer->setPositionZ(0);
+    EXPECT_EQ(frame().quadCount(), 1u);
+}
+
+TEST_F(CullingGrouping, QuadsBroughtTogetherByTheGlobalOrderMergeWithEveryQuadInOrder)
+{
+    // Recorded red, blue, red, red; the global z draws blue last, so the
+    // three reds (apart in the frame's list) make one draw.
+    sprite(scene(), "red1.png", {100, 100});
+    sprite(scene(), "blue1.png", {200, 100})->setGlobalZOrder(1);
+    sprite(scene(), "red2.png", {300, 100});
+    sprite(scene(), "red3.png", {400, 100});
+    const RecordingBackend& f = frame();
+    ASSERT_EQ(f.draws().size(), 2u);
+    EXPECT_EQ(f.draws()[0].count, 3u);
+    EXPECT_EQ(f.draws()[1].count, 1u);
+    EXPECT_EQ(Corners(f), (std::vector<Vec2>{{84, 84}, {284, 84}, {384, 84}, {184, 84}}));
+}
+
 TEST_F(CullingGrouping, ATileLayerDrawsOnlyTheCellsTheCameraSeesPlusOneSpare)
 {
     ASSERT_TRUE(zvtest::WritePng(file("terrain.png"), zvtest::SolidImage(96, 96, {90, 160, 60, 255})));

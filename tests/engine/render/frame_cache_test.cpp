@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace zvengine;
@@ -106,6 +108,44 @@ TEST_F(FrameCacheTest, ABrokenAtlasAddsNoFrameAndNamesItsFile)
         EXPECT_FALSE(cache()->isAtlasLoaded("broken.plist"));
     }
     EXPECT_FALSE(cache()->addAtlas("absent.plist"));
+}
+
+TEST_F(FrameCacheTest, AtlasesOfOneSharedPageBindOneTextureAndDrawInOneCall)
+{
+    // The picture one folder up, named from two atlases in two folders.
+    std::filesystem::create_directories(file("units/hulls"));
+    std::filesystem::create_directories(file("units/shots"));
+    ASSERT_TRUE(zvtest::WritePng(file("units/page.png"), zvtest::SolidImage(64, 32, {90, 160, 40, 255})));
+    writeAtlas("units/hulls/anim.plist", AtlasXml("../page.png", 64, 32, {{"hull.png", {{0, 0}, {16, 16}}}}));
+    writeAtlas("units/shots/anim.plist", AtlasXml("../page.png", 64, 32, {{"shot.png", {{20, 0}, {8, 8}}}}));
+    ASSERT_TRUE(cache()->addAtlas("units/hulls/anim.plist")) << cache()->getLastError();
+    ASSERT_TRUE(cache()->addAtlas("units/shots/anim.plist")) << cache()->getLastError();
+    ASSERT_TRUE(cache()->getFrame("hull.png") && cache()->getFrame("shot.png"));
+    EXPECT_EQ(cache()->getFrame("hull.png")->getTexture(), cache()->getFrame("shot.png")->getTexture());
+    EXPECT_EQ(cache()->getFrame("hull.png")->getTexture(), TextureCache::Instance()->getTextureForKey(file("units/page.png")));
+
+    // Interleaved sprites of the two atlases merge into one draw.
+    for (const char* name : {"hull.png", "shot.png", "hull.png", "shot.png"})
+        scene()->addChild(Sprite::createWithFrameName(name));
+    EXPECT_EQ(frame().draws().size(), 1u);
+
+    // A picture name never climbs above the folder the atlas was named from.
+    struct Case {
+        const char* atlas;
+        const char* image;
+    } refused[] = {
+        {"top.plist", "../units/page.png"},
+        {"units/up.plist", "../../units/page.png"},
+        {"units/hulls/mid.plist", "../shots/../../units/page.png"},
+        {"units/hulls/end.plist", "../.."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.atlas);
+        writeAtlas(c.atlas, AtlasXml(c.image, 64, 32, {{"refused.png", {{0, 0}, {4, 4}}}}));
+        EXPECT_FALSE(cache()->addAtlas(c.atlas));
+        EXPECT_NE(cache()->getLastError().find("outside"), std::string::npos) << cache()->getLastError();
+        EXPECT_FALSE(cache()->hasFrame("refused.png"));
+    }
 }
 
 TEST_F(FrameCacheTest, UnknownKeysAreIgnoredAndALaterAtlasReplacesARepeatedName)

@@ -2,6 +2,7 @@
 // content tree: every atlas of the art table, the display maps and a ground
 // map. Two sides written apart meet here.
 #include "engine/render/FrameCache.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
 
@@ -32,6 +33,24 @@ TEST_F(GeneratedArtTest, EveryAtlasLoadsInTheFrameCache)
     for (const char* name : {"body1_1a1.png", "weapon1_1.png", "bullet1_1.png", "epd1_20.png"})
         EXPECT_TRUE(FrameCache::Instance()->hasFrame(name)) << name;
     EXPECT_FALSE(FrameCache::Instance()->hasFrame("build_52_5.png"));
+}
+
+TEST_F(GeneratedArtTest, TheBattlesUnitAtlasesLoadByNameOntoOneTexture)
+{
+    for (const char* atlas : {"main/tank/body/anim.plist", "main/tank/weapon/anim.plist", "main/tank/attach/anim.plist",
+                              "main/tank/bullet/anim.plist", "main/tank/explode/anim.plist",
+                              "main/tank/effect/anim.plist"})
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas(Content(atlas))) << atlas << ": "
+                                                                      << FrameCache::Instance()->getLastError();
+    const Texture* page = FrameCache::Instance()->getFrame("body1_1a1.png")->getTexture();
+    for (const char* name : {"weapon1_1.png", "attach1_1.png", "bullet1_1.png", "epd1_20.png", "effect8_1.png"}) {
+        ASSERT_TRUE(FrameCache::Instance()->hasFrame(name)) << name;
+        EXPECT_EQ(FrameCache::Instance()->getFrame(name)->getTexture(), page) << name;
+    }
+    // A hull, its turret and a bullet, interleaved, in one draw.
+    for (const char* name : {"body1_1a1.png", "weapon1_1.png", "bullet1_1.png", "body2_1a1.png", "weapon2_1.png"})
+        scene()->addChild(Sprite::createWithFrameName(name));
+    EXPECT_EQ(frame().draws().size(), 1u);
 }
 
 TEST_F(GeneratedArtTest, DisplayAndGroundMapsLoadAsTileMaps)
