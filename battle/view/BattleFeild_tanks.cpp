@@ -98,6 +98,16 @@ void BattleFeild::OnTankShow(Node*, BattleTank* tank)
         bControlBusy = false;
 }
 
+// A new view stands on its cell and is going nowhere: the record cell and
+// the move target both hold it (an input step is added to the target, so a
+// target left at (0, 0) would drive the own tank toward the map's corner).
+static void StoreCell(BattleTank& tank, int x, int y)
+{
+    tank.SetGridCell(x, y);
+    tank.m_nMoveTargetX = x;
+    tank.m_nMoveTargetY = y;
+}
+
 BattleTank* BattleFeild::create_tank(ZVPlayerTankBasePk& rec, tank_spwan_type spawn)
 {
     if (rec.base.nMapId != latticeMap.GetMapId())
@@ -113,7 +123,7 @@ BattleTank* BattleFeild::create_tank(ZVPlayerTankBasePk& rec, tank_spwan_type sp
     tank->SetTeamNameColor(tank->GetTeamId() != nMyTeam ? 1 : 0);
     int x = rec.base.x, y = rec.base.y;
     latticeMap.clamp_obj_grd_lim(x, y, row->m_nWidth, row->m_nHeight);
-    tank->SetGridCell(x, y);
+    StoreCell(*tank, x, y);
     tank->setPosition(latticeMap.FootprintCentre(x, y, row->m_nWidth, row->m_nHeight));
     if (row->m_nTurnTime != kNoInitialDirection || row->m_nKind == kHelicopterKind)
         tank->SetDirectType(bt_direction_type(rec.base.nWeaponDirect));
@@ -155,7 +165,7 @@ BattleTank* BattleFeild::create_tank(ZVTankBasePk& rec, tank_spwan_type spawn)
     if (!tank || !tank->init_data(&latticeMap, rec, parent, true))
         return nullptr;
     tank->SetTeamNameColor(tank->GetTeamId() != nMyTeam ? 1 : 0);
-    tank->SetGridCell(rec.x, rec.y);
+    StoreCell(*tank, rec.x, rec.y);
 
     if (parent) {
         UpdateTrainRoomPos(tank);

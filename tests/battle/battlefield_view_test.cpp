@@ -120,6 +120,10 @@ TEST_F(FieldTanks, PlayerTanksAreClampedPlacedTurnedAndColouredOnce)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->GetGridX(), 62);
     EXPECT_EQ(mine->GetGridY(), 0);
+    // The move target is the clamped cell too: an input step adds to it,
+    // and a target left at (0, 0) would send the first step the wrong way.
+    EXPECT_EQ(mine->m_nMoveTargetX, 62);
+    EXPECT_EQ(mine->m_nMoveTargetY, 0);
     EXPECT_EQ(mine->getParent(), lattice().pTiledMap.get());
     EXPECT_EQ(mine->getLocalZOrder(), BattleLatticeMap::kTankZ);
     EXPECT_EQ(mine->getPosition(), lattice().FootprintCentre(62, 0, 2, 2));
@@ -157,6 +161,8 @@ TEST_F(FieldTanks, EscortsStandInTheirHostByTheFormulas)
     BattleTank* host = other(TankRec(1, 4, 10, 10));
     BattleTank* centredHost = other(TankRec(2, 5, 30, 30));
     ASSERT_TRUE(host && centredHost);
+    EXPECT_EQ(host->m_nMoveTargetX, 10);
+    EXPECT_EQ(host->m_nMoveTargetY, 10);
     ASSERT_TRUE(host->m_pBody);
     const float w = BattleLatticeMap::grd_with, h = BattleLatticeMap::grd_heigh;
     struct Case {

@@ -7,7 +7,8 @@
 //          [--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM]
 //          [--offscreen] [--size WxH]
 //          [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]...
-//          [--until-battle] [--timeout SECONDS] [--debug-bridge]
+//          [--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS]
+//          [--debug-bridge]
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
@@ -18,7 +19,11 @@
 // --screenshot writes the login scene's frame first (and ends the program
 // when there is nothing else to do); --battle-shot writes the battle scene's
 // frame that many seconds after it is entered (the loading curtain opens over
-// its first 1.5 s); --until-battle ends the program (status 0) when the
+// its first 1.5 s) and logs where the own tank and the camera stand;
+// --battle-key holds a key (a letter or digit) that many seconds after the
+// battle scene is entered, for HOLD seconds, through SDL's event queue (the
+// seconds are the game's frame clock, so a slow machine plays the same
+// frames); --until-battle ends the program (status 0) when the
 // battle scene is entered and every battle frame asked for is written, and
 // --timeout ends it with status 1 before. Every dialog the game opens is
 // written as a line "zvgame: dialog NAME: TEXT". When the game ends itself
@@ -73,7 +78,7 @@ int Usage()
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
                          "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
-                         "[--until-battle] [--timeout SECONDS] [--debug-bridge]\n");
+                         "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge]\n");
     return 2;
 }
 
@@ -154,6 +159,9 @@ int main(int argc, char** argv)
             screenshot = argv[++i];
         } else if (a == "--battle-shot" && more) {
             if (!battle.AddShot(argv[++i]))
+                return Usage();
+        } else if (a == "--battle-key" && more) {
+            if (!battle.AddKey(argv[++i]))
                 return Usage();
         } else if (a == "--timeout" && more) {
             timeout = std::atof(argv[++i]);

@@ -77,16 +77,20 @@ void TypeText(const std::string& utf8)
     }
 }
 
+void PushKey(int sdlKey, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sdlKey;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    SDL_PushEvent(&e);
+}
+
 void PressKey(int sdlKey)
 {
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sdlKey;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
-        SDL_PushEvent(&e);
-    }
+    PushKey(sdlKey, true);
+    PushKey(sdlKey, false);
 }
 
 bool GuestPlayer::step(const DesktopApp& app, LoginMainScene* scene)

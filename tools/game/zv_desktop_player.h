@@ -24,6 +24,8 @@ bool ClickNode(const zvengine::DesktopApp& app, const zvengine::Node* node);
 void TypeText(const std::string& utf8);
 // A key pressed and released (an SDL key code).
 void PressKey(int sdlKey);
+// A key going down or up alone, for keys held over several frames.
+void PushKey(int sdlKey, bool down);
 
 // The guest login as a player does it on the login scene, one step every
 // few frames: accept the privacy terms when their box shows (or tick the

@@ -4,13 +4,18 @@
 #include "battle/basepanel/BattleBaseManager.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattleSceneLinks.h"
+#include "battle/view/BattleFeild.h"
 #include "city/CitySceneUI.h"
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
+#include "player/PlayerDataBase.h"
+#include "sprites/tank/BattleTank.h"
+#include "tools/game/zv_desktop_player.h"
 #include "ui/ZVWidgetLinks.h"
 #include "ui/zvDialogBox.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +53,26 @@ bool BattleWatch::AddShot(const std::string& spec)
     return true;
 }
 
+bool BattleWatch::AddKey(const std::string& spec)
+{
+    double at = 0, hold = 0;
+    char key = 0;
+    int used = 0;
+    if (std::sscanf(spec.c_str(), "%lf:%c:%lf%n", &at, &key, &hold, &used) != 3 || size_t(used) != spec.size() ||
+        at < 0 || hold <= 0 || !std::isalnum(static_cast<unsigned char>(key)))
+        return false;
+    // SDL's key codes of letters and digits are their lower-case characters.
+    m_Keys.push_back({at, hold, std::tolower(static_cast<unsigned char>(key)), 0});
+    return true;
+}
+
+bool BattleWatch::Done() const
+{
+    if (!Entered() || m_Next < m_Shots.size())
+        return false;
+    return std::all_of(m_Keys.begin(), m_Keys.end(), [](const Key& k) { return k.state == 2; });
+}
+
 bool BattleWatch::Step(double now)
 {
     if (!Entered()) {
@@ -57,7 +82,33 @@ bool BattleWatch::Step(double now)
         std::printf("zvgame: the battle scene is entered\n");
         std::fflush(stdout);
     }
+    const double since = now - m_Entered;
+    for (Key& k : m_Keys) {
+        if (k.state == 0 && since >= k.at) {
+            PushKey(k.code, true);
+            k.state = 1;
+            std::printf("zvgame: key %c down at %.2f s\n", char(k.code), since);
+        } else if (k.state == 1 && since >= k.at + k.hold) {
+            PushKey(k.code, false);
+            k.state = 2;
+            std::printf("zvgame: key %c up at %.2f s\n", char(k.code), since);
+        }
+    }
     return m_Next < m_Shots.size() && now - m_Entered >= m_Shots[m_Next].at;
+}
+
+// Where the own tank and the camera stand, for checks that read the log.
+void BattleWatch::ReportView()
+{
+    BattleFeild* view = g_pBattleFeildScene ? g_pBattleFeildScene->GetBattleFeild() : nullptr;
+    PlayerDataBase* db = PlayerDataBase::m_pPlayerDataBase;
+    if (!view || !db)
+        return;
+    if (BattleTank* own = view->GetControlTank())
+        std::printf("zvgame: own tank at cell (%d, %d)\n", own->GetGridX(), own->GetGridY());
+    else
+        std::printf("zvgame: no own tank\n");
+    std::printf("zvgame: camera at cell (%d, %d)\n", db->nCameraCellX, db->nCameraCellY);
 }
 
 bool BattleWatch::Write(const zvengine::Image& frame)
@@ -70,6 +121,7 @@ bool BattleWatch::Write(const zvengine::Image& frame)
         return false;
     }
     std::printf("zvgame: battle scene at %.2f s written to %s\n", shot.at, shot.file.c_str());
+    ReportView();
     std::fflush(stdout);
     return true;
 }

@@ -28,22 +28,33 @@ class BattleWatch {
 public:
     // "SECONDS:FILE"; false when it does not parse.
     bool AddShot(const std::string& spec);
-    // Call once a frame, before the frame runs; true when this frame's
-    // picture is wanted.
+    // "SECONDS:KEY:HOLD" with a one-letter or one-digit key; false when it
+    // does not parse.
+    bool AddKey(const std::string& spec);
+    // Call once a frame, before the frame runs: presses and releases the
+    // keys that are due; true when this frame's picture is wanted.
     bool Step(double now);
     // The picture of the frame Step asked for; false when it cannot be
     // written.
     bool Write(const zvengine::Image& frame);
     bool Entered() const { return m_Entered >= 0; }
     // Entered and every frame asked for written.
-    bool Done() const { return Entered() && m_Next >= m_Shots.size(); }
+    bool Done() const;
 
 private:
+    void ReportView();
     struct Shot {
         double at = 0;
         std::string file;
     };
+    struct Key {
+        double at = 0;
+        double hold = 0;
+        int code = 0;
+        int state = 0; // 0 up, 1 held, 2 released
+    };
     std::vector<Shot> m_Shots;
+    std::vector<Key> m_Keys;
     size_t m_Next = 0;
     double m_Entered = -1;
 };
