@@ -180,7 +180,7 @@ public:
 
     // After-battle boxes (level-up box, new tank, reward box).
     // True when a box is shown.
-    bool CheckLevelOrTankUpdate();
+    bool CheckLevelOrTankUpdate() override;
     bool CheckBtEndLevelUp();
     // The link's form: whether a box was shown is the level-up box's
     // visibility afterwards.

@@ -62,7 +62,8 @@ public:
     virtual void EnterCityScene(bool immediate, bool force) {}
     virtual void OutCityScene(bool immediate, bool force) {}
     // After the result panel's OK: a level-up or a new tank to show.
-    virtual void CheckLevelOrTankUpdate() {}
+    // True when a box is shown.
+    virtual bool CheckLevelOrTankUpdate() { return false; }
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };

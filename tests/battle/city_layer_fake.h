@@ -30,7 +30,11 @@ public:
     void Release() override { ++releases; }
     void EnterCityScene(bool instant, bool force) override { enters.push_back(int(instant) * 2 + int(force)); }
     void OutCityScene(bool instant, bool force) override { outs.push_back(int(instant) * 2 + int(force)); }
-    void CheckLevelOrTankUpdate() override { ++levelChecks; }
+    bool CheckLevelOrTankUpdate() override
+    {
+        ++levelChecks;
+        return false;
+    }
 
     void SetTiLi(int) override {}
     void SetPendingAdvert(int) override {}
