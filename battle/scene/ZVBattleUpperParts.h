@@ -56,6 +56,10 @@ public:
     virtual void openItemBagBox() {}
     virtual void openShopBox() {}
     virtual void openShuiJingBox() {}
+    // The city HUD slides in or out (immediate: placed at once); force
+    // is the battle scene's own and the layer ignores it.
+    virtual void EnterCityScene(bool immediate, bool force) {}
+    virtual void OutCityScene(bool immediate, bool force) {}
     // Drops every retained widget before the layer is let go.
     virtual void Release() = 0;
 };

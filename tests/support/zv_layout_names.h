@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/scene/BattleSceneUINames.h"
+#include "city/CitySceneUINames.h"
 
 #include <string>
 #include <vector>
@@ -59,6 +60,152 @@ inline std::vector<const char*> BattleSceneUILookups()
         for (int n = 1; n <= 3; ++n)
             out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(n) + "/SelectTag" +
                           std::to_string(n) + ":Sprite");
+        return out;
+    }();
+    std::vector<const char*> names;
+    for (const std::string& p : paths)
+        names.push_back(p.c_str());
+    return names;
+}
+
+// The city screen's layout: the children, buttons and fixed texts the
+// building step binds (its own tables), and the names its panels look up.
+inline std::vector<const char*> WorldSceneUILookups()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        // "#0" (the first child) is any child here.
+        auto path = [](std::string p) {
+            for (size_t at; (at = p.find("#0")) != std::string::npos;)
+                p.erase(at, 2);
+            return p;
+        };
+        for (const zvcityui::RootChild& c : zvcityui::kRootChildren)
+            out.push_back(std::string(c.path) + (*c.kind ? std::string(":") + c.kind : ""));
+        for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings)
+            out.push_back(path(*b.parent ? std::string(b.parent) + "/" + b.button : b.button) + ":Button");
+        for (const zvcityui::FixedText& t : zvcityui::kFixedTexts)
+            out.push_back(std::string(t.parent) + "/" + t.text);
+        out.push_back(zvcityui::kSignField + std::string(":TextField"));
+        out.push_back(zvcityui::kSignText + std::string(":Text"));
+        const std::string tankInfo = zvcityui::kTankInfo;
+        const std::string bag = "Node_CenterTankData/main_item_bag";
+        const std::string skill = "Node_CenterTankData/main_tank_skill/ScrollView_SkillItem";
+        for (const std::string& panel : {tankInfo, std::string("main_player_tank_info")}) {
+            for (const char* n : {"TankPlane", "Txf_TankName:Text", "Txf_tixing:Text", "Txf_Weapon1Name:Text",
+                                  "Txf_Weapon1Pro:Text", "Txf_Weapon2Name:Text", "Txf_Weapon2Pro:Text", "Txf_Equip:Text",
+                                  "Txf_ChangeWeight:Text", "Image_6SizeDesc", "Btn_Close:Button"})
+                out.push_back(panel + "/" + n);
+            for (int i = 1; i <= 12; ++i)
+                out.push_back(panel + "/Txf_Pro" + std::to_string(i) + ":Text");
+            for (int i = 1; i <= 8; ++i)
+                out.push_back(panel + "/equip_slot" + std::to_string(i));
+            for (int i = 1; i <= 6; ++i) {
+                out.push_back(panel + "/Image_6SizeDesc/node" + std::to_string(i));
+                out.push_back(panel + "/Image_6SizeDesc/txf" + std::to_string(i) + ":Text");
+            }
+        }
+        for (int g = 1; g <= 3; ++g) {
+            const std::string row = skill + "/item" + std::to_string(g);
+            out.push_back(row + "/NodeTank");
+            for (int s = 1; s <= 8; ++s)
+                out.push_back(row + "/NodeTankSkill" + std::to_string(s));
+        }
+        out.push_back(bag + "/Txf_item_num:Text");
+        // The lists' content nodes: the first child of each inner container.
+        out.push_back(bag + "/ItemListScrollView/Node_ItemGrid");
+        out.push_back("Node_CenterTankData/main_tank_house/TankListScrollView/Node_Tanks");
+        out.push_back("main_shop/ShopListScrollView/Node_Items");
+        for (const char* n : {"Node_SkillIcon", "Btn_Cancel:Button", "Btn_OK:Button", "Btn_OKClose:Button"})
+            out.push_back(std::string("SkillLevelUpDialogBox/#0/") + n);
+        for (int i = 1; i <= 5; ++i)
+            out.push_back("SkillLevelUpDialogBox/#0/Txf_Info" + std::to_string(i) + ":Text");
+        for (const char* n : {"Txf_Info1:Text", "Txf_Info2:Text", "Txf_+:Text", "Txf_=:Text", "Node_Item1", "Node_Item2",
+                              "Node_Item3", "Node_NextEquip1", "Node_NextEquip2", "Btn_Cancel:Button", "Btn_OK:Button",
+                              "Btn_OK_2:Button"})
+            out.push_back(std::string("ItemLevelUpDialogBox/#0/") + n);
+        for (const char* n : {"CheckBox1:CheckBox", "CheckBox2:CheckBox", "CheckBox3:CheckBox", "CheckBox1/Txf_Info:Text",
+                              "CheckBox2/Txf_Info:Text", "CheckBox3/Txf_Info:Text", "Text_23_0:Text",
+                              "Text_UnderLevel:Text", "Button_Pref:Button", "Button_Next:Button",
+                              "Btn_BatchSell:Button", "Btn_BatchResolve:Button", "Btn_Cancel:Button"})
+            out.push_back(std::string("ItemBatchDialogBox/#0/") + n);
+        for (const char* n : {"Btm_ItemBox", "Txf_Reward_Main:Text", "Txf_LvUpContent:Text", "Txf_LvUpContent2:Text",
+                              "Node_NewTank"})
+            out.push_back(std::string("BattleEndLevelUp/#0/") + n);
+        for (int i = 1; i <= 10; ++i)
+            out.push_back("GiftBox/BattleEndLevelUpBk1/Node_Item" + std::to_string(i));
+        out.push_back("GiftBox/BattleEndLevelUpBk2/Node_Item1");
+        for (const char* n : {"Image_MapInfo/Text_MapTag:Text", "Image_MapInfo/Text_MapLevel:Text",
+                              "MapScrollView/MapNode62:Button", "MapScrollView/MapNode62/Text_1_0:Text",
+                              "MapScrollView/MapNode_LevelNext/Text_1_0:Text",
+                              "MapScrollView/MapNode_LevelNext2/Text_1_0:Text", "MapScrollView/MapNode1:Button",
+                              "MapScrollView/MapNode1/doorplate:Text"})
+            out.push_back(std::string("NodeMapsView/") + n);
+        for (int i = 1; i <= 6; ++i)
+            out.push_back("NodeMapsView/MapScrollView/worldwall" + std::to_string(i));
+        for (const char* n : {"Txf_DailyMissionEnd:Text", "Txf_MissionName:Text", "Txf_MissionDesc:Text",
+                              "Txf_CostSrc:Text", "Txf_RewardExp:Text", "Txf_MapLevel:Text"})
+            out.push_back(std::string("BattleMissionUI/") + n);
+        for (int k = 1; k <= 4; ++k) {
+            const std::string row = "BattleMissionUI/Node_MissionInfo" + std::to_string(k);
+            out.push_back(row + "/Txf_MissionDesc" + std::to_string(k) + ":Text");
+            out.push_back(row + "/Txf_MissionDesc" + std::to_string(k) + "/SelectTag:Sprite");
+            out.push_back(row + "/Txf_Reward:Text");
+        }
+        for (int i = 1; i <= 9; ++i) {
+            const std::string item = "main_bank/Button_Item" + std::to_string(i);
+            out.push_back(item + ":Button");
+            for (const char* n : {"/Image_2", "/Image_2_0", "/Text_Value:Text", "/Text_Cost:Text"})
+                out.push_back(item + n);
+        }
+        for (const char* n : {"Node_Image/shuijing:Sprite", "Btn_Once:Button", "Btn_Tence:Button", "Txf_Content_2:Text"})
+            out.push_back(std::string("ShuiJingBox/ShuiJingBoxBk/") + n);
+        for (const char* n : {"SubNode_Teamplate/Panel_1:Layout", "listView1:ListView", "listView2:ListView",
+                              "Txf_page:Text", "SubNode_Teamplate/Panel_1/Text_top4:Text",
+                              "SubNode_Teamplate/Panel_1/Panel_Nickname/Text_Nickname:Text",
+                              "SubNode_Teamplate/Panel_1/Text_Score:Text", "SubNode_Teamplate/Panel_1/Image_Icon:ImageView"})
+            out.push_back(std::string("main_top/") + n);
+        for (int i = 1; i <= 3; ++i)
+            out.push_back("main_top/SubNode_Teamplate/Panel_1/Text_top" + std::to_string(i) + ":Text");
+        for (const char* n : {"ListView:ListView", "SubNode_Template/Panel_1:Layout", "SubNode_Template/Panel_1/Image_Icon",
+                              "SubNode_Template/Panel_1/Text_Nickname:Text", "SubNode_Template/Panel_1/Image_OnLine",
+                              "SubNode_Template/Panel_1/Text_Level:Text", "SubNode_Template/Panel_1/Button_Remove:Button",
+                              "SubNode_Template/Panel_1/Button_SendMail:Button",
+                              "SubNode_Template/Panel_1/Button_Look:Button"})
+            out.push_back(std::string("main_friends/") + n);
+        for (const char* n : {"Sprite_HeadIcon", "Txf_PlayerName:Text", "Txf_PlayerGuid:Text", "ScrollView:ScrollView",
+                              "AchieveText_Tamplate/Panel_Box"})
+            out.push_back(std::string("main_player_info/") + n);
+        for (int i = 1; i <= 8; ++i)
+            out.push_back("main_player_info/Txf_Pro" + std::to_string(i) + ":Text");
+        for (const char* n : {"ListScrollView:ListView", "MailBarTemplate/btn_mail_bk/Text_Title:Text",
+                              "MailBarTemplate/btn_mail_bk/Text_DateTime:Text",
+                              "MailBarTemplate/btn_mail_bk/Txf_Content:Text", "MailBarTemplate/btn_mail_bk/Icon",
+                              "MailBarTemplate/btn_mail_bk/Image_2"})
+            out.push_back(std::string("main_active_mail/") + n);
+        for (int i = 1; i <= 6; ++i) {
+            out.push_back("main_active_mail/MailBarTemplate/btn_mail_bk/Txf_Reward/item" + std::to_string(i));
+            out.push_back("GetMailDialogBox/dlgbk_1/ImageItem" + std::to_string(i));
+        }
+        for (const char* n : {"Image_4", "Txf_Info1:Text", "Txf_Info2:Text"})
+            out.push_back(std::string("GetMailDialogBox/dlgbk_1/") + n);
+        for (const char* n : {"Image_4", "Txf_Info1:Text", "TextField:TextField"})
+            out.push_back(std::string("SendMailDialogBox/dlgbk_1/") + n);
+        for (const char* tab : {"Node_Type1", "Node_Type2"}) {
+            const std::string box = std::string("main_chengjiu/") + tab + "/AchieveTamplate/Panel_Box";
+            out.push_back(std::string("main_chengjiu/") + tab + "/listView:ListView");
+            for (const char* n : {"/Text_Desc:Text", "/Text_loadingpc:Text", "/loadingBar:LoadingBar", "/Text_gold:Text",
+                                  "/Btn_giftget:Button"})
+                out.push_back(box + n);
+            for (int i = 1; i <= 22; ++i)
+                out.push_back(box + "/Text_Name" + std::to_string(i) + ":Text");
+        }
+        out.push_back("main_chengjiu/Node_Type2/Text_pro:Text");
+        out.push_back("main_chengjiu/Node_Type2/loadingBar:LoadingBar");
+        for (int g = 1; g <= 5; ++g)
+            out.push_back("main_chengjiu/Node_Type2/gift" + std::to_string(g));
+        for (std::string& p : out)
+            p = path(p);
         return out;
     }();
     std::vector<const char*> names;
@@ -164,6 +311,8 @@ inline const std::vector<LayoutLookups>& ScreenLayoutLookups()
           "Node_RightButtom/Btn_3:Button", "Node_RightButtom/Btn_4:Button", "Node_RightButtom/Btn_5:Button",
           "Node_RightButtom/Btn_6:Button", "Node_RightButtom/Btn_Auto:Button", "Node_RightButtom/Btn_Auto/text:Text",
           "Btn_Interactive:Button", "Btn_Interactive/sp:Sprite", "Btn_Lookat:Button"}},
+        // The city screen.
+        {zvcityui::kLayout, WorldSceneUILookups()},
     };
     return lookups;
 }

@@ -3,6 +3,7 @@
 #include "app/ZVShellLinks.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattleSceneLinks.h"
+#include "city/CitySceneUI.h"
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "ui/ZVWidgetLinks.h"
@@ -21,6 +22,8 @@ void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets)
     shell.clients.battle = &ZVBattleScene();
     widgets.battle = &ZVBattleScene();
     ZVSetDialogBattleLink(&ZVBattleScene());
+    // The city screen over city maps.
+    CitySceneUI::InstallMaker();
 }
 
 bool IsBattleScene(zvengine::Scene* scene)
