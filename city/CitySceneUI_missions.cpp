@@ -42,7 +42,6 @@ constexpr int kRewardIcons = 12;
 constexpr float kHeldInputRepeat = 0.4f;
 constexpr float kDoorOpenSeconds = 0.6f;
 constexpr float kEnterSeconds = 2.0f;
-constexpr float kCurtainSeconds = 1.25f;
 constexpr float kDescWidth = 560;
 
 constexpr int kTextNoMission = 278;

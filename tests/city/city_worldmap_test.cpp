@@ -1,5 +1,6 @@
 #include "city_worldmap_fixture.h"
 
+#include "app/GameProcessor.h"
 #include "data/BigMapPathTableManager.h"
 #include "engine/core/Director.h"
 #include "engine/ui/ImageView.h"
@@ -31,7 +32,12 @@ TEST_F(WorldMapTest, OpeningFillsTheMapAndPlacesTheTank)
     player.SetMapUnlock(1002, bt_map_levelhard_normal, true);
     player.SetMapUnlock(2002, bt_map_levelhard_normal, true);
     player.SetMissionDone(1002, true);
-    city->openMapLayout();
+    // Battle message 44 (empty) from the host, as the battle client gets it.
+    city->setVisible(false);
+    ZuvaPacket door;
+    door.set_msg_type(44);
+    GameProcessor::GetInstance()->OnRecvPkMsgProcess(&door);
+    EXPECT_TRUE(city->isVisible());
 
     EXPECT_TRUE(city->m_pMapsView->isVisible());
     auto* tag = dynamic_cast<zvengine::Text*>(Find(city->m_pMapsView.get(), "Image_MapInfo/Text_MapTag"));

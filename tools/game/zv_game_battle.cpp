@@ -22,7 +22,7 @@ void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets)
     shell.clients.battle = &ZVBattleScene();
     widgets.battle = &ZVBattleScene();
     ZVSetDialogBattleLink(&ZVBattleScene());
-    // The city screen over city maps.
+    // The city screen over city maps, and the world-map tank's link to it.
     CitySceneUI::InstallMaker();
 }
 
