@@ -105,6 +105,33 @@ TEST_F(MissionPanelTest, OpeningFillsTheMissionsOfThePlayersMap)
     EXPECT_TRUE(ButtonOf("Btn_Mission_GiveUp")->isVisible());
 }
 
+// Off a mission map (2001, a passage with missions 201 and 202) only row 1
+// is filled and the sweep stays grey; reward kind 1 turns from frame 301 to
+// 306 once the map's first mission is done.
+TEST_F(MissionPanelTest, APassageMapFillsRowOneOnly)
+{
+    store->m_player->nMapId = 2001;
+    Node* row1 = Panel()->getChildByName("Node_MissionInfo1");
+    Node* rewards = TextOf(row1, "Txf_Reward");
+    for (int i = 0; i < 3; ++i)
+        rewards->addChild(zvengine::Sprite::create());
+    auto frame = [&](int i) {
+        auto* sprite = dynamic_cast<zvengine::Sprite*>(rewards->getChildren()[size_t(i)]);
+        return zvengine::FrameCache::Instance()->getName(sprite->getFrame());
+    };
+    city->openMissionUI();
+    EXPECT_TRUE(row1->isVisible());
+    EXPECT_FALSE(Panel()->getChildByName("Node_MissionInfo2")->isVisible());
+    EXPECT_FALSE(ButtonOf("Btn_Mission_Saodang")->isEnabled());
+    EXPECT_EQ(ButtonOf("Btn_Mission_Saodang")->getTitleColor(), (zvengine::Color3B{175, 175, 175}));
+    EXPECT_EQ(frame(0), "build_304_1.png");
+    EXPECT_EQ(frame(1), "build_301_1.png");
+    EXPECT_EQ(frame(2), "build_303_1.png");
+    store->m_player->SetMissionDone(ZV_DB_PlayerBasePk::GetMissionBit(201, 0, 1), true);
+    city->openMissionUI();
+    EXPECT_EQ(frame(1), "build_306_1.png");
+}
+
 TEST_F(MissionPanelTest, AMapWithoutMissionShowsText278)
 {
     store->m_player->nMapId = 9999;

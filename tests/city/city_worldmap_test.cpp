@@ -3,6 +3,8 @@
 #include "app/GameProcessor.h"
 #include "data/BigMapPathTableManager.h"
 #include "engine/core/Director.h"
+#include "engine/render/FrameCache.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "sprites/tank/WorldSceneTank.h"
 
@@ -296,6 +298,34 @@ TEST_F(WorldMapTest, DifficultyDoorsByTheCurrentDifficulty)
     auto* text = dynamic_cast<zvengine::Text*>(Door("MapNode_LevelNext2")->getChildByName("Text_1_0"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Nightmare");
+}
+
+} // namespace
+
+namespace {
+
+// The door's overlay plays frames 1..4 of its kind's prefix and, closing,
+// 4..1 before it goes; the tank's link is this screen while its scene runs.
+TEST_F(WorldMapTest, DoorAnimationsByMapKindAndTheTanksLink)
+{
+    EXPECT_EQ(ZVGetWorldMapCity(), static_cast<ZVWorldMapCityLink*>(city));
+    const struct {
+        const char* door;
+        const char* last;
+    } cases[] = {{"MapNode5", "build_34_4.png"}, {"MapNode4", "build_1_4.png"}, {"MapNode62", "build_12_4.png"}};
+    for (const auto& c : cases) {
+        zvengine::Button* door = Door(c.door);
+        city->ActionDoorButton(door, 1);
+        auto* overlay = dynamic_cast<zvengine::Sprite*>(door->getChildByTag(100));
+        ASSERT_NE(overlay, nullptr) << c.door;
+        EXPECT_NE(overlay->getActionByTag(2), nullptr);
+        run(0.7);
+        EXPECT_EQ(zvengine::FrameCache::Instance()->getName(overlay->getFrame()), c.last) << c.door;
+        city->ActionDoorButton(door, 2);
+        EXPECT_EQ(door->getChildByTag(100), overlay); // the same overlay closes
+        run(0.7);
+        EXPECT_EQ(door->getChildByTag(100), nullptr) << c.door;
+    }
 }
 
 } // namespace
