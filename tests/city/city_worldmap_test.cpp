@@ -154,6 +154,10 @@ TEST_F(WorldMapTest, ATouchedDoorIsWalkedToAndEntered)
     EXPECT_EQ(enter->Int(0), 1002);
     EXPECT_EQ(enter->Int(4), 1);
     EXPECT_EQ(Count(citytest::BattleSent(), 46), 1); // the map closed
+    // The in-app host started the door's map and showed it.
+    ASSERT_NE(view(), nullptr);
+    ASSERT_NE(view()->pMapInfo, nullptr);
+    EXPECT_EQ(view()->pMapInfo->m_nId, 1002);
 }
 
 // The entry sequence's timing on a passage door: no request 9, the
