@@ -1,6 +1,8 @@
 #include "city/CitySceneUI.h"
 
+#include "battle/scene/BattleFeildScene.h"
 #include "engine/core/ActionKinds.h"
+#include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
@@ -49,6 +51,14 @@ void CitySceneUI::InstallMaker()
     ZVBattleUpperParts parts = ZVGetBattleUpperParts();
     parts.makeCityScreen = []() -> ZVCityScreenLayer* { return CitySceneUI::create(); };
     ZVSetBattleUpperParts(parts);
+    // The world-map tank reports to the city screen of the running battle
+    // scene only.
+    ZVSetWorldMapCity([]() -> ZVWorldMapCityLink* {
+        BattleFeildScene* scene = g_pBattleFeildScene;
+        if (!scene || zvengine::Director::Instance()->getRunningScene() != scene)
+            return nullptr;
+        return dynamic_cast<CitySceneUI*>(scene->GetCityScene());
+    });
 }
 
 void CitySceneUI::onEntryTransitionDone() { Layer::onEntryTransitionDone(); }

@@ -9,14 +9,18 @@
 #include "foundation/zv_types.h"
 #include "player/zv_player_types.h"
 #include "sim/host/ZVPlayerTankBasePk.h"
+#include "sprites/ZVSpriteLinks.h"
 #include "ui/ZVCityGarageLink.h"
 
+#include <list>
 #include <map>
+#include <string>
 #include <vector>
 
 class zvTag;
 class zvOperationMenu;
 struct Table_BigMapPath;
+struct WorldTankPathPos;
 struct Table_SkillBase;
 struct ZV_DB_Item;
 struct ZV_DB_TankInfo;
@@ -43,7 +47,14 @@ class Text;
 // Operations of the panels that are not built yet are declared here, with
 // do-nothing bodies in CitySceneUI_seams.cpp (grouped by panel); a panel's
 // own file takes over its bodies.
-class CitySceneUI : public zvengine::Layer, public ZVCityScreenLayer, public ZVCityGarageLink {
+// A table text used as a format with one integer: "%d" or "%i" once (and
+// "%%"); a text with any other conversion comes back unchanged.
+std::string ZVFormatOneInt(const std::string& format, int value);
+
+class CitySceneUI : public zvengine::Layer,
+                    public ZVCityScreenLayer,
+                    public ZVCityGarageLink,
+                    public ZVWorldMapCityLink {
 public:
     // The panels by number; the panel is the layout child of the same row
     // in kPanelNames (CitySceneUI_layout.h).
@@ -205,7 +216,7 @@ public:
     void GetMoveTankPath(std::vector<Table_BigMapPath*>& path, int start, int target);
     void SetMoveTankPointByPathId(int id);
     zvengine::Node* GetPointNodeByPathId(int id) const;
-    bool GetEnterDoorPointByPathId(int id, std::vector<zvengine::Vec2>& points);
+    bool GetEnterDoorPointByPathId(int id, std::list<WorldTankPathPos>& points);
     void SetMapViewDingWei(int id);
     void CreateWorldTank(zvengine::Node* parent);
     void clearMoveTank();
@@ -213,8 +224,10 @@ public:
     void ActionDoorButton(zvengine::Node* button, int mode);
     void UpdateMiJingOpen();
     void UpdateHardLevelModeOpen();
-    void doorOpenStep();
-    void touchMissionDoorEnd();
+    void doorOpenStep(zvengine::Node* button);
+    void touchMissionDoorEnd(zvengine::Node* button, int pathId);
+    // The world-map tank's link: the node it drives to now.
+    void SetTankPathId(int pathId) override { m_nTankPathId = pathId; }
     void _dochangeMissionDoor();
 
     // Missions, sweeps and map entry (openMissionUI above).
@@ -225,8 +238,12 @@ public:
     void clearTempMission(zvengine::EngineObject* sender);
     static void clearTempMissionOK(void* any);
     void closeMissionUIBox(zvengine::EngineObject* sender);
-    void moveTankEnterMissionDoor();
-    void enterMissionMap();
+    void moveTankEnterMissionDoor() override;
+    void enterMissionMap(zvengine::Node* button, bt_map_levelhard hard, const Table_BigMapPath* path);
+    // A saved battle of a map other than mapId is the server's too: asks to
+    // give it up (chat text 333) and answers true; false when nothing is saved
+    // or the save is of that map.
+    bool AskBeforeDroppingSave(int mapId);
 
     // Stamina refill and bank.
     void doAddTili(zvengine::EngineObject* sender);

@@ -10,7 +10,6 @@ using zvengine::EngineObject;
 using zvengine::Node;
 using zvengine::TextFieldEvent;
 using zvengine::TouchEventType;
-using zvengine::Vec2;
 
 namespace {
 
@@ -54,105 +53,6 @@ void CitySceneUI::closeLevelUpBox(EngineObject* sender)
 }
 
 void CitySceneUI::closeGiftBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::closeGiftBox %s", SenderName(sender)); }
-
-// World map and path movement.
-void CitySceneUI::openMapLayout() { ZVSeamCall("CitySceneUI::openMapLayout"); }
-
-void CitySceneUI::closeMapsView(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeMapsView %s", SenderName(sender));
-}
-
-void CitySceneUI::doMapViewDingWei(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doMapViewDingWei %s", SenderName(sender));
-}
-
-void CitySceneUI::touchMissionDoor(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::touchMissionDoor %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::doTran_normal2nightmare(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doTran_normal2nightmare %s", SenderName(sender));
-}
-
-void CitySceneUI::doTran_nightmare2hell(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doTran_nightmare2hell %s", SenderName(sender));
-}
-
-void CitySceneUI::doTran_normal2nightmareOK(void*) { ZVSeamCall("CitySceneUI::doTran_normal2nightmareOK"); }
-void CitySceneUI::doTran_nightmare2hellOK(void*) { ZVSeamCall("CitySceneUI::doTran_nightmare2hellOK"); }
-
-void CitySceneUI::enterLastUnlockMap(bt_map_levelhard hard)
-{
-    ZVSeamCall("CitySceneUI::enterLastUnlockMap %d", int(hard));
-}
-
-void CitySceneUI::MoveTankToPointByPathId(int target)
-{
-    ZVSeamCall("CitySceneUI::MoveTankToPointByPathId %d", target);
-}
-
-void CitySceneUI::GetMoveTankPath(std::vector<Table_BigMapPath*>&, int start, int target)
-{
-    ZVSeamCall("CitySceneUI::GetMoveTankPath %d %d", start, target);
-}
-
-void CitySceneUI::SetMoveTankPointByPathId(int id) { ZVSeamCall("CitySceneUI::SetMoveTankPointByPathId %d", id); }
-
-Node* CitySceneUI::GetPointNodeByPathId(int id) const
-{
-    ZVSeamCall("CitySceneUI::GetPointNodeByPathId %d", id);
-    return nullptr;
-}
-
-bool CitySceneUI::GetEnterDoorPointByPathId(int id, std::vector<Vec2>&)
-{
-    ZVSeamCall("CitySceneUI::GetEnterDoorPointByPathId %d", id);
-    return false;
-}
-
-void CitySceneUI::SetMapViewDingWei(int id) { ZVSeamCall("CitySceneUI::SetMapViewDingWei %d", id); }
-void CitySceneUI::CreateWorldTank(Node*) { ZVSeamCall("CitySceneUI::CreateWorldTank"); }
-void CitySceneUI::clearMoveTank() { ZVSeamCall("CitySceneUI::clearMoveTank"); }
-
-Node* CitySceneUI::getMissionDoorUIByMapId(int mapId) const
-{
-    ZVSeamCall("CitySceneUI::getMissionDoorUIByMapId %d", mapId);
-    return nullptr;
-}
-
-void CitySceneUI::ActionDoorButton(Node*, int mode) { ZVSeamCall("CitySceneUI::ActionDoorButton %d", mode); }
-void CitySceneUI::UpdateMiJingOpen() { ZVSeamCall("CitySceneUI::UpdateMiJingOpen"); }
-void CitySceneUI::UpdateHardLevelModeOpen() { ZVSeamCall("CitySceneUI::UpdateHardLevelModeOpen"); }
-void CitySceneUI::doorOpenStep() { ZVSeamCall("CitySceneUI::doorOpenStep"); }
-void CitySceneUI::touchMissionDoorEnd() { ZVSeamCall("CitySceneUI::touchMissionDoorEnd"); }
-void CitySceneUI::_dochangeMissionDoor() { ZVSeamCall("CitySceneUI::_dochangeMissionDoor"); }
-
-// Missions, sweeps and map entry.
-void CitySceneUI::openMissionUI() { ZVSeamCall("CitySceneUI::openMissionUI"); }
-void CitySceneUI::doMission(EngineObject* sender) { ZVSeamCall("CitySceneUI::doMission %s", SenderName(sender)); }
-void CitySceneUI::doMissionOK(void*) { ZVSeamCall("CitySceneUI::doMissionOK"); }
-void CitySceneUI::sweepMission(EngineObject* sender) { ZVSeamCall("CitySceneUI::sweepMission %s", SenderName(sender)); }
-void CitySceneUI::sweepMissionOK(void*) { ZVSeamCall("CitySceneUI::sweepMissionOK"); }
-
-void CitySceneUI::clearTempMission(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::clearTempMission %s", SenderName(sender));
-}
-
-void CitySceneUI::clearTempMissionOK(void*) { ZVSeamCall("CitySceneUI::clearTempMissionOK"); }
-
-void CitySceneUI::closeMissionUIBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeMissionUIBox %s", SenderName(sender));
-}
-
-void CitySceneUI::moveTankEnterMissionDoor() { ZVSeamCall("CitySceneUI::moveTankEnterMissionDoor"); }
-void CitySceneUI::enterMissionMap() { ZVSeamCall("CitySceneUI::enterMissionMap"); }
 
 // Stamina refill and bank.
 void CitySceneUI::doAddTili(EngineObject* sender) { ZVSeamCall("CitySceneUI::doAddTili %s", SenderName(sender)); }

@@ -126,7 +126,14 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
+    // Handlers that are built are checked by what they do
+    // (city_missions_test.cpp, BoundButtonsReachTheWorldMapAndMissionHandlers).
+    const std::set<std::string> built = {"closeMapsView", "doMapViewDingWei", "doTran_normal2nightmare",
+                                         "doTran_nightmare2hell", "doMission", "clearTempMission",
+                                         "sweepMission", "closeMissionUIBox"};
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
+        if (built.count(b.handler))
+            continue;
         SCOPED_TRACE(std::string(b.parent) + "/" + b.button);
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
@@ -163,13 +170,13 @@ TEST_F(CityScreenTest, MapNodesAreIndexedByTheirNumberAndDoorsTakeTheDoorHandler
         ZVSeamCalls().clear();
         TouchAlone(dynamic_cast<zvengine::Widget*>(Find(Root(city), path)));
     };
+    // The door handler opens the door's overlay (child 100) on the press
+    // and closes it on the release.
     touch("NodeMapsView/MapScrollView/MapNode12");
-    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 0"));
-    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 2"));
+    EXPECT_NE(city->m_mapNodes[12]->getChildByTag(100), nullptr);
     touch("NodeMapsView/MapScrollView/MapNode0");
+    EXPECT_EQ(city->m_mapNodes[0]->getChildByTag(100), nullptr);
     EXPECT_EQ(ZVSeamCalls().size(), 0u);
-    touch("NodeMapsView/MapScrollView/MapNode_LevelNext");
-    EXPECT_THAT(ZVSeamCalls(), testing::ElementsAre("CitySceneUI::doTran_normal2nightmare MapNode_LevelNext"));
 }
 
 // An empty signature becomes chat text 314 in the record and in both

@@ -47,6 +47,9 @@ TEST_F(CityScreenTest, ReleaseDropsTheNamedHandlesAndTheMapIndex)
     ASSERT_NE(city, nullptr);
     zvengine::RefPtr<CitySceneUI> keep = city;
     ASSERT_FALSE(city->m_mapNodes.empty());
+    city->m_myTankData.base.nTankDataId = battletest::kLightTank;
+    city->SetMoveTankPointByPathId(1);
+    ASSERT_NE(city->m_pWorldTank.get(), nullptr);
     city->Release();
     for (Node* gone :
          {city->m_pTopLeftBar.get(), city->m_pTopRightBar.get(), city->m_pMainPlane.get(), city->m_pEffectScreen.get(),
@@ -70,7 +73,7 @@ TEST_F(CityScreenTest, ReleaseDropsTheNamedHandlesAndTheMapIndex)
                        static_cast<Node*>(city->m_pMapScrollView.get())})
         EXPECT_NE(kept, nullptr);
     EXPECT_TRUE(city->m_mapNodes.empty());
-    EXPECT_TRUE(Called("CitySceneUI::clearMoveTank"));
+    EXPECT_EQ(city->m_pWorldTank.get(), nullptr);
 }
 
 // A city screen that cannot be built is left out: the battle goes on.

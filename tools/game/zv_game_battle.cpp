@@ -28,8 +28,8 @@ void WireBattleScene(ZVShellLinks& shell, ZVWidgetLinks& widgets)
     shell.clients.battle = &ZVBattleScene();
     widgets.battle = &ZVBattleScene();
     ZVSetDialogBattleLink(&ZVBattleScene());
-    // The city screen over city maps, the base panel and the merge preview
-    // the scene makes for itself.
+    // The city screen over city maps (and the world-map tank's link to it),
+    // the base panel and the merge preview the scene makes for itself.
     CitySceneUI::InstallMaker();
     ZVInstallBasePanelParts();
 }
