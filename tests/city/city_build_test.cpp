@@ -121,19 +121,31 @@ TEST_F(CityScreenTest, FixedTextsAndTitlesCarryTheirChatTextsAndShadows)
     EXPECT_EQ(Find(Root(city), "main_chengjiu/Btn_Type2")->getTag(), 1);
 }
 
-// Every bound button reaches its handler with itself as the sender.
+// Every bound button reaches its handler with itself as the sender. The
+// garage's handlers that are built show it by their sound; the others'
+// stand-ins note it.
 TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
+    const std::set<std::string> sounding = {"openItemBagBox",   "closeItemBagBox",       "_doItemArrange",
+                                            "_doItemEquip",     "closeTankInfoBox",      "closePlayerTankInfoBox"};
+    int heard = 0;
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
         SCOPED_TRACE(std::string(b.parent) + "/" + b.button);
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
         ZVSeamCalls().clear();
+        const size_t mark = Audio().calls().size();
         TouchAlone(button);
-        EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        if (sounding.count(b.handler)) {
+            ++heard;
+            EXPECT_GT(Audio().calls().size(), mark);
+        } else {
+            EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        }
     }
+    EXPECT_EQ(heard, 7);
 }
 
 // The map scroll view's nodes by the number after "MapNode": doors get
