@@ -223,6 +223,50 @@ void ClientProcessor::send_msg(ZuvaPacket* pk)
     SavedSends* saved = FindSavedSends(pk->get_msg_type());
     if (queued && saved && HasSavedRequest(saved->id))
         ++saved->sends;
+    // A record upload that cannot go now waits for the next login; one that
+    // goes replaces a waiting older copy. A resent copy itself stays until
+    // the resend is over (DropResentUploads).
+    const int16_t id = pk->get_msg_type();
+    if (IsRecordUpload(id) && !IsSavedCopy(pk)) {
+        if (queued)
+            RemoveTempDataByMsgType(id);
+        else
+            SaveTempData(pk);
+    }
+}
+
+bool ClientProcessor::IsRecordUpload(int16_t id)
+{
+    for (int16_t upload : kRecordUploads)
+        if (upload == id)
+            return true;
+    return false;
+}
+
+bool ClientProcessor::IsSavedCopy(const ZuvaPacket* pk) const
+{
+    for (const ZVLinkNode* node = m_TempDataList.m_pFirst; node; node = node->m_pNext)
+        if (static_cast<const ZuvaPacket*>(node) == pk)
+            return true;
+    return false;
+}
+
+bool ClientProcessor::HasWaitingUploads() const
+{
+    for (int16_t upload : kRecordUploads)
+        if (HasSavedRequest(upload))
+            return true;
+    return false;
+}
+
+void ClientProcessor::DropResentUploads()
+{
+    // The server answers no upload: once a resend is on a live link, the
+    // copy has gone the way every upload goes.
+    if (!isConnect())
+        return;
+    for (int16_t upload : kRecordUploads)
+        RemoveTempDataByMsgType(upload);
 }
 
 ClientProcessor::SavedSends* ClientProcessor::FindSavedSends(int16_t id)
@@ -394,6 +438,7 @@ void ClientProcessor::ProcessLogin(ZuvaPacket* pk)
         // A relogin while saves wait: the phone's copies are newer than the
         // server's, so they go again and the received ones are dropped.
         SendTempData();
+        DropResentUploads();
         if (running == ZVRunningSceneLink::Kind::login && m_links.login)
             m_links.login->loadResource();
         return;

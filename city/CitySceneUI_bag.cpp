@@ -339,6 +339,7 @@ void CitySceneUI::ClearSelectItemPos()
 void CitySceneUI::_doItemArrange(EngineObject*)
 {
     if (PlayerDataBase::CreateSingleInstance()->ArrangeItems()) {
+        NoteUploadWaiting();
         updateItemBagBox();
         clearTips();
         ClearSelectItemPos();

@@ -193,6 +193,7 @@ void CitySceneUI::_doItemEquip(EngineObject*)
     store->UpdateAttrByEquipSkill();
     // Request 15 and, while this phone hosts the battle, the host's copy.
     store->UploadBagAndTanks();
+    NoteUploadWaiting();
     openMyTankInfoBox(m_nSelectTankId);
     updateItemBagBox();
     clearTips();
@@ -217,6 +218,7 @@ void CitySceneUI::_doItemUnquip(EngineObject*)
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     store->UpdateAttrByEquipSkill();
     store->UploadBagAndTanks();
+    NoteUploadWaiting();
     openMyTankInfoBox(m_nSelectTankId);
     updateItemBagBox();
     clearTips();

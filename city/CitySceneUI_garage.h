@@ -91,4 +91,13 @@ inline void Message(int chat)
         box->init_data2(zvChatText(chat), nullptr, 1, 24, nullptr, nullptr);
 }
 
+// After an upload: while the account link is down the change waits on the
+// phone for the next login, and the player is told so.
+constexpr int kChatUploadWaiting = 480;
+inline void NoteUploadWaiting()
+{
+    if (!PlayerDataBase::CreateSingleInstance()->IsAccountLinkUp())
+        Message(kChatUploadWaiting);
+}
+
 } // namespace citygarage

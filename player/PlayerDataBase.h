@@ -94,6 +94,9 @@ public:
     // After a change of a week-gift counter: request 79 with counters 1..15
     // (30 bytes), encrypted with the packet key.
     void UploadWeekGiftCounters();
+    // Whether an upload sent now reaches the account server's link; while
+    // it is down the account client keeps the upload for the next login.
+    bool IsAccountLinkUp() const { return m_links.account && m_links.account->IsLinkUp(); }
 
     // Starts the next battle by m_battle_mode; true when a battle was started
     // on the local host or the join was sent.

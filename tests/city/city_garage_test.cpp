@@ -36,6 +36,8 @@ public:
         decrypted.push_back(copy->xxtea_de());
         sent.push_back(std::move(copy));
     }
+    bool IsLinkUp() const override { return up; }
+    bool up = true;
     std::vector<std::unique_ptr<ZuvaPacket>> sent;
     std::vector<bool> decrypted;
 };
@@ -589,6 +591,16 @@ TEST_F(GarageTest, EquippingAnItem)
     EXPECT_EQ(InfoText("Txf_Equip")->getTag() / 10000, 26);
     EXPECT_EQ(InfoText("Txf_item_num", city->m_pItemBagUI.get())->getString(), "3/100");
     EXPECT_EQ(Plays("audio/effect/item2.mp3", mark), 1); // icon 4 -> sound 2
+
+    // With the link down the change is said to wait for the next login.
+    account.up = false;
+    Bag(0, 1005);
+    city->updateItemBagBox();
+    city->selectItemIcon(CellButton(1), TouchEventType::Ended);
+    city->_doItemEquip(nullptr);
+    EXPECT_EQ(rec.tanks[0].equips[0].nId, 1005);
+    EXPECT_EQ(Requests(15), 2);
+    EXPECT_EQ(DialogText(), Chat(480));
 }
 
 // A filled slot opens its unequip menu (a second touch closes it); the
