@@ -1,10 +1,13 @@
 #include "city_screen_fixture.h"
 
+#include "battle/scene/ZVBattleSceneLinks.h"
 #include "data/ItemBaseTableManager.h"
+#include "data/LevelUpTableManager.h"
 #include "data/UserTankDataTableManager.h"
 #include "engine/ui/Layout.h"
 #include "foundation/ZuvaPacket.h"
 #include "player/ZVItem.h"
+#include "ui/ZVWidgetLinks.h"
 #include "ui/zvDialogBox.h"
 #include "ui/zvDrawHudBar.h"
 #include "ui/zvItem.h"
@@ -161,11 +164,11 @@ TEST_F(GarageTest, TheBagGridIsMadeOnceWithItsIconCodes)
 
     ASSERT_EQ(Grid()->getName(), "Node_ItemGrid");
     ASSERT_EQ(Grid()->getChildren().size(), 100u);
-    EXPECT_EQ(Cell(1)->getContentSize(), zvengine::Size(100, 100));
-    EXPECT_EQ(Cell(6)->getPosition(), Vec2(162, -162));
-    EXPECT_EQ(Cell(100)->getPosition(), Vec2(6 + 50 + 3 * 106, -56 - 24 * 106));
+    EXPECT_EQ(Cell(1)->getContentSize(), (zvengine::Size{100, 100}));
+    EXPECT_EQ(Cell(6)->getPosition(), (Vec2{162, -162}));
+    EXPECT_EQ(Cell(100)->getPosition(), (Vec2{6 + 50 + 3 * 106, -56 - 24 * 106}));
     EXPECT_FLOAT_EQ(city->m_pItemListView->getInnerContainerSize().height, 2650);
-    EXPECT_EQ(Grid()->getPosition(), Vec2(0, 2650));
+    EXPECT_EQ(Grid()->getPosition(), (Vec2{0, 2650}));
 
     struct Case {
         int cell, tag, code;
@@ -173,7 +176,7 @@ TEST_F(GarageTest, TheBagGridIsMadeOnceWithItsIconCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         ASSERT_NE(CellIcon(c.cell), nullptr);
-        EXPECT_EQ(CellIcon(c.cell)->getPosition(), Vec2(50, 50));
+        EXPECT_EQ(CellIcon(c.cell)->getPosition(), (Vec2{50, 50}));
         EXPECT_EQ(CellButton(c.cell)->getTag(), c.tag);
         EXPECT_EQ(CellButton(c.cell)->getUserValue(), c.code);
         EXPECT_FALSE(CellButton(c.cell)->isSwallowTouches());
@@ -402,7 +405,7 @@ TEST_F(GarageTest, TheTankPanelFillsForATank)
     auto* polygon = dynamic_cast<zvDraw6SideMap*>(chart->getChildByName("p6sizeDraw"));
     ASSERT_NE(polygon, nullptr);
     EXPECT_EQ(polygon->getPosition(),
-              Vec2(chart->getContentSize().width / 2, chart->getContentSize().height / 2));
+              (Vec2{chart->getContentSize().width / 2, chart->getContentSize().height / 2}));
     EXPECT_EQ(dynamic_cast<Text*>(chart->getChildByName("txf1"))->getString(), Chat(362));
     // A refill rebuilds the polygon: one of it, a new one.
     city->openMyTankInfoBox(1);
@@ -420,6 +423,19 @@ TEST_F(GarageTest, TheTankPanelFillsForATank)
     city->openMyTankInfoBox(2);
     EXPECT_EQ(city->GetSelectTankId(), 2);
     EXPECT_TRUE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible());
+    Table_LevelUp* level = LevelUpTableManager::GetInstance()->GetDataById(1);
+    level->m_nCost = price;
+    city->openMyTankInfoBox(2);
+    EXPECT_TRUE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible());
+    level->m_nCost = price - 1;
+    city->openMyTankInfoBox(2);
+    EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible());
+    // Without a level row nothing changes.
+    store->m_player->nLevel = 999;
+    InfoText("Txf_Pro1")->setString("kept");
+    city->openMyTankInfoBox(2);
+    EXPECT_EQ(InfoText("Txf_Pro1")->getString(), "kept");
+    store->m_player->nLevel = 1;
     // Not owned: the panel stays as it was.
     city->openMyTankInfoBox(3);
     EXPECT_EQ(city->GetSelectTankId(), 2);
@@ -651,6 +667,25 @@ TEST_F(GarageTest, SlotTouchesAndUnequipping)
     EXPECT_EQ(Requests(15), 1);
     EXPECT_EQ(SlotIcon(1)->getItemRow(), nullptr);
     EXPECT_EQ(Plays("audio/effect/item2.mp3", mark), 1);
+
+    // The menu's own unequip button, with the widgets' links wired as the
+    // program wires them, takes the item off the same way.
+    ZVWidgetLinks widgets;
+    widgets.scene = &sceneLink;
+    widgets.battle = &ZVBattleScene();
+    ZVSetWidgetLinks(widgets);
+    Wear(1, 1002);
+    rec.bag[98].Clear();
+    city->openMyTankInfoBox(1);
+    city->selectTankEquip(SlotIcon(2)->getIconButton(), TouchEventType::Began);
+    ASSERT_NE(city->m_pOperationMenu.get(), nullptr);
+    EXPECT_EQ(city->m_pOperationMenu->getItemPosition(), 1);
+    city->m_pOperationMenu->doItemUnquip(nullptr);
+    ZVSetWidgetLinks({});
+    EXPECT_EQ(rec.tanks[0].equips[1].nId, 0);
+    EXPECT_EQ(rec.bag[98].item.nId, 1002);
+    EXPECT_EQ(Requests(15), 2);
+    EXPECT_EQ(city->getChildByTag(CitySceneUI::child_operation_menu), nullptr); // refreshed, tips cleared
 }
 
 } // namespace
