@@ -228,10 +228,13 @@ void ClientProcessor::send_msg(ZuvaPacket* pk)
     // the resend is over (DropResentUploads).
     const int16_t id = pk->get_msg_type();
     if (IsRecordUpload(id) && !IsSavedCopy(pk)) {
-        if (queued)
+        if (queued) {
             RemoveTempDataByMsgType(id);
-        else
+        } else {
             SaveTempData(pk);
+            if (const auto& player = GetDataBase()->m_player)
+                m_nUploadsGuid = player->nGuid;
+        }
     }
 }
 
@@ -434,6 +437,11 @@ void ClientProcessor::ProcessLogin(ZuvaPacket* pk)
     int8_t newFriend = pk->get_int8();
 
     ZVRunningSceneLink::Kind running = RunningScene();
+    // Waiting uploads belong to the player they were made for; another
+    // player's login drops them instead of writing them into that account.
+    if (HasWaitingUploads() && record.nGuid != m_nUploadsGuid)
+        for (int16_t upload : kRecordUploads)
+            RemoveTempDataByMsgType(upload);
     if (GetTempDataListSize() > 0) {
         // A relogin while saves wait: the phone's copies are newer than the
         // server's, so they go again and the received ones are dropped.

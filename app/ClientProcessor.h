@@ -174,4 +174,6 @@ private:
     SavedSends m_SavedSends[2] = {{ZV_ACC_SAVE_GAMETEMP, 0, 0}, {ZV_ACC_SAVE_BATTLE_END, 0, 0}};
     ZVClientLinks m_links;
     PlayerDataBase* m_pStore = nullptr;
+    // The player whose record the waiting uploads carry.
+    uint64_t m_nUploadsGuid = 0;
 };

@@ -244,4 +244,26 @@ TEST_F(AccountTest, UploadsMadeWhileTheLinkIsDownGoAfterTheNextLogin)
     EXPECT_EQ(phone->record().bag[0].item.nId, 1003);
 }
 
+// Waiting uploads are the player's who made them: another account's login
+// drops them and takes its own record.
+TEST_F(AccountTest, WaitingUploadsAreNotWrittenIntoAnotherAccount)
+{
+    EnterBattle(*phone);
+    ASSERT_TRUE(LoginInBattle(*phone));
+    const uint64_t first = phone->record().nGuid;
+    server->DropLinks();
+    ASSERT_TRUE(PumpUntil([&] { return !phone->client->isConnect(); }));
+    phone->record().bag[0].item.nId = 1004;
+    phone->store->UploadBagAndTanks();
+    ASSERT_TRUE(phone->client->HasWaitingUploads());
+
+    const int bags = server->Received(ZV_ACC_SAVE_BAG_TANKS);
+    ASSERT_TRUE(Connect(*phone, "guest-2"));
+    ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != first && phone->record().nGuid != 0; }));
+    EXPECT_FALSE(phone->client->HasWaitingUploads());
+    EXPECT_EQ(phone->record().bag[0].item.nId, 0); // the other account's own record
+    PumpFor(100);
+    EXPECT_EQ(server->Received(ZV_ACC_SAVE_BAG_TANKS), bags);
+}
+
 } // namespace

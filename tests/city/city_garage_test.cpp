@@ -3,6 +3,9 @@
 #include "battle/scene/ZVBattleSceneLinks.h"
 #include "data/ItemBaseTableManager.h"
 #include "data/LevelUpTableManager.h"
+#include "data/SkillBaseTableManager.h"
+#include "data/TankDataTableManager.h"
+#include "data/WeaponTableManager.h"
 #include "data/UserTankDataTableManager.h"
 #include "engine/ui/Layout.h"
 #include "foundation/ZuvaPacket.h"
@@ -686,6 +689,55 @@ TEST_F(GarageTest, SlotTouchesAndUnequipping)
     EXPECT_EQ(rec.bag[98].item.nId, 1002);
     EXPECT_EQ(Requests(15), 2);
     EXPECT_EQ(city->getChildByTag(CitySceneUI::child_operation_menu), nullptr); // refreshed, tips cleared
+}
+
+// The special attribute texts: the lowest flag of kind 50 picks its text,
+// no flag leaves it empty; kind 78 names the replacing weapon; any other
+// kind writes nothing.
+TEST_F(GarageTest, TheSpecialAttributeTexts)
+{
+    char out[256];
+    struct Case {
+        int kind;
+        short value;
+        bool handled;
+        std::string text;
+    } cases[] = {{50, 1, true, Chat(3036)}, {50, 6, true, Chat(3037)}, {50, 16, true, Chat(3046)},
+                 {50, 32, true, ""},        {50, 0, true, ""}};
+    for (const Case& c : cases) {
+        std::strcpy(out, "old");
+        EXPECT_EQ(city->GetSpesceChatForAttrType(tank_technique_base_type(c.kind), c.value, out, nullptr), c.handled);
+        EXPECT_EQ(std::string(out), c.text) << c.value;
+    }
+    Table_SkillBase skill;
+    skill.m_szName = "Rail gun";
+    EXPECT_TRUE(city->GetSpesceChatForAttrType(tank_technique_base_type(78), 0, out, &skill));
+    EXPECT_EQ(std::string(out), "Fires Rail gun");
+    std::strcpy(out, "old");
+    EXPECT_FALSE(city->GetSpesceChatForAttrType(tank_technique_base_type(1), 3, out, &skill));
+    EXPECT_STREQ(out, "old");
+}
+
+// The weapon line's multiplier: none for a single shot; with the double
+// shot, n = 1 and two sub-weapons in the second group it reads "x6".
+TEST_F(GarageTest, TheWeaponLineMultiplier)
+{
+    Table_Weapon* weapon = UserTankDataTableManager::GetInstance()->GetDataById(1)->m_pTankData->m_pWeapons[0];
+    ASSERT_NE(weapon, nullptr);
+    weapon->m_nShotCount[0] = 0;
+    city->openMyTankInfoBox(1);
+    const std::string kindLabel = Chat(weapon->m_nWeaponClass + 129) + ":";
+    const std::string plain = InfoText("Txf_Weapon1Pro")->getString();
+    ASSERT_EQ(plain.rfind(kindLabel, 0), 0u) << plain;
+    EXPECT_EQ(plain.find('x'), std::string::npos) << plain;
+
+    weapon->m_nShotCount[0] = 1;
+    weapon->m_nDoubleShot = 1;
+    weapon->m_nSubWeapons[0][0] = 7; // not counted with the double shot
+    weapon->m_nSubWeapons[1][0] = 5;
+    weapon->m_nSubWeapons[1][2] = 6;
+    city->openMyTankInfoBox(1);
+    EXPECT_THAT(InfoText("Txf_Weapon1Pro")->getString(), testing::HasSubstr("x6  "));
 }
 
 } // namespace
