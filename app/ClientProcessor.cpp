@@ -227,7 +227,10 @@ void ClientProcessor::send_msg(ZuvaPacket* pk)
     // goes replaces a waiting older copy. A resent copy itself stays until
     // the resend is over (DropResentUploads).
     const int16_t id = pk->get_msg_type();
-    if (IsRecordUpload(id) && !IsSavedCopy(pk)) {
+    if (IsRecordUpload(id) && IsSavedCopy(pk)) {
+        if (queued)
+            m_ResentUploads.push_back(id);
+    } else if (IsRecordUpload(id)) {
         if (queued) {
             RemoveTempDataByMsgType(id);
         } else {
@@ -264,12 +267,11 @@ bool ClientProcessor::HasWaitingUploads() const
 
 void ClientProcessor::DropResentUploads()
 {
-    // The server answers no upload: once a resend is on a live link, the
-    // copy has gone the way every upload goes.
-    if (!isConnect())
-        return;
-    for (int16_t upload : kRecordUploads)
+    // The server answers no upload: a copy that went out on a live link has
+    // gone the way every upload goes; one that could not go stays.
+    for (int16_t upload : m_ResentUploads)
         RemoveTempDataByMsgType(upload);
+    m_ResentUploads.clear();
 }
 
 ClientProcessor::SavedSends* ClientProcessor::FindSavedSends(int16_t id)

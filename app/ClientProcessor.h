@@ -6,6 +6,7 @@
 #include "player/ZVAccountLink.h"
 
 #include <cstdint>
+#include <vector>
 
 class PlayerDataBase;
 
@@ -176,4 +177,6 @@ private:
     PlayerDataBase* m_pStore = nullptr;
     // The player whose record the waiting uploads carry.
     uint64_t m_nUploadsGuid = 0;
+    // Waiting uploads a resend put on the live link.
+    std::vector<int16_t> m_ResentUploads;
 };
