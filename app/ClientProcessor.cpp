@@ -223,6 +223,55 @@ void ClientProcessor::send_msg(ZuvaPacket* pk)
     SavedSends* saved = FindSavedSends(pk->get_msg_type());
     if (queued && saved && HasSavedRequest(saved->id))
         ++saved->sends;
+    // A record upload that cannot go now waits for the next login; one that
+    // goes replaces a waiting older copy. A resent copy itself stays until
+    // the resend is over (DropResentUploads).
+    const int16_t id = pk->get_msg_type();
+    if (IsRecordUpload(id) && IsSavedCopy(pk)) {
+        if (queued)
+            m_ResentUploads.push_back(id);
+    } else if (IsRecordUpload(id)) {
+        if (queued) {
+            RemoveTempDataByMsgType(id);
+        } else {
+            SaveTempData(pk);
+            if (const auto& player = GetDataBase()->m_player)
+                m_nUploadsGuid = player->nGuid;
+        }
+    }
+}
+
+bool ClientProcessor::IsRecordUpload(int16_t id)
+{
+    for (int16_t upload : kRecordUploads)
+        if (upload == id)
+            return true;
+    return false;
+}
+
+bool ClientProcessor::IsSavedCopy(const ZuvaPacket* pk) const
+{
+    for (const ZVLinkNode* node = m_TempDataList.m_pFirst; node; node = node->m_pNext)
+        if (static_cast<const ZuvaPacket*>(node) == pk)
+            return true;
+    return false;
+}
+
+bool ClientProcessor::HasWaitingUploads() const
+{
+    for (int16_t upload : kRecordUploads)
+        if (HasSavedRequest(upload))
+            return true;
+    return false;
+}
+
+void ClientProcessor::DropResentUploads()
+{
+    // The server answers no upload: a copy that went out on a live link has
+    // gone the way every upload goes; one that could not go stays.
+    for (int16_t upload : m_ResentUploads)
+        RemoveTempDataByMsgType(upload);
+    m_ResentUploads.clear();
 }
 
 ClientProcessor::SavedSends* ClientProcessor::FindSavedSends(int16_t id)
@@ -390,10 +439,16 @@ void ClientProcessor::ProcessLogin(ZuvaPacket* pk)
     int8_t newFriend = pk->get_int8();
 
     ZVRunningSceneLink::Kind running = RunningScene();
+    // Waiting uploads belong to the player they were made for; another
+    // player's login drops them instead of writing them into that account.
+    if (HasWaitingUploads() && record.nGuid != m_nUploadsGuid)
+        for (int16_t upload : kRecordUploads)
+            RemoveTempDataByMsgType(upload);
     if (GetTempDataListSize() > 0) {
         // A relogin while saves wait: the phone's copies are newer than the
         // server's, so they go again and the received ones are dropped.
         SendTempData();
+        DropResentUploads();
         if (running == ZVRunningSceneLink::Kind::login && m_links.login)
             m_links.login->loadResource();
         return;

@@ -6,6 +6,7 @@
 #include "player/ZVAccountLink.h"
 
 #include <cstdint>
+#include <vector>
 
 class PlayerDataBase;
 
@@ -77,6 +78,19 @@ public:
     int GetUnackedSends(int16_t id) const;
     bool HasSavedRequest(int16_t id) const;
 
+    // Uploads of a changed record (the selected tank 11, bag and tanks 15,
+    // money 17, shops 19, achievements 28, week-gift counters 79). One that
+    // is sent while the link is down is kept in the saved list (one copy per
+    // type, the newest wins) and sent again after the next login; the server
+    // acknowledges none of them, so a copy leaves the list once it went out
+    // on a live link.
+    static constexpr int16_t kRecordUploads[] = {ZV_ACC_SELECT_TANK, ZV_ACC_SAVE_BAG_TANKS, ZV_ACC_SAVE_MONEY,
+                                                 ZV_ACC_SAVE_SHOPS,  ZV_ACC_SAVE_ACHIEVE,   ZV_ACC_SAVE_WEEKGIFT};
+    static bool IsRecordUpload(int16_t id);
+    bool HasWaitingUploads() const;
+    // The data store's question: is the link up, so a sent upload goes now.
+    bool IsLinkUp() const override { return isConnect(); }
+
     const char* GetAccount() const { return m_szAccount; }
     const char* GetNickName() const { return m_szNickName; }
     const char* GetHeadIcon() const { return m_szHeadIcon; }
@@ -143,6 +157,8 @@ private:
     bool RaiseBadges(const ZV_DB_PlayerBasePk& record, bool newMail, bool newFriend, bool weekGiftCollects);
     void AckSaved(int16_t id);
     void ResetSavedSends();
+    bool IsSavedCopy(const ZuvaPacket* pk) const;
+    void DropResentUploads();
     SavedSends* FindSavedSends(int16_t id);
     const SavedSends* FindSavedSends(int16_t id) const;
 
@@ -159,4 +175,8 @@ private:
     SavedSends m_SavedSends[2] = {{ZV_ACC_SAVE_GAMETEMP, 0, 0}, {ZV_ACC_SAVE_BATTLE_END, 0, 0}};
     ZVClientLinks m_links;
     PlayerDataBase* m_pStore = nullptr;
+    // The player whose record the waiting uploads carry.
+    uint64_t m_nUploadsGuid = 0;
+    // Waiting uploads a resend put on the live link.
+    std::vector<int16_t> m_ResentUploads;
 };

@@ -291,45 +291,6 @@ void CitySceneUI::closeAchiveBox(EngineObject* sender)
     ZVSeamCall("CitySceneUI::closeAchiveBox %s", SenderName(sender));
 }
 
-// Item bag.
-void CitySceneUI::openItemBagBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openItemBagBox %s", SenderName(sender));
-}
-
-void CitySceneUI::updateItemBagBox() { ZVSeamCall("CitySceneUI::updateItemBagBox"); }
-
-void CitySceneUI::selectItemIcon(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::selectItemIcon %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::openItemTips(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::openItemTips %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::clearItemBagSelect() { ZVSeamCall("CitySceneUI::clearItemBagSelect"); }
-void CitySceneUI::clearItemBox() { ZVSeamCall("CitySceneUI::clearItemBox"); }
-
-int CitySceneUI::GetSelectItemPos() const
-{
-    ZVSeamCall("CitySceneUI::GetSelectItemPos");
-    return m_nSelectItemPos;
-}
-
-void CitySceneUI::ClearSelectItemPos() { ZVSeamCall("CitySceneUI::ClearSelectItemPos"); }
-
-void CitySceneUI::_doItemArrange(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemArrange %s", SenderName(sender));
-}
-
-void CitySceneUI::closeItemBagBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeItemBagBox %s", SenderName(sender));
-}
-
 // Item level-up.
 void CitySceneUI::openItemLevelUpBox(int bagPosition)
 {
@@ -437,63 +398,6 @@ void CitySceneUI::_doItemAppraisal(EngineObject* sender)
 void CitySceneUI::doItemAppraisalOK(void*) { ZVSeamCall("CitySceneUI::doItemAppraisalOK"); }
 void CitySceneUI::_doItemOpen(EngineObject* sender) { ZVSeamCall("CitySceneUI::_doItemOpen %s", SenderName(sender)); }
 void CitySceneUI::openGetItemBox(ZV_DB_Item*) { ZVSeamCall("CitySceneUI::openGetItemBox"); }
-
-// Tank info panel, its equipment slots, weight line and chart.
-void CitySceneUI::openMyTankInfoBox(int id) { ZVSeamCall("CitySceneUI::openMyTankInfoBox %d", id); }
-
-void CitySceneUI::openPlayerTankInfoBoxOK(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openPlayerTankInfoBoxOK %s", SenderName(sender));
-}
-
-void CitySceneUI::openTankInfoBox(Node*, int id, int generation, ZV_DB_TankInfo&, bool own)
-{
-    ZVSeamCall("CitySceneUI::openTankInfoBox %d %d %d", id, generation, int(own));
-}
-
-void CitySceneUI::selectTankEquip(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::selectTankEquip %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::checkTankInfoBottomBtn() { ZVSeamCall("CitySceneUI::checkTankInfoBottomBtn"); }
-
-void CitySceneUI::closeTankInfoBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeTankInfoBox %s", SenderName(sender));
-}
-
-void CitySceneUI::closePlayerTankInfoBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closePlayerTankInfoBox %s", SenderName(sender));
-}
-
-bool CitySceneUI::GetSpesceChatForAttrType(tank_technique_base_type, short value, char*, Table_SkillBase*)
-{
-    ZVSeamCall("CitySceneUI::GetSpesceChatForAttrType %d", int(value));
-    return false;
-}
-
-// Equipping and unequipping items.
-void CitySceneUI::_doItemEquip(EngineObject* sender) { ZVSeamCall("CitySceneUI::_doItemEquip %s", SenderName(sender)); }
-
-void CitySceneUI::_doItemUnquip(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemUnquip %s", SenderName(sender));
-}
-
-void CitySceneUI::_AutoSelectEquipPos(int hint) { ZVSeamCall("CitySceneUI::_AutoSelectEquipPos %d", hint); }
-
-int CitySceneUI::_GetSelectEquipPos() const
-{
-    ZVSeamCall("CitySceneUI::_GetSelectEquipPos");
-    return -1;
-}
-
-void CitySceneUI::_ClearSelectEquipPos() { ZVSeamCall("CitySceneUI::_ClearSelectEquipPos"); }
-void CitySceneUI::clearTankEquipSelect() { ZVSeamCall("CitySceneUI::clearTankEquipSelect"); }
-void CitySceneUI::_ChangeWeightValue(int delta) { ZVSeamCall("CitySceneUI::_ChangeWeightValue %d", delta); }
-void CitySceneUI::_ClearWeightValue() { ZVSeamCall("CitySceneUI::_ClearWeightValue"); }
 
 // Best set and attachment unloading.
 void CitySceneUI::selectTankBest(EngineObject* sender)

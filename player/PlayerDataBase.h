@@ -88,6 +88,15 @@ public:
     // tank and attachment blocks, encrypted with the packet key, and, while
     // this device hosts the battle, the local host's copy refreshed.
     void UploadBagAndTanks();
+    // After a change of the achievement progress: request 28 with the 30
+    // achievement entries (180 bytes), encrypted with the packet key.
+    void UploadAchievements();
+    // After a change of a week-gift counter: request 79 with counters 1..15
+    // (30 bytes), encrypted with the packet key.
+    void UploadWeekGiftCounters();
+    // Whether an upload sent now reaches the account server's link; while
+    // it is down the account client keeps the upload for the next login.
+    bool IsAccountLinkUp() const { return m_links.account && m_links.account->IsLinkUp(); }
 
     // Starts the next battle by m_battle_mode; true when a battle was started
     // on the local host or the join was sent.

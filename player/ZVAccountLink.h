@@ -12,4 +12,7 @@ public:
     // Queues a request on the account-server connection; the caller keeps
     // the packet.
     virtual void send_msg(ZuvaPacket* pk) = 0;
+    // False while the connection is down: an upload sent now waits for the
+    // next login instead of reaching the server.
+    virtual bool IsLinkUp() const { return true; }
 };

@@ -199,4 +199,71 @@ TEST_F(AccountTest, BothSavedRequestsAreResentAfterTheNextLogin)
     EXPECT_EQ(StoredJunka(server->Db(), phone->record().nGuid), 900);
 }
 
+// A record upload made while the link is down waits in the saved list (the
+// newest copy of its type) and reaches the server after the next login; on
+// a live link nothing waits.
+TEST_F(AccountTest, UploadsMadeWhileTheLinkIsDownGoAfterTheNextLogin)
+{
+    EnterBattle(*phone);
+    ASSERT_TRUE(LoginInBattle(*phone));
+    const uint64_t guid = phone->record().nGuid;
+    ClientProcessor& client = *phone->client;
+    auto storedBag = [&] {
+        auto record = std::make_unique<ZV_DB_PlayerBasePk>();
+        return server->Db().LoadRecord(guid, *record) ? int(record->bag[0].item.nId) : -1;
+    };
+
+    phone->record().bag[0].item.nId = 1001;
+    EXPECT_TRUE(phone->store->IsAccountLinkUp());
+    phone->store->UploadBagAndTanks();
+    EXPECT_FALSE(client.HasWaitingUploads());
+    ASSERT_TRUE(PumpUntil([&] { return storedBag() == 1001; }));
+
+    server->DropLinks();
+    ASSERT_TRUE(PumpUntil([&] { return !client.isConnect(); }));
+    EXPECT_FALSE(phone->store->IsAccountLinkUp());
+    phone->record().bag[0].item.nId = 1002;
+    phone->store->UploadBagAndTanks();
+    phone->record().bag[0].item.nId = 1003;
+    phone->store->UploadBagAndTanks();
+    phone->store->UploadWeekGiftCounters();
+    EXPECT_TRUE(client.HasSavedRequest(ZV_ACC_SAVE_BAG_TANKS));
+    EXPECT_TRUE(client.HasSavedRequest(ZV_ACC_SAVE_WEEKGIFT));
+    EXPECT_EQ(client.GetTempDataListSize(), 2); // one copy per type
+
+    const int bagsBefore = server->Received(ZV_ACC_SAVE_BAG_TANKS);
+    const int logins = server->Received(ZV_ACC_LOGIN);
+    phone->screens.Press(1);
+    phone->screens.RunScheduled();
+    ASSERT_TRUE(PumpUntil([&] { return server->Received(ZV_ACC_LOGIN) > logins; }));
+    ASSERT_TRUE(PumpUntil([&] { return storedBag() == 1003; }));
+    EXPECT_EQ(server->Received(ZV_ACC_SAVE_BAG_TANKS), bagsBefore + 1);
+    EXPECT_FALSE(client.HasWaitingUploads());
+    EXPECT_EQ(client.GetTempDataListSize(), 0);
+    // The phone's copy stays: the login's record is older than the change.
+    EXPECT_EQ(phone->record().bag[0].item.nId, 1003);
+}
+
+// Waiting uploads are the player's who made them: another account's login
+// drops them and takes its own record.
+TEST_F(AccountTest, WaitingUploadsAreNotWrittenIntoAnotherAccount)
+{
+    EnterBattle(*phone);
+    ASSERT_TRUE(LoginInBattle(*phone));
+    const uint64_t first = phone->record().nGuid;
+    server->DropLinks();
+    ASSERT_TRUE(PumpUntil([&] { return !phone->client->isConnect(); }));
+    phone->record().bag[0].item.nId = 1004;
+    phone->store->UploadBagAndTanks();
+    ASSERT_TRUE(phone->client->HasWaitingUploads());
+
+    const int bags = server->Received(ZV_ACC_SAVE_BAG_TANKS);
+    ASSERT_TRUE(Connect(*phone, "guest-2"));
+    ASSERT_TRUE(PumpUntil([&] { return phone->record().nGuid != first && phone->record().nGuid != 0; }));
+    EXPECT_FALSE(phone->client->HasWaitingUploads());
+    EXPECT_EQ(phone->record().bag[0].item.nId, 0); // the other account's own record
+    PumpFor(100);
+    EXPECT_EQ(server->Received(ZV_ACC_SAVE_BAG_TANKS), bags);
+}
+
 } // namespace

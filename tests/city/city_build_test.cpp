@@ -121,7 +121,9 @@ TEST_F(CityScreenTest, FixedTextsAndTitlesCarryTheirChatTextsAndShadows)
     EXPECT_EQ(Find(Root(city), "main_chengjiu/Btn_Type2")->getTag(), 1);
 }
 
-// Every bound button reaches its handler with itself as the sender.
+// Every bound button reaches its handler with itself as the sender. The
+// garage's handlers that are built show it by their sound; the others'
+// stand-ins note it.
 TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
@@ -131,6 +133,9 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
     const std::set<std::string> built = {"closeMapsView", "doMapViewDingWei", "doTran_normal2nightmare",
                                          "doTran_nightmare2hell", "doMission", "clearTempMission",
                                          "sweepMission", "closeMissionUIBox"};
+    const std::set<std::string> sounding = {"openItemBagBox",   "closeItemBagBox",       "_doItemArrange",
+                                            "_doItemEquip",     "closeTankInfoBox",      "closePlayerTankInfoBox"};
+    int heard = 0;
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
         if (built.count(b.handler))
             continue;
@@ -138,9 +143,16 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
         ZVSeamCalls().clear();
+        const size_t mark = Audio().calls().size();
         TouchAlone(button);
-        EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        if (sounding.count(b.handler)) {
+            ++heard;
+            EXPECT_GT(Audio().calls().size(), mark);
+        } else {
+            EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        }
     }
+    EXPECT_EQ(heard, 7);
 }
 
 // The map scroll view's nodes by the number after "MapNode": doors get

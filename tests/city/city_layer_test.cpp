@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "foundation/zv_seam_log.h"
+#include "ui/zvItem.h"
 
 #include <gmock/gmock.h>
 
@@ -210,12 +211,19 @@ TEST_F(CityScreenTest, ClearTipsAndTheTutorialFrame)
     city->addChild(Node::create(), 0, CitySceneUI::child_tips);
     city->addChild(Node::create(), 0, CitySceneUI::child_operation_menu);
     city->m_pShopBuyButton->setVisible(true);
+    // A bag button shown and a slot icon highlighted.
+    Node* sell = city->m_pOperationNode->getChildByName("Btn_Sell");
+    sell->setVisible(true);
+    zvItem* slotIcon = zvItem::create();
+    ASSERT_TRUE(slotIcon->init_solt(1));
+    city->m_pTankInfoUI->getChildByName("equip_slot3")->addChild(slotIcon);
+    slotIcon->select_solt();
     CitySceneUI::clearTips(static_cast<void*>(city));
     EXPECT_EQ(city->getChildByTag(CitySceneUI::child_tips), nullptr);
     EXPECT_EQ(city->getChildByTag(CitySceneUI::child_operation_menu), nullptr);
     EXPECT_FALSE(city->m_pShopBuyButton->isVisible());
-    EXPECT_TRUE(Called("CitySceneUI::clearItemBagSelect"));
-    EXPECT_TRUE(Called("CitySceneUI::clearTankEquipSelect"));
+    EXPECT_FALSE(sell->isVisible());
+    EXPECT_FALSE(slotIcon->is_select_solt());
 
     Node* go = Find(Root(city), "BattleMissionUI/Btn_Mission_Go");
     city->SetNewStage(go);
