@@ -97,6 +97,16 @@ inline std::vector<const char*> BattleSceneUILookups()
             out.push_back("BattleTankInfo/objinfotable/Image_6SizeDesc/txf" + std::to_string(n) + ":Text");
             out.push_back("BattleTankInfo/objinfotable/Image_6SizeDesc/node" + std::to_string(n));
         }
+        // Result panel: the reward rows' places take the reward kind icons,
+        // and the discovery list's icons come before its places.
+        for (int i = 1; i <= 12; ++i) {
+            const std::string n = std::to_string(i);
+            out.push_back("BattleMissionRecord/Node_Mission1/Txf_Mission1_1/Txf_Reward/item" + n + ":Sprite");
+            for (int m = 1; m <= 3; ++m)
+                out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(m) + "/Txf_Reward" +
+                              std::to_string(m) + "/item" + n + ":Sprite");
+            out.push_back("BattleMissionRecord/Node_DiscoverList/Txf_DiscoveReward/icon" + n + ":Sprite");
+        }
         return out;
     }();
     std::vector<const char*> names;
@@ -243,16 +253,6 @@ inline std::vector<const char*> WorldSceneUILookups()
             out.push_back("main_chengjiu/Node_Type2/gift" + std::to_string(g));
         for (std::string& p : out)
             p = path(p);
-        // Result panel: the reward rows' places take the reward kind icons,
-        // and the discovery list's icons come before its places.
-        for (int i = 1; i <= 12; ++i) {
-            const std::string n = std::to_string(i);
-            out.push_back("BattleMissionRecord/Node_Mission1/Txf_Mission1_1/Txf_Reward/item" + n + ":Sprite");
-            for (int m = 1; m <= 3; ++m)
-                out.push_back("BattleMissionRecord/Node_Mission2/Txf_Mission2_" + std::to_string(m) + "/Txf_Reward" +
-                              std::to_string(m) + "/item" + n + ":Sprite");
-            out.push_back("BattleMissionRecord/Node_DiscoverList/Txf_DiscoveReward/icon" + n + ":Sprite");
-        }
         return out;
     }();
     std::vector<const char*> names;
