@@ -76,21 +76,36 @@ inline bool WriteFixturePictures(const std::string& folder, const LayoutPictures
         if (!WritePng(p.string(), SolidImage(int(s.width), int(s.height), {255, 255, 255, 255})))
             return false;
     }
+    // Frames side by side in rows of at most kRowWidth points, so the page
+    // stays a size every picture codec and texture takes however many
+    // frames the layouts name.
+    constexpr int kRowWidth = 2048;
     std::vector<AtlasFrame> frames;
-    int x = 0, height = 1;
+    int x = 0, y = 0, rowHeight = 0, width = 1;
     for (const std::string& name : pictures.frames) {
         zvengine::Size s = sizeOf(name);
-        frames.push_back({name, {{float(x), 0}, s}});
+        if (x > 0 && x + int(s.width) > kRowWidth) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        frames.push_back({name, {{float(x), float(y)}, s}});
         x += int(s.width);
-        height = std::max(height, int(s.height));
+        width = std::max(width, x);
+        rowHeight = std::max(rowHeight, int(s.height));
     }
-    int width = std::max(1, x);
-    zvengine::Image picture = MakeImage(width, height, [&](int px, int) {
-        uint8_t k = 0;
-        for (size_t i = 0; i < frames.size(); ++i)
-            if (px >= int(frames[i].rect.origin.x))
-                k = uint8_t(i + 1);
-        return zvengine::Color4B{k, 100, 200, 255};
+    const int height = std::max(1, y + rowHeight);
+    // Each frame's red channel is its number (from 1), so a test can tell
+    // which frame was drawn.
+    std::vector<uint8_t> number(size_t(width) * size_t(height), 0);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto& r = frames[i].rect;
+        for (int py = int(r.origin.y); py < int(r.origin.y + r.size.height); ++py)
+            for (int px = int(r.origin.x); px < int(r.origin.x + r.size.width); ++px)
+                number[size_t(py) * size_t(width) + size_t(px)] = uint8_t(i + 1);
+    }
+    zvengine::Image picture = MakeImage(width, height, [&](int px, int py) {
+        return zvengine::Color4B{number[size_t(py) * size_t(width) + size_t(px)], 100, 200, 255};
     });
     std::string xml = AtlasXml(atlas + ".png", width, height, frames);
     std::FILE* f = std::fopen((fs::path(folder) / (atlas + ".plist")).string().c_str(), "wb");
