@@ -113,7 +113,9 @@ public:
     void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) override;
     void updateBaseUpgradeMune() override;
     void updateBaseUpgrade(ZVBtObject* building) override;
-    void updateBaseUpgradeMune_Hub();
+    void updateBaseUpgradeMune_Hub() override;
+    // The store's price colours after a money change.
+    void UpdatePayTFColor() override;
 
     zvengine::Layout* GetLayout() const { return m_pLayout.get(); }
     zvengine::Node* GetTouchForStart() const { return m_pTouchForStart.get(); }

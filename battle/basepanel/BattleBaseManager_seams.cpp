@@ -29,18 +29,6 @@ void BattleBaseManager::updateBaseUpgradeMune() { ZVSeamCall("BattleBaseManager:
 void BattleBaseManager::updateBaseUpgrade(ZVBtObject*) { ZVSeamCall("BattleBaseManager::updateBaseUpgrade"); }
 void BattleBaseManager::updateBaseUpgradeMune_Hub() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeMune_Hub"); }
 
-// The battle store: no offers yet, so no tank is cheap enough for its marker.
-BattleStore* BattleStore::create() { return zvengine::create<BattleStore>(); }
-BattleStore::~BattleStore() = default;
-void BattleStore::init_data(BattleBaseManager* manager)
-{
-    m_pManager = manager;
-    ZVSeamCall("BattleStore::init_data");
-}
-void BattleStore::UpdatePostion() { ZVSeamCall("BattleStore::UpdatePostion"); }
-void BattleStore::UpdatePayTFColor() { ZVSeamCall("BattleStore::UpdatePayTFColor"); }
-int BattleStore::GetTankMinCost() const { return kNoTankCost; }
-
 // The info box's contents.
 Table_TankAttachment* BattleTankInfoBox::init_attachment(zvengine::Node*, int attachmentId, int generation,
                                                          ZV_OBJ_ATTR&, int mergeLevel)

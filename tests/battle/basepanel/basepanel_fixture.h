@@ -16,6 +16,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
@@ -24,6 +25,7 @@
 #include "sprites/building/ZVBtObject.h"
 #include "ui/zvDialogBox.h"
 #include "ui/zvDrawHudBar.h"
+#include "ui/zvReportText.h"
 #include "ui/zvWidgetHelpers.h"
 
 #include <cstring>
@@ -257,6 +259,15 @@ protected:
             if (s.type == type)
                 out.push_back(s);
         return out;
+    }
+    // The newest line of the battle chat, or "" without one.
+    std::string LastChatLine() const
+    {
+        zvengine::ListView* list = scene->GetChatList();
+        if (!list || list->getItemCount() == 0)
+            return {};
+        auto* line = dynamic_cast<zvReportText*>(list->getItems().back().get());
+        return line ? line->getFullText() : std::string();
     }
     // The route battle requests take now.
     static const char* Route() { return BattleFeild::bLocalHost ? "host" : "client"; }

@@ -181,7 +181,7 @@ TEST_P(InfoBoxTest, AIControlAsksThenSendsTheSpawnPointAndRefusesTheStayPoint)
     panel()->GetTankInfoBox().AIcontrolCallback(nullptr);
     Confirm();
     EXPECT_EQ(SentOf(17).size(), 1u) << "nothing more sent";
-    EXPECT_TRUE(Called(std::string("BattleFeildScene::ReportChat 1 ") + zvChatText(313)));
+    EXPECT_EQ(LastChatLine(), zvChatText(313));
     EXPECT_TRUE(panel()->GetTankInfoBox().IsVisble());
 
     SelectSpawnBuilding();
