@@ -3,8 +3,6 @@
 // notes its call and changes nothing.
 
 #include "battle/basepanel/BattleBaseManager.h"
-#include "battle/basepanel/BattleStore.h"
-#include "battle/basepanel/BattleTankInfoBox.h"
 #include "foundation/zv_seam_log.h"
 
 #include <cstdint>
@@ -28,31 +26,3 @@ void BattleBaseManager::cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeIn
 void BattleBaseManager::updateBaseUpgradeMune() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeMune"); }
 void BattleBaseManager::updateBaseUpgrade(ZVBtObject*) { ZVSeamCall("BattleBaseManager::updateBaseUpgrade"); }
 void BattleBaseManager::updateBaseUpgradeMune_Hub() { ZVSeamCall("BattleBaseManager::updateBaseUpgradeMune_Hub"); }
-
-// The info box's contents.
-Table_TankAttachment* BattleTankInfoBox::init_attachment(zvengine::Node*, int attachmentId, int generation,
-                                                         ZV_OBJ_ATTR&, int mergeLevel)
-{
-    ZVSeamCall("BattleTankInfoBox::init_attachment %d %d %d", attachmentId, generation, mergeLevel);
-    return nullptr;
-}
-void BattleTankInfoBox::update_equiplist(zvengine::Node*, ZVItem*, Table_UserTankData*, int generation)
-{
-    ZVSeamCall("BattleTankInfoBox::update_equiplist tank %d", generation);
-}
-void BattleTankInfoBox::update_equiplist(zvengine::Node*, ZVItem*, Table_UserAttachment*, int generation)
-{
-    ZVSeamCall("BattleTankInfoBox::update_equiplist attachment %d", generation);
-}
-void BattleTankInfoBox::init_tank_attributes(zvengine::Node*, int id, int generation, int mergeLevel)
-{
-    ZVSeamCall("BattleTankInfoBox::init_tank_attributes %d %d %d", id, generation, mergeLevel);
-}
-void BattleTankInfoBox::selectTankEquip(zvengine::EngineObject*, zvengine::TouchEventType)
-{
-    ZVSeamCall("BattleTankInfoBox::selectTankEquip");
-}
-void BattleTankInfoBox::openItemTips(zvengine::EngineObject*, zvengine::TouchEventType)
-{
-    ZVSeamCall("BattleTankInfoBox::openItemTips");
-}
