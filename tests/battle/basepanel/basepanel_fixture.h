@@ -73,7 +73,7 @@ class RecordingHostProcessor : public GhostProcessor {
 public:
     RecordingHostProcessor()
     {
-        for (int id : {9, 14, 17, 20, 21, 22})
+        for (int id : {9, 14, 17, 20, 21, 22, 59, 61, 63})
             SetSlot({id, "recorded", &Record, Gate_None});
     }
     static void Record(ZVUserShp*, ZuvaPacket* pk) { SentLog().push_back(Capture("host", pk)); }
