@@ -187,13 +187,11 @@ TEST_P(BaseUpgradeTest, TheListWalksEachChainToItsFirstOpenLevelWithinTheBaseLev
     EXPECT_TRUE(Shown(Cell(2), "sp_complete"));
     armor1->m_nDoneMark = mark;
 
-    // Costs recolour at exactly the price.
+    // Costs recolour at exactly the price when the money message comes.
     auto* cost = dynamic_cast<zvShadowLabel*>(Cell(6)->getChildByName("junka"));
-    store->nBattleJunka = 300;
-    panel()->updateBaseUpgradeCostColor();
+    Money(300);
     EXPECT_EQ(cost->getText()->getColor(), (zvengine::Color3B{204, 220, 231}));
-    store->nBattleJunka = 299;
-    panel()->updateBaseUpgradeCostColor();
+    Money(299);
     EXPECT_EQ(cost->getText()->getColor(), (zvengine::Color3B{255, 30, 0}));
 }
 

@@ -194,6 +194,17 @@ protected:
         m_pRealBattleClient->OnRecvPkMsgProcess(&pk);
     }
     void Store(const std::vector<ZVStorageTankPk>& records) { Deliver(13, records, true); }
+    // Battle message 28 kind 3: the battle money.
+    void Money(int junka)
+    {
+        ZuvaPacket pk;
+        pk.set_msg_type(28);
+        pk.set_int8(3);
+        for (int v : {0, junka, 0, 0, 0})
+            pk.set_int(v);
+        pk.restart();
+        m_pRealBattleClient->OnRecvPkMsgProcess(&pk);
+    }
 
     // A finger down at a world point, moved through the points, then up.
     void Touch(zvengine::Vec2 down, const std::vector<zvengine::Vec2>& moves, zvengine::Vec2 up)

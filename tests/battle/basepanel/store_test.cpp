@@ -47,17 +47,6 @@ protected:
                 out.push_back({o->GetCode(), o->GetChainLevel()});
         return out;
     }
-    // Battle message 28 kind 3: the battle money.
-    void Money(int junka)
-    {
-        ZuvaPacket pk;
-        pk.set_msg_type(28);
-        pk.set_int8(3);
-        for (int v : {0, junka, 0, 0, 0})
-            pk.set_int(v);
-        pk.restart();
-        m_pRealBattleClient->OnRecvPkMsgProcess(&pk);
-    }
     static zvengine::Color3B Colour(BattleStoreObject* o) { return o->GetPriceLabel()->getText()->getColor(); }
 };
 
