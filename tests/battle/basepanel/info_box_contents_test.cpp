@@ -286,6 +286,29 @@ TEST_P(InfoBoxContentsTest, EquipmentSlotsOpenByGenerationWithTheirTooltips)
     store->m_player->tanks[0] = savedBlock;
 }
 
+TEST_P(InfoBoxContentsTest, AStoredAttachmentShowsItsLevelItsButtonsAndItsSlots)
+{
+    Open();
+    ZVStorageTankPk second = Attachment(5, 102);
+    ZVStorageTankPk head = Attachment(6, 101);
+    Store({second, head});
+    panel()->InitTankInfoBox(second);
+    EXPECT_EQ(box().GetTankId(), 1000);
+    EXPECT_EQ(box().GetObjectId(), 5);
+    EXPECT_EQ(TextOf("Txf_Pro1"), ":2");
+    EXPECT_TRUE(Info("Btn_UnAssemble")->isVisible()) << "not its chain's first level";
+    EXPECT_FALSE(Info("Btn_AIControl")->isVisible());
+    EXPECT_FALSE(Info("Btn_Fight")->isVisible());
+    // The flamer opens its first slot at level 0, the second from 1.
+    EXPECT_EQ(SlotIcons(1), 1);
+    EXPECT_EQ(SlotIcons(2), 0);
+    ASSERT_NE(SlotButton(1), nullptr);
+    EXPECT_EQ(SlotButton(1)->getUserValue(), 2000);
+    panel()->InitTankInfoBox(head);
+    EXPECT_EQ(TextOf("Txf_Pro1"), ":1");
+    EXPECT_FALSE(Info("Btn_UnAssemble")->isVisible()) << "the first level";
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalHost, InfoBoxContentsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "host" : "client"; });
 
