@@ -3,6 +3,7 @@
 // kind-dependent and special lines, and the equipment slots by generation.
 #include "basepanel_fixture.h"
 
+#include "data/MapInfoTableManager.h"
 #include "data/TankAttachmentTableManager.h"
 #include "data/TankDataTableManager.h"
 #include "data/UserAttachmentTableManager.h"
@@ -307,6 +308,27 @@ TEST_P(InfoBoxContentsTest, AStoredAttachmentShowsItsLevelItsButtonsAndItsSlots)
     panel()->InitTankInfoBox(head);
     EXPECT_EQ(TextOf("Txf_Pro1"), ":1");
     EXPECT_FALSE(Info("Btn_UnAssemble")->isVisible()) << "the first level";
+}
+
+TEST_P(InfoBoxContentsTest, WhileThePlayerDrivesATankFightHidesAndTheTankCountsForTheStorageRule)
+{
+    Table_MapInfo* map = MapInfoTableManager::GetInstance()->GetDataById(battletest::kRecordsMap);
+    const uint8_t saved[2] = {map->m_nConsole[4], map->m_nConsole[5]};
+    map->m_nConsole[4] = map->m_nConsole[5] = 1;
+    zvbattlerecords::Batch b;
+    b.CreatePlayer(kGuid, zvbattlerecords::PlayerRecord(kGuid, battletest::kOwnBattleId,
+                                                                      battletest::kRecordsMap, battletest::kLightTank, 5, 5));
+    Feed(b);
+    ASSERT_NE(view()->GetControlTank(), nullptr);
+    Open();
+    ZVStorageTankPk rec = Tank(1, 1);
+    Store({rec});
+    panel()->InitTankInfoBox(rec);
+    EXPECT_FALSE(Info("Btn_Fight")->isVisible());
+    EXPECT_TRUE(Info("Btn_Sell")->isVisible()) << "one stored and the driven tank make two";
+    EXPECT_TRUE(Info("Btn_AIControl")->isVisible());
+    map->m_nConsole[4] = saved[0];
+    map->m_nConsole[5] = saved[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalHost, InfoBoxContentsTest, ::testing::Bool(),
