@@ -17,6 +17,7 @@ class Node;
 class ScrollView;
 class Touch;
 class TouchListener;
+class Widget;
 } // namespace zvengine
 
 class BattleStorage;
@@ -105,15 +106,24 @@ public:
     void UpdateStorage(const ZVStorageTankPk& entry) override;
     void RemoveStorage(int objectId) override;
 
-    // Base upgrades: their bodies belong to the upgrade pages
-    // (BattleBaseManager_seams.cpp until they land).
+    // Base upgrades (BattleBaseManager_upgrade.cpp): the tabs of the own
+    // bases, the list of the base shown and the host's answers.
     void updateSelectBaseUpgradeTeamTims() override;
     void updateSelectBaseUpgradeTeamTimOne(int building, bt_BaseUpgradeInfo upgrade, uint64_t endTime) override;
     void updateBaseUpgradeCostColor() override;
     void cancelBaseUpgradeBuilding(int building, bt_BaseUpgradeInfo upgrade) override;
     void updateBaseUpgradeMune() override;
     void updateBaseUpgrade(ZVBtObject* building) override;
-    void updateBaseUpgradeMune_Hub();
+    void updateBaseUpgradeMune_Hub() override;
+    void clearBaseUpgradeListView();
+    void onTouchBaseUpgradeItem(zvengine::EngineObject* cell, zvengine::TouchEventType phase);
+    void showBaseUpgradeTips(zvengine::Widget* cell);
+    // The radial cover of a busy upgrade: from min(remaining, total) of the
+    // base's reduced time down to nothing.
+    void doBaseUpgradeImageCooding(zvengine::Widget* cell, int baseId, int upgradeId, int64_t remaining);
+    zvengine::ListView* GetBaseUpgradeList() const { return m_pBaseUpgradeList.get(); }
+    // The store's price colours after a money change.
+    void UpdatePayTFColor() override;
 
     zvengine::Layout* GetLayout() const { return m_pLayout.get(); }
     zvengine::Node* GetTouchForStart() const { return m_pTouchForStart.get(); }
@@ -123,6 +133,8 @@ public:
 private:
     zvengine::Node* Child(const char* name) const;
     void SetShown(const char* name, bool shown) const;
+    // Cell k of the upgrade list (row k / 5), rows cloned as needed.
+    zvengine::Widget* UpgradeCell(int k);
 
     zvengine::RefPtr<zvengine::ScrollView> m_pStoreBk;
     zvengine::RefPtr<zvengine::Node> m_pStorageBk;

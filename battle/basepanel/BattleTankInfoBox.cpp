@@ -1,8 +1,9 @@
-// The tank info box's frame: what it shows in which mode, its buttons and
-// what they send. The item's texts, weapon lines, equipment and chart are
-// filled by init_tank_attributes, init_attachment and update_equiplist.
+// The tank info box's frame: its life, its buttons and what they send. What
+// it shows is filled by init_data (BattleTankInfoBox_tank.cpp) and the
+// attachment and equipment fillers (BattleTankInfoBox_attachment.cpp).
 
 #include "battle/basepanel/BattleTankInfoBox.h"
+#include "battle/basepanel/BattleTankInfoBox_texts.h"
 
 #include "app/ClientProcessor.h"
 #include "battle/basepanel/BattleBaseManager.h"
@@ -28,20 +29,11 @@
 #include <cstring>
 
 using namespace zvengine;
+using namespace zvinfobox;
 
 namespace {
 
 enum : int16_t { msg_buy = 9, msg_take = 14, msg_ai_control = 17, msg_sell = 21, msg_disassemble = 22 };
-
-constexpr Color4B kShadow{0, 0, 0, 255};
-constexpr Vec2 kShadowOffset{2, -2};
-constexpr Color3B kPriceShort{255, 30, 0};
-constexpr Color3B kPriceOk{204, 220, 231};
-
-BattleBaseManager* ScenePanel()
-{
-    return g_pBattleFeildScene ? dynamic_cast<BattleBaseManager*>(g_pBattleFeildScene->GetBaseManager()) : nullptr;
-}
 
 void SendInts(int16_t type, std::initializer_list<int32_t> values)
 {
@@ -58,38 +50,27 @@ void OneButtonDialog(const std::string& text)
         box->init_data2(text.c_str(), nullptr, 1, BattleTankInfoBox::kDialogTextSize, nullptr, nullptr);
 }
 
-// A button of the box: handler, title, shown or not, shadowed title.
-Button* SetButton(Node* node, const char* name, const std::string& title, std::function<void(EngineObject*)> click,
-                  bool shown)
+} // namespace
+
+BattleBaseManager* zvinfobox::ScenePanel()
 {
-    auto* b = node ? dynamic_cast<Button*>(node->getChildByName(name)) : nullptr;
-    if (!b)
-        return nullptr;
-    b->setTitleText(title);
-    b->setTouchEnabled(true);
-    b->setClickListener(std::move(click));
-    b->setVisible(shown);
-    if (Label* label = b->getTitleLabel())
-        label->enableShadow(kShadow, kShadowOffset, 0);
-    return b;
+    return g_pBattleFeildScene ? dynamic_cast<BattleBaseManager*>(g_pBattleFeildScene->GetBaseManager()) : nullptr;
 }
 
-bool ConsoleFlag(int flag)
+bool zvinfobox::ConsoleFlag(int flag)
 {
     BattleFeild* view = g_pBattleFeildScene ? g_pBattleFeildScene->GetBattleFeild() : nullptr;
     const Table_MapInfo* row = view ? view->GetMapRow() : nullptr;
     return row && flag >= 1 && flag <= Table_MapInfo::map_console_count && row->m_nConsole[flag - 1] != 0;
 }
 
-} // namespace
-
-std::string ZVChatFormatInt(int textId, int value)
+std::string ZVFormatText(const std::string& format, std::initializer_list<ZVChatArg> args)
 {
-    // The table's text is data: only its first integer conversion takes the
-    // value, "%%" gives "%", and any other conversion stays as written.
-    const std::string format = zvChatText(textId);
+    // The text is data: each conversion is checked against the next
+    // argument's kind before printf sees it, so a table text never reads an
+    // argument that is not there.
     std::string out;
-    bool used = false;
+    auto next = args.begin();
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
             out += format[i];
@@ -101,17 +82,44 @@ std::string ZVChatFormatInt(int textId, int value)
             continue;
         }
         size_t end = i + 1;
-        while (end < format.size() && std::strchr("-+ #0123456789", format[end]))
+        while (end < format.size() && std::strchr("-+ #0123456789.", format[end]))
             ++end;
-        if (end < format.size() && (format[end] == 'd' || format[end] == 'i') && !used) {
-            out += std::to_string(value);
-            used = true;
-            i = end;
+        const char conv = end < format.size() ? format[end] : '\0';
+        const std::string spec = format.substr(i, end - i);
+        char text[256];
+        bool done = false;
+        if (next != args.end()) {
+            if ((conv == 'd' || conv == 'i') && next->kind == ZVChatArg::Int) {
+                std::snprintf(text, sizeof text, (spec + "lld").c_str(), next->i);
+                done = true;
+            } else if (conv == 'f' && next->kind != ZVChatArg::Text) {
+                std::snprintf(text, sizeof text, (spec + "f").c_str(),
+                              next->kind == ZVChatArg::Real ? next->f : double(next->i));
+                done = true;
+            } else if (conv == 's' && next->kind == ZVChatArg::Text) {
+                std::snprintf(text, sizeof text, (spec + "s").c_str(), next->s.c_str());
+                done = true;
+            }
+        }
+        if (!done) {
+            out += '%';
             continue;
         }
-        out += '%';
+        out += text;
+        ++next;
+        i = end;
     }
     return out;
+}
+
+std::string ZVChatFormat(int textId, std::initializer_list<ZVChatArg> args)
+{
+    return ZVFormatText(zvChatText(textId), args);
+}
+
+std::string ZVChatFormatInt(int textId, int value)
+{
+    return ZVChatFormat(textId, {value});
 }
 
 BattleTankInfoBox::~BattleTankInfoBox()
@@ -124,92 +132,6 @@ BattleTankInfoBox::~BattleTankInfoBox()
 Node* BattleTankInfoBox::Find(const char* name) const
 {
     return m_pInfoNode ? m_pInfoNode->getChildByName(name) : nullptr;
-}
-
-void BattleTankInfoBox::init_data(Node* node, int id, int generation, int chainLevel, ZVStorageTankPk* record)
-{
-    if (!g_pBattleFeildScene || !g_pBattleFeildScene->GetBattleFeild() || !node)
-        return;
-    BattleFeild* view = g_pBattleFeildScene->GetBattleFeild();
-    m_pInfoNode = node;
-    m_nChainLevel = chainLevel;
-    for (const char* name : {"Btn_Fight", "Btn_UnAssemble", "Btn_Sell", "Btn_Buy", "Btn_Cancel", "Btn_AIControl"})
-        if (Node* b = node->getChildByName(name))
-            b->setVisible(false);
-    if (auto* close = dynamic_cast<Button*>(node->getChildByName("Btn_Close"))) {
-        close->setTouchEnabled(true);
-        close->setClickListener([this](EngineObject* b) { closeCallback(b); });
-    }
-    Node* plane = node->getChildByName("TankPlane");
-    if (record) {
-        m_nTankId = record->nTankId;
-        m_nObjectId = record->nBattleId;
-        if (plane)
-            plane->removeAllChildren();
-        m_pStorageObject.reset();
-        if (BattleStorageObject* item = BattleStorageObject::create()) {
-            item->init_data(*record, false);
-            m_pStorageObject = item;
-            if (plane)
-                plane->addChild(item);
-        }
-        const bool tank = TankDataTableManager::GetInstance()->GetDataById(record->nTankId) ||
-                          record->nTankAttachmentId <= 0;
-        if (!tank) {
-            // A stored attachment: disassemble while it is not its chain's
-            // first level, sell by the map's console.
-            const Table_TankAttachment* row =
-                TankAttachmentTableManager::GetInstance()->GetDataById(record->nTankAttachmentId);
-            if (!row || !row->m_pUserAttachment)
-                return;
-            m_nTankId = row->m_pUserAttachment->m_nId * 1000;
-            const int user = row->m_pUserAttachment->m_nId;
-            if (user >= 1 && user <= PlayerDataBase::kTanks)
-                init_attachment(node, record->nTankAttachmentId, record->nAttachmentLevel,
-                                PlayerDataBase::CreateSingleInstance()->m_attachment_attr[user - 1], record->nLevel);
-            if (row->m_pFirst && row->m_pFirst != row)
-                SetButton(node, "Btn_UnAssemble", zvChatText(kUnAssembleTitle),
-                          [this](EngineObject* b) { disassemableCallback(b); }, true);
-            SetButton(node, "Btn_Sell", zvChatText(kSellTitle), [this](EngineObject* b) { sellCallback(b); },
-                      ConsoleFlag(kSellConsole));
-            if (Node* ai = node->getChildByName("Btn_AIControl"))
-                ai->setVisible(false);
-            return;
-        }
-        init_tank_attributes(node, id, generation, record->nLevel);
-        const bool controlling = view->GetControlTank() != nullptr;
-        SetButton(node, "Btn_Fight", zvChatText(kFightTitle), [this](EngineObject* b) { FightCallback(b); },
-                  !controlling);
-        if (!ZVTutorialDone(BattleBaseManager::kFirstDeployFlag))
-            SetNewStage();
-        SetButton(node, "Btn_UnAssemble", zvChatText(kUnAssembleTitle),
-                  [this](EngineObject* b) { disassemableCallback(b); }, record->nTankAttachmentId >= 1);
-        SetButton(node, "Btn_Sell", zvChatText(kSellTitle), [this](EngineObject* b) { sellCallback(b); }, false);
-        SetButton(node, "Btn_AIControl", zvChatText(kAITitle), [this](EngineObject* b) { AIcontrolCallback(b); },
-                  false);
-        BattleBaseManager* panel = ScenePanel();
-        BattleStorage* storage = panel ? panel->GetStorage() : nullptr;
-        const int count = (storage ? storage->GetCount() : 0) + (controlling ? 1 : 0);
-        if (count >= 2) {
-            if (Node* ai = node->getChildByName("Btn_AIControl"))
-                ai->setVisible(ConsoleFlag(kAIConsole));
-            if (Node* sell = node->getChildByName("Btn_Sell"))
-                sell->setVisible(ConsoleFlag(kSellConsole));
-        }
-        return;
-    }
-    // A store offer.
-    m_nObjectId = m_nTankId = id;
-    m_pStorageObject.reset();
-    if (plane)
-        plane->removeAllChildren();
-    init_tank_attributes(node, id, generation, 0);
-    const int price = StorePrice(id, m_nChainLevel);
-    char title[32];
-    std::snprintf(title, sizeof title, "%d", price);
-    if (Button* buy = SetButton(node, "Btn_Buy", title, [this](EngineObject* b) { BuyCallback(b); }, true))
-        buy->setTitleColor(PlayerDataBase::CreateSingleInstance()->nBattleJunka < price ? kPriceShort : kPriceOk);
-    SetButton(node, "Btn_Cancel", zvChatText(kCancelTitle), [this](EngineObject* b) { closeCallback(b); }, true);
 }
 
 void BattleTankInfoBox::setVisible(bool visible)

@@ -4,7 +4,9 @@
 #include "engine/ui/UiTypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvengine {
 class Node;
@@ -49,14 +51,15 @@ public:
     // (record null; id is the store code): the frame, the item's view and
     // the buttons here, the texts through the fillers below.
     void init_data(zvengine::Node* node, int id, int generation, int chainLevel, ZVStorageTankPk* record);
-    // The attachment's texts and chart into any tank info layout; the row
-    // shown, or null (BattleTankInfoBox_seams.cpp until they land).
+    // The attachment's texts and chart into any tank info layout (the
+    // city's tank info panel uses it too); the row shown, or null when the
+    // id or its user attachment has no row (nothing written then).
     static Table_TankAttachment* init_attachment(zvengine::Node* node, int attachmentId, int generation,
                                                  ZV_OBJ_ATTR& attributes, int mergeLevel);
-    void update_equiplist(zvengine::Node* node, ZVItem* items, Table_UserTankData* row, int generation);
-    void update_equiplist(zvengine::Node* node, ZVItem* items, Table_UserAttachment* row, int generation);
-    // The tank's texts, weapon lines and chart (seam until they land).
-    void init_tank_attributes(zvengine::Node* node, int id, int generation, int mergeLevel);
+    // The eight equipment slots of a tank block or an attachment block: the
+    // slots open at the generation get an icon (user data 2000 + index).
+    void update_equiplist(zvengine::Node* node, ZVItem* items, const Table_UserTankData* row, int generation);
+    void update_equiplist(zvengine::Node* node, ZVItem* items, const Table_UserAttachment* row, int generation);
 
     void setVisible(bool visible);
     bool IsVisble() const;
@@ -94,6 +97,12 @@ private:
     // Closes the box and arms the panel's touch block.
     static void CloseAndBlock();
     zvengine::Node* Find(const char* name) const;
+    void FillStoredAttachment(zvengine::Node* node, const ZVStorageTankPk& record);
+    void FillUndisclosedTank(zvengine::Node* node, const Table_UserTankData& user);
+    // Sell and AI control only while a second item stays behind.
+    void ApplyStorageRule(zvengine::Node* node, bool controlling);
+    void FillEquipSlots(zvengine::Node* node, ZVItem* items, const std::vector<short>& kinds,
+                        const std::vector<short>& opening, int generation, bool tankForm);
 
     int32_t m_nObjectId = 0;
     int32_t m_nTankId = 0;
@@ -107,3 +116,19 @@ private:
 // conversion takes the value and "%%" gives "%"; anything else stays as the
 // table wrote it, so a table text never reads arguments that are not there.
 std::string ZVChatFormatInt(int textId, int value);
+
+// A chat text used as a printf format with the given arguments, taken in
+// order by conversions of their kind (%d, %f with its precision, %s); a
+// conversion without a matching argument stays as the table wrote it.
+struct ZVChatArg {
+    enum Kind { Int, Real, Text } kind;
+    long long i = 0;
+    double f = 0;
+    std::string s;
+    ZVChatArg(int v) : kind(Int), i(v) {}
+    ZVChatArg(double v) : kind(Real), f(v) {}
+    ZVChatArg(const char* v) : kind(Text), s(v ? v : "") {}
+    ZVChatArg(std::string v) : kind(Text), s(std::move(v)) {}
+};
+std::string ZVChatFormat(int textId, std::initializer_list<ZVChatArg> args);
+std::string ZVFormatText(const std::string& format, std::initializer_list<ZVChatArg> args);

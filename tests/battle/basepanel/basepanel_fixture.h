@@ -16,6 +16,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
@@ -24,6 +25,7 @@
 #include "sprites/building/ZVBtObject.h"
 #include "ui/zvDialogBox.h"
 #include "ui/zvDrawHudBar.h"
+#include "ui/zvReportText.h"
 #include "ui/zvWidgetHelpers.h"
 
 #include <cstring>
@@ -71,7 +73,7 @@ class RecordingHostProcessor : public GhostProcessor {
 public:
     RecordingHostProcessor()
     {
-        for (int id : {9, 14, 17, 20, 21, 22})
+        for (int id : {9, 14, 17, 20, 21, 22, 59, 61, 63})
             SetSlot({id, "recorded", &Record, Gate_None});
     }
     static void Record(ZVUserShp*, ZuvaPacket* pk) { SentLog().push_back(Capture("host", pk)); }
@@ -192,6 +194,17 @@ protected:
         m_pRealBattleClient->OnRecvPkMsgProcess(&pk);
     }
     void Store(const std::vector<ZVStorageTankPk>& records) { Deliver(13, records, true); }
+    // Battle message 28 kind 3: the battle money.
+    void Money(int junka)
+    {
+        ZuvaPacket pk;
+        pk.set_msg_type(28);
+        pk.set_int8(3);
+        for (int v : {0, junka, 0, 0, 0})
+            pk.set_int(v);
+        pk.restart();
+        m_pRealBattleClient->OnRecvPkMsgProcess(&pk);
+    }
 
     // A finger down at a world point, moved through the points, then up.
     void Touch(zvengine::Vec2 down, const std::vector<zvengine::Vec2>& moves, zvengine::Vec2 up)
@@ -257,6 +270,15 @@ protected:
             if (s.type == type)
                 out.push_back(s);
         return out;
+    }
+    // The newest line of the battle chat, or "" without one.
+    std::string LastChatLine() const
+    {
+        zvengine::ListView* list = scene->GetChatList();
+        if (!list || list->getItemCount() == 0)
+            return {};
+        auto* line = dynamic_cast<zvReportText*>(list->getItems().back().get());
+        return line ? line->getFullText() : std::string();
     }
     // The route battle requests take now.
     static const char* Route() { return BattleFeild::bLocalHost ? "host" : "client"; }

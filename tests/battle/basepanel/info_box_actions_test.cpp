@@ -3,8 +3,6 @@
 #include "basepanel_fixture.h"
 
 #include "data/MapInfoTableManager.h"
-#include "engine/ui/ListView.h"
-#include "ui/zvReportText.h"
 #include "ui/zvTag.h"
 
 #include <gtest/gtest.h>
@@ -183,12 +181,7 @@ TEST_P(InfoBoxTest, AIControlAsksThenSendsTheSpawnPointAndRefusesTheStayPoint)
     panel()->GetTankInfoBox().AIcontrolCallback(nullptr);
     Confirm();
     EXPECT_EQ(SentOf(17).size(), 1u) << "nothing more sent";
-    // The refusal is a report line.
-    bool reported = false;
-    for (const auto& item : scene->GetChatList()->getItems())
-        if (auto* line = dynamic_cast<zvReportText*>(item.get()))
-            reported = reported || line->getFullText() == zvChatText(313);
-    EXPECT_TRUE(reported);
+    EXPECT_EQ(LastChatLine(), zvChatText(313));
     EXPECT_TRUE(panel()->GetTankInfoBox().IsVisble());
 
     SelectSpawnBuilding();
