@@ -8,6 +8,7 @@
 #include "sim/world/ZVMapRecords.h"
 #include "sprites/tank/BattleTank.h"
 #include "sprites/tank/zvBody.h"
+#include "ui/ZVEffectSprite.h"
 
 #include <gtest/gtest.h>
 
