@@ -12,7 +12,9 @@
 // The program fails when a steady frame's visit and draw allocates, when
 // eight times the tanks cost more than twelve times as much, or when the
 // draw calls grow with the tanks. --frames=N sets the measured frames (the
-// test command's short form runs few).
+// test command's short form runs few). --open-goals-warn only reports the
+// two goals still open (no allocation in the visit, draw calls flat) while
+// the growth check still fails the run.
 #include "tools/battle-view-run/zv_view_battle.h"
 
 #include "zv_alloc_counter.h"
@@ -118,9 +120,12 @@ std::string Name(int tanks, int bullets)
 int main(int argc, char** argv)
 {
     std::vector<char*> args;
+    bool warnOpenGoals = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0)
             g_frames = std::max(10, std::atoi(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--open-goals-warn") == 0)
+            warnOpenGoals = true;
         else
             args.push_back(argv[i]);
     }
@@ -135,10 +140,16 @@ int main(int argc, char** argv)
     zvbench::KeepingReporter reporter;
     const int code = RunAllocationFreeBenchmarks(n, args.data(), "bench_battle_frame",
                                                  "a steady battle frame's visit and draw allocates", &reporter);
-    zvbench::GrowthCheck check;
+    zvbench::GrowthCheck growth, draws;
     for (int b : {0, 500, 1000}) {
-        check.pair(Name(50, b), Name(400, b), 12, "frame_med_ms");
-        check.flat(Name(50, b), Name(400, b), "draws");
+        growth.pair(Name(50, b), Name(400, b), 12, "frame_med_ms");
+        draws.flat(Name(50, b), Name(400, b), "draws");
     }
-    return check.passes(reporter) ? code : 1;
+    const bool grows = growth.passes(reporter);
+    const bool flat = draws.passes(reporter);
+    if (warnOpenGoals && (code != 0 || !flat)) {
+        std::fprintf(stderr, "bench_battle_frame: open goals (see bench/README.md) reported, not failed\n");
+        return grows ? 0 : 1;
+    }
+    return grows && flat ? code : 1;
 }

@@ -52,7 +52,10 @@ class GrowthCheck {
 public:
     static constexpr double kMaxRatio = 6;
 
-    void pair(std::string small, std::string large) { m_Pairs.push_back({std::move(small), std::move(large)}); }
+    void pair(std::string small, std::string large)
+    {
+        m_Pairs.push_back({std::move(small), std::move(large), kMaxRatio, {}});
+    }
     // A pair of another ratio (eight times the size: twelve), compared by a
     // counter's value instead of the CPU time when one is named.
     void pair(std::string small, std::string large, double maxRatio, std::string counter)

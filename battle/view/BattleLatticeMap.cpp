@@ -90,6 +90,9 @@ void BattleLatticeMap::init(BattleFeild* owner, const Table_MapInfo* row, bt_map
             return;
         }
         pTiledMap = map;
+        // Hundreds of tanks, bullets and effects of a few atlases stand on
+        // it: their quads may be drawn by material where none overlaps.
+        map->setGroupsByMaterial(true);
         if (owner)
             owner->addChild(map);
         struct {

@@ -14,6 +14,7 @@
 // start in the view, a batch was dropped, or the counts differ at the end.
 #include "tools/battle-view-run/zv_view_battle.h"
 
+#include "battle/scene/BattleFeildScene.h"
 #include "battle/view/BattleFeild.h"
 #include "foundation/ZuvaPacket.h"
 #include "sim/host/GhostServer.h"
@@ -93,6 +94,15 @@ struct ViewLedger {
         shown = now;
     }
 };
+
+// Nodes in a subtree, the root included.
+size_t CountNodes(const zvengine::Node* node)
+{
+    size_t n = 1;
+    for (const zvengine::Node* c : node->getChildren())
+        n += CountNodes(c);
+    return n;
+}
 
 double Ms(double ns)
 {
@@ -184,6 +194,11 @@ int main(int argc, char** argv)
         line("visit", visit);
         line("whole", whole);
         std::printf("draw calls: %zu in the last frame, at most %zu\n", draws, maxDraws);
+        if (BattleFeild* view = battle.View(); view && view->latticeMap.GetTileMapNode()) {
+            zvengine::Node* tiles = view->latticeMap.GetTileMapNode();
+            std::printf("nodes: %zu in the scene, %zu on the tile map (%zu children)\n",
+                        CountNodes(battle.Scene()), CountNodes(tiles), tiles->getChildren().size());
+        }
         if (battle.DroppedBatches() > 0) {
             std::fprintf(stderr, "zvbattleviewrun: %d batches dropped\n", battle.DroppedBatches());
             code = 1;
