@@ -24,6 +24,7 @@
 #include "sprites/building/ZVBtObject.h"
 #include "sprites/tank/BattleTank.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
