@@ -33,8 +33,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kWarmFrames = 120;     // two seconds: the new tanks roam, the bullets fly
-constexpr int kQuietFrames = 30;     // then this many frames in a row whose visit allocates nothing
-constexpr int kMaxWarmFrames = 1200;
+constexpr int kQuietFrames = 30;     // then this many frames in a row whose visit allocates nothing,
+                                     // for at most four times the measured frames
 int g_frames = 300;
 
 uint64_t Allocations()
@@ -66,7 +66,8 @@ void BM_BattleFrame(benchmark::State& state)
     size_t draws = 0, maxDraws = 0;
     {
         AllocationScope scope;
-        for (int i = 0, quiet = 0; i < kMaxWarmFrames && (i < kWarmFrames || quiet < kQuietFrames); ++i) {
+        const int most = std::max(kWarmFrames, 4 * g_frames);
+        for (int i = 0, quiet = 0; i < most && (i < kWarmFrames || quiet < kQuietFrames); ++i) {
             battle.TopUpBullets(bullets);
             quiet = battle.Frame(kFrame).visitAllocs ? 0 : quiet + 1;
         }
