@@ -52,7 +52,16 @@ class GrowthCheck {
 public:
     static constexpr double kMaxRatio = 6;
 
-    void pair(std::string small, std::string large) { m_Pairs.emplace_back(std::move(small), std::move(large)); }
+    void pair(std::string small, std::string large)
+    {
+        m_Pairs.push_back({std::move(small), std::move(large), kMaxRatio, {}});
+    }
+    // A pair of another ratio (eight times the size: twelve), compared by a
+    // counter's value instead of the CPU time when one is named.
+    void pair(std::string small, std::string large, double maxRatio, std::string counter)
+    {
+        m_Pairs.push_back({std::move(small), std::move(large), maxRatio, std::move(counter)});
+    }
     // A counter that must not grow from the small run to the large one.
     void flat(std::string small, std::string large, std::string counter)
     {
@@ -68,14 +77,23 @@ public:
     bool passes(const KeepingReporter& runs) const
     {
         bool ok = true;
-        for (const auto& [small, large] : m_Pairs) {
-            const auto *a = runs.find(small), *b = runs.find(large);
-            if (!a || !b || a->cpu <= 0)
+        for (const Pair& p : m_Pairs) {
+            const auto *a = runs.find(p.small), *b = runs.find(p.large);
+            if (!a || !b)
                 continue;
-            double ratio = b->cpu / a->cpu;
-            bool good = ratio <= kMaxRatio;
-            std::printf("growth %s -> %s: x%.2f%s\n", small.c_str(), large.c_str(), ratio,
-                        good ? "" : " (more than x6 for four times the size)");
+            auto value = [&p](const KeepingReporter::Run& r) {
+                if (p.counter.empty())
+                    return r.cpu;
+                return r.counters.count(p.counter) ? r.counters.at(p.counter) : 0.0;
+            };
+            if (value(*a) <= 0)
+                continue;
+            double ratio = value(*b) / value(*a);
+            bool good = ratio <= p.maxRatio;
+            std::printf("growth %s -> %s%s%s: x%.2f%s\n", p.small.c_str(), p.large.c_str(),
+                        p.counter.empty() ? "" : ", ", p.counter.c_str(), ratio,
+                        good ? "" : (p.maxRatio == kMaxRatio ? " (more than x6 for four times the size)"
+                                                             : " (grew faster than the size)"));
             ok = ok && good;
         }
         for (const Flat& f : m_Flat) {
@@ -103,6 +121,11 @@ public:
     }
 
 private:
+    struct Pair {
+        std::string small, large;
+        double maxRatio = kMaxRatio;
+        std::string counter;
+    };
     struct Flat {
         std::string small, large, counter;
     };
@@ -110,7 +133,7 @@ private:
         std::string run, counter;
         double limit;
     };
-    std::vector<std::pair<std::string, std::string>> m_Pairs;
+    std::vector<Pair> m_Pairs;
     std::vector<Flat> m_Flat;
     std::vector<Limit> m_Limits;
 };

@@ -15,5 +15,10 @@ build="$1"; shift
 # its stored tank out of the base. The log shows every tank that enters,
 # every kill, capture and base fall, and the battle's end; the summary the
 # cost of the steps. No tank is placed by the tool.
+# The same first battle with the view: the local host's messages applied to
+# the real battle scene on the recording render backend (no display); the
+# views made, removed and left, the host's tank and building counts beside
+# the view's (it fails when they differ at the end) and the frame costs.
+"$build/tools/zvbattleviewrun" "$build/content" --frames 1800 --every 600 --drive 20
 exec "$build/tools/zvbattlerun" "$build/content" --map 501 --drive 10 --deploy --log --until-end --seed 1 \
   --ticks 20000 --every 500

@@ -5,6 +5,7 @@
 struct Table_MapInfo;
 class BattleTank;
 class ZVBtObject;
+class zvBullet;
 
 namespace zvengine {
 class Node;
@@ -36,6 +37,11 @@ public:
     virtual bool IsTankInTrees(const BattleTank& tank) const = 0;
     // The tank is the one the player steers (`BattleFeild::GetControlTank`).
     virtual bool IsControlTank(const BattleTank& tank) const = 0;
+    // A bullet view linked to this map, filed under its id (again after the
+    // id changed), and its end (destroyed or linked elsewhere): the map may
+    // keep an index. A map that goes first unlinks its views.
+    virtual void FileBulletView(zvBullet* /*view*/) {}
+    virtual void ForgetBulletView(const zvBullet* /*view*/) {}
 
 protected:
     ~ZVLatticeLink() = default;

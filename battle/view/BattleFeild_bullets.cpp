@@ -41,12 +41,8 @@ zvBullet* BattleFeild::FindBullet(BattleLatticeMap* map, int id)
 {
     if (!map || id <= 0 || !map->pTiledMap)
         return nullptr;
-    for (Node* child : map->pTiledMap->getChildren()) {
-        auto* bullet = dynamic_cast<zvBullet*>(child);
-        if (bullet && bullet->nBulletId == id)
-            return bullet;
-    }
-    return nullptr;
+    zvBullet* bullet = map->FindBulletView(id);
+    return bullet && bullet->nBulletId == id ? bullet : nullptr;
 }
 
 void BattleFeild::RemoveBullet(BattleLatticeMap* map, int id, bool explode)

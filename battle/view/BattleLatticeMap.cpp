@@ -11,8 +11,10 @@
 #include "sim/world/ZVMapRecords.h"
 #include "sprites/building/ZVBtObject.h"
 #include "sprites/building/ZVEventObject.h"
+#include "sprites/bullet/zvBullet.h"
 #include "sprites/tank/BattleTank.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,10 @@ BattleLatticeMap::BattleLatticeMap() = default;
 
 BattleLatticeMap::~BattleLatticeMap()
 {
+    // Bullet views may outlive this map (the tile map's children go with the
+    // battlefield node after it): they must not call back.
+    for (auto& [view, id] : mapBulletIds)
+        const_cast<zvBullet*>(view)->pLatticeMap = nullptr;
     // The water step captures this map; it must not outlive it.
     if (pGroundLayer)
         pGroundLayer->stopActionByTag(kWaterActionTag);
@@ -84,6 +90,9 @@ void BattleLatticeMap::init(BattleFeild* owner, const Table_MapInfo* row, bt_map
             return;
         }
         pTiledMap = map;
+        // Hundreds of tanks, bullets and effects of a few atlases stand on
+        // it: their quads may be drawn by material where none overlaps.
+        map->setGroupsByMaterial(true);
         if (owner)
             owner->addChild(map);
         struct {
@@ -303,4 +312,39 @@ void BattleLatticeMap::update1sec(float)
         return;
     for (const auto& t : vecTanks)
         t->SetActionEffectRing();
+}
+
+void BattleLatticeMap::FileBulletView(zvBullet* view)
+{
+    if (!view)
+        return;
+    ForgetBulletView(view);
+    mapBulletIds[view] = view->nBulletId;
+    if (view->nBulletId > 0)
+        mapBulletViews.emplace(view->nBulletId, view);
+}
+
+zvBullet* BattleLatticeMap::FindBulletView(int id) const
+{
+    if (!pTiledMap)
+        return nullptr;
+    auto [it, end] = mapBulletViews.equal_range(id);
+    for (; it != end; ++it)
+        if (it->second->getParent() == pTiledMap.get())
+            return it->second;
+    return nullptr;
+}
+
+void BattleLatticeMap::ForgetBulletView(const zvBullet* view)
+{
+    auto filed = mapBulletIds.find(view);
+    if (filed == mapBulletIds.end())
+        return;
+    auto [it, end] = mapBulletViews.equal_range(filed->second);
+    for (; it != end; ++it)
+        if (it->second == view) {
+            mapBulletViews.erase(it);
+            break;
+        }
+    mapBulletIds.erase(filed);
 }

@@ -9,6 +9,7 @@
 #include "sprites/ZVLatticeLink.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct Table_MapInfo;
@@ -17,6 +18,7 @@ class BattleTank;
 class BT_Ground;
 class ZVBtObject;
 class ZVEventObject;
+class zvBullet;
 
 // The battlefield view's model of the one map it shows: lattice size, the
 // tank, building, item and map-event views standing on it, the base tile map
@@ -134,7 +136,19 @@ public:
     BattleFeild* pBattleFeild = nullptr;
     int8_t nActiveIndex = 0;
 
+    // The bullet views linked to this map, by bullet id: a battle's records
+    // name hundreds of bullets a frame, and the tile map holds hundreds of
+    // other views beside them. Of two views of an id (never sent by the
+    // host) either may be found; a view leaves when it is destroyed.
+    void FileBulletView(zvBullet* view) override;
+    void ForgetBulletView(const zvBullet* view) override;
+    // The view of the id while it is on the tile map.
+    zvBullet* FindBulletView(int id) const;
+
 private:
+    std::unordered_multimap<int, zvBullet*> mapBulletViews;
+    std::unordered_map<const zvBullet*, int> mapBulletIds; // every linked view, and the id it is filed under
+
     void SetCell(zvengine::TileLayer* layer, int x, int y, uint32_t gid);
     void DropTiledMap();
     void RepaintStandingBuildings();

@@ -49,6 +49,8 @@ zvBullet* zvBullet::create()
 
 zvBullet::~zvBullet()
 {
+    if (pLatticeMap)
+        pLatticeMap->ForgetBulletView(this);
     // Beams and bolts live on the map, not under the bullet: they leave with
     // it, and so does its loop sound.
     for (auto& beam : pBeamNode) {
@@ -114,7 +116,10 @@ bool zvBullet::init_data(ZVLatticeLink* map, ZVBulletBasePk& rec)
 {
     if (!map || !map->HasBattleView() || !map->GetTileMapNode() || !Sprite::init())
         return false;
+    if (pLatticeMap && pLatticeMap != map)
+        pLatticeMap->ForgetBulletView(this);
     pLatticeMap = map;
+    map->FileBulletView(this);
     pWeapon = WeaponTableManager::GetInstance()->GetDataById(rec.nWeaponId);
     if (!pWeapon)
         return false;
@@ -123,6 +128,7 @@ bool zvBullet::init_data(ZVLatticeLink* map, ZVBulletBasePk& rec)
     SetDirectType(bt_direction_type(rec.nDirect));
     nTeam = rec.nTeamId;
     nBulletId = rec.nObjId;
+    map->FileBulletView(this);
     nMoveLeft = rec.nCellsLeft;
     nGridX = rec.x;
     nGridY = rec.y;
@@ -159,7 +165,10 @@ void zvBullet::update_data(ZVBulletBasePk& rec)
     setPosition(BulletPoint(rec.x, rec.y, bt_direction_type(rec.nDirect), false));
     SetDirectType(bt_direction_type(rec.nDirect));
     nTeam = rec.nTeamId;
-    nBulletId = rec.nObjId;
+    if (nBulletId != rec.nObjId) {
+        nBulletId = rec.nObjId;
+        pLatticeMap->FileBulletView(this);
+    }
     nMoveLeft = rec.nCellsLeft;
     nGridX = rec.x;
     nGridY = rec.y;

@@ -210,6 +210,27 @@ TEST_F(FieldBullets, BulletsJoinTheMapOnlyWithCellsLeftAndAreFoundById)
     BattleFeild::RemoveBullet(&lattice(), 0, true);
 }
 
+// The view finds bullets by id through the map's index: under the id a
+// record renames it to, not while off the map, and not once destroyed.
+TEST_F(FieldBullets, BulletsAreFoundByTheirCurrentIdWhileOnTheMap)
+{
+    zvengine::RefPtr<zvBullet> a(fire(5, kLook + 1));
+    zvengine::RefPtr<zvBullet> twin(fire(5, kLook + 1, 12, 12));
+    ASSERT_TRUE(a && twin);
+    zvBullet* first = BattleFeild::FindBullet(&lattice(), 5);
+    EXPECT_TRUE(first == a.get() || first == twin.get());
+    ZVBulletBasePk renamed = BulletRec(8, kLook + 1, 10, 11, 4);
+    a->update_data(renamed);
+    EXPECT_EQ(BattleFeild::FindBullet(&lattice(), 8), a.get());
+    EXPECT_EQ(BattleFeild::FindBullet(&lattice(), 5), twin.get()) << "the other view of the old id";
+    a->removeFromParent();
+    EXPECT_EQ(BattleFeild::FindBullet(&lattice(), 8), nullptr) << "off the map";
+    a = nullptr; // destroyed: its entry goes
+    zvBullet* c = fire(8, kLook + 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(BattleFeild::FindBullet(&lattice(), 8), c);
+}
+
 TEST_F(FieldBullets, CarriersMakeTheirChildren)
 {
     // 14: one child of weapon 106 with id 0 after 0.2 s.
