@@ -47,6 +47,15 @@ protected:
     }
     zvengine::Button* Icon(int code) const { return dynamic_cast<zvengine::Button*>(Content()->getChildByTag(code)); }
     void Touch(int code, zvengine::TouchEventType phase) { city->selectTankIcon(Icon(code), phase); }
+    // A finger on the widget's centre, with the screen as it stands.
+    void Tap(zvengine::Widget* widget)
+    {
+        const zvengine::Size size = widget->getContentSize();
+        const zvengine::Vec2 at = widget->convertToWorldSpace({size.width / 2, size.height / 2});
+        auto& events = director()->getEventDispatcher();
+        events.dispatchTouch(zvengine::TouchPhase::Began, 1, at);
+        events.dispatchTouch(zvengine::TouchPhase::Ended, 1, at);
+    }
 
     CitySceneUI* city = nullptr;
 };
@@ -228,6 +237,48 @@ TEST_F(TankHouseTest, AnAttachmentIsBoughtByItsOwnRow)
     EXPECT_TRUE(Called("CitySceneUI::AddNewTankView 2000 0"));
     EXPECT_EQ(PlayerDataBase::m_settingdata.bNewTank, 1); // the house is closed
     EXPECT_THAT(UploadTypes(), testing::ElementsAre(15, 17, 28));
+}
+
+} // namespace
+
+namespace {
+
+// The layout's buttons reach the garage's handlers: the HUD's "Btn_1" and
+// the close buttons of the house and the skill panel, the tank info's
+// "Btn_Skill", the level-up box's OK.
+TEST_F(TankHouseTest, TheBoundButtonsOpenAndCloseThePanels)
+{
+    struct Press {
+        const char* path;
+        Node* panel;
+        bool shown;
+    };
+    const std::string info = zvcityui::kTankInfo;
+    const Press presses[] = {
+        {"Main_Plane/Btn_1", city->m_pTankHouseUI.get(), true},
+        {"Node_CenterTankData/main_tank_house/Btn_Close_bk2", city->m_pTankHouseUI.get(), false},
+        {"Node_CenterTankData/main_tank_info/Btn_Skill", city->m_pTankSkillUI.get(), true},
+        {"Node_CenterTankData/main_tank_skill/Btn_Close_bk2", city->m_pTankSkillUI.get(), false},
+    };
+    // The tank info panel stands beside the house (its filling is the tank
+    // info's own).
+    city->m_pTankInfoUI->setVisible(true);
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.path);
+        auto* button = dynamic_cast<zvengine::Widget*>(Find(Root(city), p.path));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isShownInTree());
+        Tap(button);
+        EXPECT_EQ(p.panel->isVisible(), p.shown);
+    }
+    city->m_pTankInfoUI->setVisible(false);
+    PlayerDataBase::m_btend_rewardcache_data.nNewLevel = 3;
+    ASSERT_TRUE(city->CheckLevelOrTankUpdate());
+    auto* ok = dynamic_cast<zvengine::Widget*>(Find(Root(city), "BattleEndLevelUp/#0/Btn_Select_Ok"));
+    ASSERT_NE(ok, nullptr);
+    Tap(ok);
+    EXPECT_FALSE(city->m_pLevelUpBox->isVisible());
+    EXPECT_FALSE(city->m_pBlockPanel->isVisible());
 }
 
 } // namespace
