@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class zvItem;
 class zvTag;
 class zvOperationMenu;
 struct Table_BigMapPath;
@@ -481,6 +482,37 @@ public:
     int m_nAdMailIndex = -1;
     int m_nTopType = 0;
     int m_nTopPage = 0;
+
+    // ===== Tank house, skills, best set and after-battle boxes
+    // (CitySceneUI_tankhouse/_skills/_bestset/_afterbattle.cpp). =====
+    // After a garage change of the record: request 15 with the host's
+    // refresh (PlayerDataBase::UploadBagAndTanks), request 17 (cooza,
+    // junka) and, when asked, request 28 (the achievement block).
+    void UploadGarageChange(bool achievements);
+    // The new-tank form's store offer view (the base panel's store offer,
+    // `BattleStoreObject::init_data(code, generation, 1, false, false)` with
+    // its price hidden), added to parent; CitySceneUI_afterbattle_seams.cpp.
+    void AddNewTankView(zvengine::Node* parent, int code, int generation);
+    // One icon of the tank house at its cell and its touch button.
+    void AddTankHouseIcon(zvengine::Node* content, zvengine::Vec2 cell, int code, int generation);
+    // The best-set buttons' shared 0.5 s throttle (action tag 4): true while
+    // it runs, else it starts.
+    bool BestSetThrottled();
+    // The reward box's steps: the body for the icon count with its slots
+    // emptied (null without one), slot "Node_Item<n>", a new icon in a
+    // slot, the icon's tooltip handler.
+    zvengine::Node* PrepareGiftBox(int icons);
+    static zvengine::Node* GiftSlot(zvengine::Node* body, int slot);
+    static zvItem* AddGiftIcon(zvengine::Node* slot);
+    void BindGiftTips(zvItem* icon);
+    // Next (1) or previous (-1) owned tank or attachment of the ring.
+    void StepSelectedTank(int direction);
+    // An effect sound once at the effect volume, its "%s" taking ".mp3".
+    static void PlayEffect(const char* format);
+    // The skill the level-up dialog shows: the selected code and the skill
+    // id at its index, checked again when OK is pressed.
+    int m_nSkillDialogCode = 0;
+    int m_nSkillDialogSkill = 0;
 
     // The layout positions of the HUD bars and the main plane, recorded by
     // init: the home positions of the slides.

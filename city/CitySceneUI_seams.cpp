@@ -23,36 +23,6 @@ const char* SenderName(EngineObject* sender)
 } // namespace
 
 // After-battle boxes.
-bool CitySceneUI::CheckLevelOrTankUpdate()
-{
-    ZVSeamCall("CitySceneUI::CheckLevelOrTankUpdate");
-    // Its first step is the HUD's, which is here already.
-    UpdateExp();
-    return false;
-}
-
-bool CitySceneUI::CheckBtEndLevelUp()
-{
-    ZVSeamCall("CitySceneUI::CheckBtEndLevelUp");
-    return false;
-}
-
-void CitySceneUI::CheckBtEndTankGet() { ZVSeamCall("CitySceneUI::CheckBtEndTankGet"); }
-
-void CitySceneUI::openGiftBox(ZV_DB_Item*, int itemCount, int*, int tankCount)
-{
-    ZVSeamCall("CitySceneUI::openGiftBox %d %d", itemCount, tankCount);
-}
-
-void CitySceneUI::openGiftBox(ZV_RewardBase*, int count) { ZVSeamCall("CitySceneUI::openGiftBox %d", count); }
-void CitySceneUI::giftShuiJingEnd() { ZVSeamCall("CitySceneUI::giftShuiJingEnd"); }
-
-void CitySceneUI::closeLevelUpBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeLevelUpBox %s", SenderName(sender));
-}
-
-void CitySceneUI::closeGiftBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::closeGiftBox %s", SenderName(sender)); }
 
 // Stamina refill and bank.
 void CitySceneUI::doAddTili(EngineObject* sender) { ZVSeamCall("CitySceneUI::doAddTili %s", SenderName(sender)); }
@@ -400,73 +370,7 @@ void CitySceneUI::_doItemOpen(EngineObject* sender) { ZVSeamCall("CitySceneUI::_
 void CitySceneUI::openGetItemBox(ZV_DB_Item*) { ZVSeamCall("CitySceneUI::openGetItemBox"); }
 
 // Best set and attachment unloading.
-void CitySceneUI::selectTankBest(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectTankBest %s", SenderName(sender));
-}
-
-void CitySceneUI::selectTankAttachmentBestXieZai(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectTankAttachmentBestXieZai %s", SenderName(sender));
-}
-
-void CitySceneUI::ret_selectTankBest(int tankId, int attachmentId)
-{
-    ZVSeamCall("CitySceneUI::ret_selectTankBest %d %d", tankId, attachmentId);
-}
 
 // Tank house and buying tanks by fragments.
-void CitySceneUI::openTankHouseBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openTankHouseBox %s", SenderName(sender));
-}
-
-void CitySceneUI::closeTankHouseBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeTankHouseBox %s", SenderName(sender));
-}
-
-void CitySceneUI::selectTankIcon(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::selectTankIcon %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::openTankByCoozaOk(int code) { ZVSeamCall("CitySceneUI::openTankByCoozaOk %d", code); }
 
 // Tank skills.
-void CitySceneUI::openTankSkillBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openTankSkillBox %s", SenderName(sender));
-}
-
-void CitySceneUI::closeTankSkillBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeTankSkillBox %s", SenderName(sender));
-}
-
-void CitySceneUI::updateTankSkillBox() { ZVSeamCall("CitySceneUI::updateTankSkillBox"); }
-
-void CitySceneUI::selectTankNext(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectTankNext %s", SenderName(sender));
-}
-
-void CitySceneUI::selectTankPre(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectTankPre %s", SenderName(sender));
-}
-
-void CitySceneUI::selectTankSkill(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectTankSkill %s", SenderName(sender));
-}
-
-void CitySceneUI::doSkillLevelUp(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doSkillLevelUp %s", SenderName(sender));
-}
-
-void CitySceneUI::closeSkillLevelUpBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeSkillLevelUpBox %s", SenderName(sender));
-}

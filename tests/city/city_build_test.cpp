@@ -22,6 +22,13 @@ namespace {
 using citytest::CityScreenTest;
 using zvengine::Node;
 
+// The bound handlers that are built, by panel.
+const std::set<std::string> kBuiltHandlers = {
+    // Tank house, skills, best set, after-battle boxes.
+    "openTankHouseBox", "closeTankHouseBox", "openTankSkillBox", "closeTankSkillBox", "selectTankPre",
+    "selectTankNext", "selectTankBest", "selectTankAttachmentBestXieZai", "closeLevelUpBox", "closeGiftBox",
+};
+
 bool Logged(const std::string& line)
 {
     const auto& calls = ZVSeamCalls();
@@ -143,6 +150,11 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
         ZVSeamCalls().clear();
+        EXPECT_TRUE(button->hasClickListener());
+        // Built handlers no longer note their call: their panel's tests
+        // press them.
+        if (kBuiltHandlers.count(b.handler))
+            continue;
         const size_t mark = Audio().calls().size();
         TouchAlone(button);
         if (sounding.count(b.handler)) {
