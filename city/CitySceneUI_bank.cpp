@@ -88,7 +88,8 @@ void CitySceneUI::openBankBox(zvengine::EngineObject*)
 
 void CitySceneUI::openBankBox2(void* layer)
 {
-    if (Node* bank = layer ? static_cast<CitySceneUI*>(layer)->GetUI(ui_bank) : nullptr)
+    CitySceneUI* self = cc::LiveCity(layer);
+    if (Node* bank = self ? self->GetUI(ui_bank) : nullptr)
         bank->setVisible(true);
 }
 
@@ -156,12 +157,18 @@ void CitySceneUI::doBankWork(zvengine::EngineObject* sender)
 
 void CitySceneUI::doBankWorkChargeJunkaOK(void* button)
 {
-    auto* node = static_cast<Node*>(button);
+    // The button is read only while it is still a row of the live city
+    // screen's bank, so a dialog that outlived its layer does nothing.
+    auto* scene = dynamic_cast<BattleFeildScene*>(zvengine::Director::Instance()->getRunningScene());
+    auto* city = scene && scene == g_pBattleFeildScene ? dynamic_cast<CitySceneUI*>(scene->GetCityScene()) : nullptr;
+    Node* node = nullptr;
+    if (city && city->m_pBankUI)
+        for (Node* child : city->m_pBankUI->getChildren())
+            if (static_cast<void*>(child) == button)
+                node = child;
     const Table_Bank* row = node ? BankTableManager::GetInstance()->GetDataById(node->getTag()) : nullptr;
     const ZV_DB_PlayerBasePk* record = cc::Record();
-    auto* scene = dynamic_cast<BattleFeildScene*>(zvengine::Director::Instance()->getRunningScene());
-    if (!row || row->m_nCostType != kKindCooza || !record || !scene || scene != g_pBattleFeildScene ||
-        !scene->GetCityScene())
+    if (!row || row->m_nCostType != kKindCooza || !record)
         return;
     if (record->nCooza < row->m_nCostValue) {
         cc::Tell(ZVChatText(cc::kChatNoMoney));

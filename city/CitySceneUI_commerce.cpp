@@ -1,6 +1,7 @@
 #include "city/CitySceneUI_commerce.h"
 
 #include "app/ClientProcessor.h"
+#include "city/CitySceneUI.h"
 #include "app/ZVAccountChannel.h"
 #include "app/zv_texts.h"
 #include "battle/scene/BattleFeildScene.h"
@@ -59,6 +60,12 @@ bool Open(const std::string& text, void (*confirm)(void*), int kind, void* data)
 ZV_DB_PlayerBasePk* Record() { return PlayerDataBase::CreateSingleInstance()->m_player.get(); }
 
 BattleFeild* View() { return g_pBattleFeildScene ? g_pBattleFeildScene->GetBattleFeild() : nullptr; }
+
+CitySceneUI* LiveCity(void* layer)
+{
+    auto* city = g_pBattleFeildScene ? dynamic_cast<CitySceneUI*>(g_pBattleFeildScene->GetCityScene()) : nullptr;
+    return layer && static_cast<void*>(city) == layer ? city : nullptr;
+}
 
 void SendAccount(int16_t id, const void* body, int len, bool encrypted)
 {

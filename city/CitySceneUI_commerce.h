@@ -10,6 +10,7 @@
 #include <string>
 
 class BattleFeild;
+class CitySceneUI;
 struct ZV_DB_PlayerBasePk;
 
 namespace zvcitycommerce {
@@ -27,6 +28,11 @@ inline constexpr int kChatBagFull = 168;
 ZV_DB_PlayerBasePk* Record();
 // The battlefield view of the running battle scene, or null.
 BattleFeild* View();
+
+// The layer a dialog was handed, when it is still the running battle
+// scene's city screen; null once that layer has gone (a dialog left open
+// over a map switch or a logout must not reach a released layer).
+CitySceneUI* LiveCity(void* layer);
 
 // An account request through the account-server client (made on first
 // use); not kept for resending.

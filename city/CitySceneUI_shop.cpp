@@ -232,7 +232,7 @@ void CitySceneUI::doShopping(zvengine::EngineObject*)
 
 void CitySceneUI::doShoppingOK(void* layer)
 {
-    auto* self = static_cast<CitySceneUI*>(layer);
+    CitySceneUI* self = cc::LiveCity(layer);
     if (!self)
         return;
     const int s = self->m_nShopType, k = self->m_nSelectShopPos;
@@ -294,7 +294,7 @@ void CitySceneUI::flashShopItems(zvengine::EngineObject*)
 
 void CitySceneUI::flashShopItemsOK(void* layer)
 {
-    auto* self = static_cast<CitySceneUI*>(layer);
+    CitySceneUI* self = cc::LiveCity(layer);
     ZV_DB_PlayerBasePk* record = cc::Record();
     if (!self || !record)
         return;

@@ -135,6 +135,12 @@ TEST_F(BankTest, AnExchangeAsksThenSendsRequest68WithTheRowId)
     EXPECT_EQ(IntAt(SentLog()[0].body, 0), 2);
     EXPECT_EQ(record->nCooza, 1000);
 
+    // Only a row of the live bank panel is read.
+    SentLog().clear();
+    int gone = 0;
+    CitySceneUI::doBankWorkChargeJunkaOK(&gone);
+    EXPECT_TRUE(SentLog().empty());
+
     record->nCooza = 49;
     SentLog().clear();
     DropDialogs();

@@ -306,6 +306,23 @@ TEST_F(ShopTest, AFullBagRefusesThePurchaseBeforeCharging)
     EXPECT_TRUE(SentLog().empty());
 }
 
+// A question that outlived its layer (left open over a map switch) reaches
+// no layer: nothing changes, nothing is sent.
+TEST_F(ShopTest, AConfirmForALayerThatIsGoneDoesNothing)
+{
+    Entry(0) = Goods(1, 1);
+    SetMapId(6000);
+    city->openShopBox();
+    int gone = 0;
+    const ZV_DB_PlayerBasePk copy = *record;
+    CitySceneUI::doShoppingOK(&gone);
+    CitySceneUI::flashShopItemsOK(&gone);
+    CitySceneUI::openBankBox2(&gone);
+    EXPECT_EQ(std::memcmp(&copy, record, sizeof copy), 0);
+    EXPECT_FALSE(city->m_pBankUI->isVisible());
+    EXPECT_TRUE(SentLog().empty());
+}
+
 // Money gone while the question was open: the confirm does nothing.
 TEST_F(ShopTest, TheConfirmChecksTheMoneyAgain)
 {
