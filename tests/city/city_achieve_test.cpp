@@ -187,7 +187,8 @@ TEST_F(AchieveTest, WeekPointsAndGiftsFollowTheRecord)
         EXPECT_EQ(gift3->getChildByName("tick") != nullptr, c.tick);
         ASSERT_NE(GiftIcon(3), nullptr);
         EXPECT_FLOAT_EQ(GiftIcon(3)->getScale(), 0.75f);
-        if (c.pulses) {
+        // Grey (its tooltip) or pulsing (collect), the touch names gift 3.
+        if (!c.collected) {
             EXPECT_EQ(GiftIcon(3)->getIconButton()->getTag(), 2);
         }
     }

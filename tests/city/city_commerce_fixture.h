@@ -7,6 +7,7 @@
 // calls. Dialogs are found on the running scene.
 
 #include "app/ClientProcessor.h"
+#include "app/ZVAccountChannel.h"
 #include "app/ZVDeviceSDKCom.h"
 #include "engine/platform/RecordingJavaBridge.h"
 #include "foundation/ZuvaPacket.h"
@@ -45,10 +46,12 @@ public:
         Sent s;
         s.type = pk->get_msg_type();
         s.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-        // A body that decrypts with the packet key was sent encrypted.
+        // A body the channel documents as encrypted must decrypt with the
+        // packet key; it then counts as sent encrypted.
+        const ZVAccountMsgInfo* info = ZVAccountMsg(s.type);
         ZuvaPacket copy;
         copy.set(s.body.data(), int(s.body.size()));
-        if (!s.body.empty() && copy.xxtea_de()) {
+        if (info && info->encrypted && !s.body.empty() && copy.xxtea_de()) {
             s.encrypted = true;
             s.plain.assign(copy.data(), copy.data() + copy.get_msg_len());
         } else {
