@@ -86,9 +86,11 @@ void CitySceneUI::openBankBox(zvengine::EngineObject*)
     zvPlayEffectSound(cc::kOpenSound);
 }
 
-void CitySceneUI::openBankBox2(void* layer)
+void CitySceneUI::openBankBox2(void*)
 {
-    CitySceneUI* self = cc::LiveCity(layer);
+    // Every shortage dialog offers the bank of the screen that runs now,
+    // whatever it was handed.
+    CitySceneUI* self = cc::CurrentCity();
     if (Node* bank = self ? self->GetUI(ui_bank) : nullptr)
         bank->setVisible(true);
 }

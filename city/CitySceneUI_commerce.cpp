@@ -61,9 +61,14 @@ ZV_DB_PlayerBasePk* Record() { return PlayerDataBase::CreateSingleInstance()->m_
 
 BattleFeild* View() { return g_pBattleFeildScene ? g_pBattleFeildScene->GetBattleFeild() : nullptr; }
 
+CitySceneUI* CurrentCity()
+{
+    return g_pBattleFeildScene ? dynamic_cast<CitySceneUI*>(g_pBattleFeildScene->GetCityScene()) : nullptr;
+}
+
 CitySceneUI* LiveCity(void* layer)
 {
-    auto* city = g_pBattleFeildScene ? dynamic_cast<CitySceneUI*>(g_pBattleFeildScene->GetCityScene()) : nullptr;
+    CitySceneUI* city = CurrentCity();
     return layer && static_cast<void*>(city) == layer ? city : nullptr;
 }
 

@@ -33,6 +33,8 @@ BattleFeild* View();
 // scene's city screen; null once that layer has gone (a dialog left open
 // over a map switch or a logout must not reach a released layer).
 CitySceneUI* LiveCity(void* layer);
+// The running battle scene's city screen, or null.
+CitySceneUI* CurrentCity();
 
 // An account request through the account-server client (made on first
 // use); not kept for resending.
