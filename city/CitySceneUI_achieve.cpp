@@ -50,7 +50,11 @@ constexpr float kTabBadgeScale = 0.7f;
 constexpr zvengine::Color3B kCollectable{245, 225, 15};
 constexpr zvengine::Color3B kNotYet{155, 155, 155};
 
-bool IsMapGoalKind(int kind) { return std::find(std::begin(kMapGoalKinds), std::end(kMapGoalKinds), kind) != std::end(kMapGoalKinds); }
+template <size_t N>
+bool IsOneOf(const int (&kinds)[N], int kind)
+{
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
 
 template <class T>
 T* ChildAs(Node* parent, const char* name)
@@ -180,7 +184,8 @@ void CitySceneUI::openAchiveBox(zvengine::EngineObject*)
     const int n = int(entries.size());
     for (int i = 0; i + 1 < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (entries[j].first.IsCanGetGiftPrize() || (entries[i].first.nGetFlag == 1 && entries[j].first.nGetFlag != 0))
+            if (entries[j].first.IsCanGetGiftPrize() ||
+                (entries[i].first.nGetFlag == 1 && entries[j].first.nGetFlag != 0))
                 std::swap(entries[i], entries[j]);
 
     for (int i = 0; i < n; ++i) {
@@ -188,7 +193,7 @@ void CitySceneUI::openAchiveBox(zvengine::EngineObject*)
         const Table_Achieve* row = entries[i].second;
         if (a.nId == 0 || !row)
             continue;
-        const bool mapGoal = IsMapGoalKind(row->m_nType);
+        const bool mapGoal = IsOneOf(kMapGoalKinds, row->m_nType);
         const Table_MapInfo* map = mapGoal ? MapInfoTableManager::GetInstance()->GetDataById(row->m_nGoal) : nullptr;
         if (mapGoal && !map)
             break;
@@ -210,10 +215,10 @@ void CitySceneUI::openAchiveBox(zvengine::EngineObject*)
         std::string desc;
         if (mapGoal) {
             char plate[24];
-            std::snprintf(plate, sizeof plate, "%d-%d", int(int8_t(map->m_nDoorPlate[0])), int(int8_t(map->m_nDoorPlate[1])));
+            std::snprintf(plate, sizeof plate, "%d-%d", int(int8_t(map->m_nDoorPlate[0])),
+                          int(int8_t(map->m_nDoorPlate[1])));
             desc = cc::ChatFormatText(descChat, plate);
-        } else if (std::find(std::begin(kNoArgumentKinds), std::end(kNoArgumentKinds), row->m_nType) !=
-                   std::end(kNoArgumentKinds)) {
+        } else if (IsOneOf(kNoArgumentKinds, row->m_nType)) {
             desc = ZVChatText(descChat);
         } else {
             desc = cc::ChatFormat(descChat, row->m_nGoal);
@@ -366,7 +371,8 @@ void CitySceneUI::updateWeekGiftPro()
             icon->SetGray();
             if (touch) {
                 touch->setTag(n - 1);
-                touch->setTouchEventListener([this](EngineObject* sender, TouchEventType phase) { openItemTips(sender, phase); });
+                touch->setTouchEventListener(
+                    [this](EngineObject* sender, TouchEventType phase) { openItemTips(sender, phase); });
             }
         } else if (!collected) {
             gift->runAction(RepeatForeverAction::create(

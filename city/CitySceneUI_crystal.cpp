@@ -140,7 +140,8 @@ void CitySceneUI::giftShuiJing()
     crystal->removeAllChildren();
     if (Sprite* ring = Sprite::createWithFrameName("effect_ring2.png")) {
         crystal->addChild(ring);
-        ring->runAction(SequenceAction::create({ScaleAction::to(kTintSeconds, kRingScale), RemoveSelfAction::create()}));
+        ring->runAction(
+            SequenceAction::create({ScaleAction::to(kTintSeconds, kRingScale), RemoveSelfAction::create()}));
     }
     if (Node* flash = m_pEffectScreen.get()) {
         flash->setVisible(true);

@@ -41,9 +41,15 @@ protected:
         PlayerDataBase::m_settingdata.bNewWeekGift = 0;
     }
     Node* Tab(int n) const { return Panel(n == 1 ? "main_chengjiu/Node_Type1" : "main_chengjiu/Node_Type2"); }
-    zvengine::ListView* List(int n) const { return dynamic_cast<zvengine::ListView*>(Tab(n)->getChildByName("listView")); }
+    zvengine::ListView* List(int n) const
+    {
+        return dynamic_cast<zvengine::ListView*>(Tab(n)->getChildByName("listView"));
+    }
     zvengine::Widget* Item(int n, size_t i) const { return List(n)->getItem(i); }
-    static zvengine::Button* Collect(Node* row) { return dynamic_cast<zvengine::Button*>(row->getChildByName("Btn_giftget")); }
+    static zvengine::Button* Collect(Node* row)
+    {
+        return dynamic_cast<zvengine::Button*>(row->getChildByName("Btn_giftget"));
+    }
     static float Bar(Node* parent)
     {
         auto* bar = dynamic_cast<zvengine::LoadingBar*>(parent->getChildByName("loadingBar"));
@@ -178,7 +184,8 @@ TEST_F(AchieveTest, WeekPointsAndGiftsFollowTheRecord)
         int points;
         bool collected, pulses, tick;
     };
-    for (const Case& c : {Case{249, false, false, false}, Case{250, false, true, false}, Case{250, true, false, true}}) {
+    const Case cases[] = {{249, false, false, false}, {250, false, true, false}, {250, true, false, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + (c.collected ? " collected" : ""));
         record->weekGift.data[0] = uint16_t(c.points);
         record->SetMissionDone(1303, c.collected);
