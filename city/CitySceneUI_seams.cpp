@@ -25,57 +25,10 @@ const char* SenderName(EngineObject* sender)
 // After-battle boxes.
 
 // Stamina refill and bank.
-void CitySceneUI::doAddTili(EngineObject* sender) { ZVSeamCall("CitySceneUI::doAddTili %s", SenderName(sender)); }
-void CitySceneUI::doAddTiliOk(void*) { ZVSeamCall("CitySceneUI::doAddTiliOk"); }
-void CitySceneUI::openBankBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::openBankBox %s", SenderName(sender)); }
-void CitySceneUI::openBankBox2(void*) { ZVSeamCall("CitySceneUI::openBankBox2"); }
-void CitySceneUI::updateBankBoxInfo() { ZVSeamCall("CitySceneUI::updateBankBoxInfo"); }
-void CitySceneUI::doBankWork(EngineObject* sender) { ZVSeamCall("CitySceneUI::doBankWork %s", SenderName(sender)); }
-void CitySceneUI::doBankWorkChargeJunkaOK(void*) { ZVSeamCall("CitySceneUI::doBankWorkChargeJunkaOK"); }
-void CitySceneUI::closeBankBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::closeBankBox %s", SenderName(sender)); }
 
 // Shop.
-void CitySceneUI::openShopBox() { ZVSeamCall("CitySceneUI::openShopBox"); }
-void CitySceneUI::updateShopBox(int shop) { ZVSeamCall("CitySceneUI::updateShopBox %d", shop); }
-
-void CitySceneUI::selectShopIcon(EngineObject* sender, TouchEventType phase)
-{
-    ZVSeamCall("CitySceneUI::selectShopIcon %s %d", SenderName(sender), int(phase));
-}
-
-void CitySceneUI::doShopping(EngineObject* sender) { ZVSeamCall("CitySceneUI::doShopping %s", SenderName(sender)); }
-void CitySceneUI::doShoppingOK(void*) { ZVSeamCall("CitySceneUI::doShoppingOK"); }
-
-void CitySceneUI::flashShopItems(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::flashShopItems %s", SenderName(sender));
-}
-
-void CitySceneUI::flashShopItemsOK(void*) { ZVSeamCall("CitySceneUI::flashShopItemsOK"); }
-void CitySceneUI::closeShopBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::closeShopBox %s", SenderName(sender)); }
 
 // Crystal draws.
-void CitySceneUI::openShuiJingBox() { ZVSeamCall("CitySceneUI::openShuiJingBox"); }
-
-void CitySceneUI::doOnceShuiJing(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doOnceShuiJing %s", SenderName(sender));
-}
-
-void CitySceneUI::doTenceShuiJing(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doTenceShuiJing %s", SenderName(sender));
-}
-
-void CitySceneUI::doOnceShuiJingOK(void*) { ZVSeamCall("CitySceneUI::doOnceShuiJingOK"); }
-void CitySceneUI::doTenceShuiJingOK(void*) { ZVSeamCall("CitySceneUI::doTenceShuiJingOK"); }
-void CitySceneUI::SetShuiJingCount(int count) { ZVSeamCall("CitySceneUI::SetShuiJingCount %d", count); }
-void CitySceneUI::giftShuiJing() { ZVSeamCall("CitySceneUI::giftShuiJing"); }
-
-void CitySceneUI::closeShuiJingBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeShuiJingBox %s", SenderName(sender));
-}
 
 // Rankings.
 void CitySceneUI::openTopBox(EngineObject* sender) { ZVSeamCall("CitySceneUI::openTopBox %s", SenderName(sender)); }
@@ -224,42 +177,6 @@ void CitySceneUI::closeActiveMailBox(EngineObject* sender)
 }
 
 // Achievements and week gifts.
-void CitySceneUI::openAchiveBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openAchiveBox %s", SenderName(sender));
-}
-
-void CitySceneUI::openWeekGiftBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openWeekGiftBox %s", SenderName(sender));
-}
-
-void CitySceneUI::selectChengJiuType(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::selectChengJiuType %s", SenderName(sender));
-}
-
-void CitySceneUI::updateWeekGiftPro() { ZVSeamCall("CitySceneUI::updateWeekGiftPro"); }
-
-void CitySceneUI::doGiftAchivePrize(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doGiftAchivePrize %s", SenderName(sender));
-}
-
-void CitySceneUI::doWeekGiftMissionCompelet(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doWeekGiftMissionCompelet %s", SenderName(sender));
-}
-
-void CitySceneUI::doWeekGiftGet(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doWeekGiftGet %s", SenderName(sender));
-}
-
-void CitySceneUI::closeAchiveBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeAchiveBox %s", SenderName(sender));
-}
 
 // Item level-up.
 void CitySceneUI::openItemLevelUpBox(int bagPosition)

@@ -27,6 +27,9 @@ const std::set<std::string> kBuiltHandlers = {
     // Tank house, skills, best set, after-battle boxes.
     "openTankHouseBox", "closeTankHouseBox", "openTankSkillBox", "closeTankSkillBox", "selectTankPre",
     "selectTankNext", "selectTankBest", "selectTankAttachmentBestXieZai", "closeLevelUpBox", "closeGiftBox",
+    // The shop, the bank and the stamina refill, the crystal box, achievements.
+    "doShopping", "flashShopItems", "closeShopBox", "doAddTili", "openBankBox", "closeBankBox",
+    "closeShuiJingBox", "openAchiveBox", "selectChengJiuType", "closeAchiveBox",
 };
 
 bool Logged(const std::string& line)
