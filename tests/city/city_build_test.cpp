@@ -121,16 +121,96 @@ TEST_F(CityScreenTest, FixedTextsAndTitlesCarryTheirChatTextsAndShadows)
     EXPECT_EQ(Find(Root(city), "main_chengjiu/Btn_Type2")->getTag(), 1);
 }
 
+// Handlers built beyond their stand-ins, known by what they leave behind
+// (a touch alone puts the panels' visibility back): the bag item in slot 0
+// they act on, and the mark of their reach.
+struct BuiltHandler {
+    const char* handler;
+    int item; // put into bag slot 0 and selected; 0 none
+    bool (*reached)(CitySceneUI* city, Node* root, const ZV_DB_PlayerBasePk& record, size_t dialogs);
+};
+
+size_t DialogCount()
+{
+    size_t n = 0;
+    for (Node* c : zvengine::Director::Instance()->getRunningScene()->getChildren())
+        n += std::strcmp(c->kindName(), "zvDialogBox") == 0;
+    return n;
+}
+
+// The text of root/panel/first child/child (a path of plain names).
+std::string TextOf(Node* root, const char* panel, const char* child, const char* below = nullptr)
+{
+    Node* n = root ? root->getChildByName(panel) : nullptr;
+    n = n && !n->getChildren().empty() ? n->getChildren().front()->getChildByName(child) : nullptr;
+    if (n && below)
+        n = n->getChildByName(below);
+    auto* text = dynamic_cast<zvengine::Text*>(n);
+    return text ? text->getString() : std::string();
+}
+
+// The bag's item operations.
+constexpr BuiltHandler kBuiltItemHandlers[] = {
+    {"_doItemLevelUp", 1,
+     [](CitySceneUI*, Node* root, const ZV_DB_PlayerBasePk&, size_t) {
+         return !TextOf(root, "ItemLevelUpDialogBox", "Txf_Info1").empty();
+     }},
+    {"_doItemDecompose", 1001,
+     [](CitySceneUI*, Node* root, const ZV_DB_PlayerBasePk&, size_t) {
+         return !TextOf(root, "ItemLevelUpDialogBox", "Txf_Info1").empty();
+     }},
+    {"_doItemSell", 1001, [](CitySceneUI*, Node*, const ZV_DB_PlayerBasePk&, size_t n) { return DialogCount() > n; }},
+    {"_doItemAppraisal", 1001,
+     [](CitySceneUI*, Node*, const ZV_DB_PlayerBasePk&, size_t n) { return DialogCount() > n; }},
+    {"_doItemBatch", 0,
+     [](CitySceneUI*, Node* root, const ZV_DB_PlayerBasePk&, size_t) {
+         return TextOf(root, "ItemBatchDialogBox", "CheckBox1", "Txf_Info") == ZVChatText(74);
+     }},
+    {"_doItemXiangQian", 1,
+     [](CitySceneUI* city, Node*, const ZV_DB_PlayerBasePk&, size_t) {
+         return city->m_pOperationNode->getChildByName("Btn_XiangQianCancel")->getChildByName("item") != nullptr;
+     }},
+    {"_doItemXiangQianCancel", 0,
+     [](CitySceneUI* city, Node*, const ZV_DB_PlayerBasePk&, size_t) {
+         return city->getChildByTag(CitySceneUI::child_tips) == nullptr;
+     }},
+    {"_doItemOpen", 3002,
+     [](CitySceneUI*, Node*, const ZV_DB_PlayerBasePk& record, size_t) { return record.bag[0].item.nId != 3002; }},
+};
+
 // Every bound button reaches its handler with itself as the sender.
 TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
+    ZV_DB_PlayerBasePk& record = *store->m_player;
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
         SCOPED_TRACE(std::string(b.parent) + "/" + b.button);
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
         ZVSeamCalls().clear();
+        const auto built = std::find_if(std::begin(kBuiltItemHandlers), std::end(kBuiltItemHandlers),
+                                        [&](const BuiltHandler& h) { return std::strcmp(h.handler, b.handler) == 0; });
+        if (built != std::end(kBuiltItemHandlers)) {
+            record.bag[0].Clear();
+            record.bag[0].item.nId = uint16_t(built->item);
+            record.bag[0].nCount = 1;
+            city->m_nSelectItemPos = built->item ? 0 : -1;
+            while (city->getChildByTag(CitySceneUI::child_tips))
+                city->removeChildByTag(CitySceneUI::child_tips);
+            city->addChild(Node::create(), 0, CitySceneUI::child_tips);
+            const size_t dialogs = DialogCount();
+            TouchAlone(button);
+            EXPECT_TRUE(built->reached(city, Root(city), record, dialogs));
+            // A question left open would swallow the next touches.
+            std::vector<Node*> open;
+            for (Node* c : zvengine::Director::Instance()->getRunningScene()->getChildren())
+                if (std::strcmp(c->kindName(), "zvDialogBox") == 0)
+                    open.push_back(c);
+            for (Node* d : open)
+                d->removeFromParent();
+            continue;
+        }
         TouchAlone(button);
         EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
     }
