@@ -69,6 +69,8 @@ constexpr int kRuby = 1, kRubyII = 2, kScrap = 3, kTopaz = 5;
 constexpr int kPlate = 9101, kPlateUp = 9102, kHelm = 9103, kSuitPiece = 9104;
 // 9105 asks for two scraps twice over.
 constexpr int kTwiceScrap = 9105;
+// 9106: equipment of quality 4, level 1.
+constexpr int kOddQuality = 9106;
 // Gift items: 9201 ten equipment rolls (quality 2, level 30), 9202 two
 // fragment rolls, 9203 three equipment rolls of quality 3.
 constexpr int kTenGift = 9201, kFragmentGift = 9202, kRareGift = 9203;
@@ -95,6 +97,7 @@ protected:
             item(kHelm, 2, 2, 12, {{17, "5"}}),
             item(kSuitPiece, 3, 1, 2, {{12, "1"}, {17, "2"}}),
             item(kTwiceScrap, 1, 1, 1, {{13, std::to_string(kPlateUp)}, {14, "3_3"}, {15, "2_2"}}),
+            item(kOddQuality, 4, 4, 1, {{17, "1"}}),
             item(kRolled1, 2, 1, 26),
             item(kRolled2, 2, 2, 27),
             item(kRolled3, 2, 3, 28),
