@@ -215,6 +215,8 @@ void CitySceneUI::openItemDisassemblyBoxByBatch(EngineObject*)
     m_pItemLevelUpBox->setVisible(true);
     SetShadowText(root->getChildByName("Txf_Info1"), ChatFormat(189, {cost}));
     SetShadowText(root->getChildByName("Txf_Info2"), Chat(190));
+    // The result box hides it.
+    SetShown(root, "Txf_Info2", true);
     for (int k = 0; k < 3; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "Node_Item%d", k + 1);

@@ -99,6 +99,8 @@ void CitySceneUI::openItemXiangQianBox(int bagPosition)
 
     SetShadowText(root->getChildByName("Txf_Info1"), Chat(356));
     SetShadowText(root->getChildByName("Txf_Info2"), Chat(357));
+    // The result box hides it.
+    SetShown(root, "Txf_Info2", true);
     SetShown(root, "Txf_+", true);
     SetShown(root, "Txf_=", true);
     SetShown(root, "Node_Item1", true);

@@ -94,6 +94,8 @@ void CitySceneUI::openItemLevelUpBox(int bagPosition)
 
     SetShadowText(root->getChildByName("Txf_Info1"), ChatFormat(186, {row->m_nLevel * 100, row->m_nLevel}));
     SetShadowText(root->getChildByName("Txf_Info2"), ChatFormat(187, {row->m_nData16}));
+    // The result box hides it.
+    SetShown(root, "Txf_Info2", true);
     SetShown(root, "Txf_+", true);
     SetShown(root, "Txf_=", true);
 

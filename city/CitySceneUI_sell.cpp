@@ -41,6 +41,8 @@ void CitySceneUI::openItemDisassemblyBox(int bagPosition)
 
     SetShadowText(root->getChildByName("Txf_Info1"), ChatFormat(189, {row->m_nLevel * 10}));
     SetShadowText(root->getChildByName("Txf_Info2"), Chat(190));
+    // The result box hides it.
+    SetShown(root, "Txf_Info2", true);
     // Only an equals sign stands between the equipment and the material.
     if (auto* plus = root->getChildByName("Txf_+")) {
         SetShadowText(plus, "=");

@@ -138,6 +138,10 @@ TEST_F(CityItemsTest, ALevelUpOfEquipmentChangesItInPlaceAndUploadsTheRecord)
         EXPECT_EQ(Plays("audio/effect/equipupgrade.mp3", audio), 1);
         EXPECT_TRUE(Called("CitySceneUI::updateItemBagBox"));
         city->closeItemLevelUpBox(nullptr);
+        // The next dialog shows its second line again.
+        city->openItemLevelUpBox(0);
+        EXPECT_TRUE(DialogChild("Txf_Info2")->isVisible());
+        city->closeItemLevelUpBox(nullptr);
     }
 }
 
