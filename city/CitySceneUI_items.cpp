@@ -119,7 +119,11 @@ void ShowNotice(int chat, CitySceneUI* clearTipsOf)
     if (!box)
         return;
     const std::string text = Chat(chat);
-    void (*clear)(void*) = &CitySceneUI::clearTips;
+    // The layer may be gone by the time the button is pressed.
+    void (*clear)(void*) = [](void* layer) {
+        if (CitySceneUI* city = LiveCity(layer))
+            city->clearTips();
+    };
     box->init_data2(text.c_str(), clearTipsOf ? clear : nullptr, kOneButton, kDialogTextSize, clearTipsOf, nullptr);
 }
 

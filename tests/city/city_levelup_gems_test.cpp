@@ -363,4 +363,22 @@ TEST_F(CityItemsTest, ASaleTurnsTheWholeSlotIntoJunkaAfterTheQuestion)
     EXPECT_TRUE(account->sent.empty());
 }
 
+// A notice answered after the city screen went (a map of another kind
+// started) touches nothing of it.
+TEST_F(CityItemsTest, ANoticeAnsweredAfterTheCityScreenWentDoesNothing)
+{
+    Put(0, kHelm, 0);
+    record->nJunka = 0;
+    city->m_nSelectItemPos = 0;
+    city->doItemDecompose(nullptr);
+    ASSERT_EQ(LastDialogText(), Chat(192));
+    Feed(BaseSnapshot());
+    ASSERT_EQ(scene->GetCityScene(), nullptr);
+    zvengine::AutoreleasePool::frame().drain(); // the screen is freed
+    city = nullptr;
+    ConfirmLastDialog();
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+
 } // namespace
