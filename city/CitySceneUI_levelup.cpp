@@ -146,7 +146,9 @@ void CitySceneUI::doItemLevelUp(EngineObject*)
     closeItemLevelUpBox(nullptr);
     const Table_ItemBase* row = nullptr;
     ZV_DB_Item* slot = Slot(p, &row);
-    if (!slot || row->m_nUpgradeTo == 0 || row->m_vUpgradeCount.size() < row->m_vUpgradeMaterial.size())
+    // A result id beyond the slot's 16 bits would be cut into another item.
+    if (!slot || row->m_nUpgradeTo <= 0 || row->m_nUpgradeTo > 0xffff ||
+        row->m_vUpgradeCount.size() < row->m_vUpgradeMaterial.size())
         return;
     ZV_DB_PlayerBasePk& record = *Record();
     const Table_ItemBase* result = Row(row->m_nUpgradeTo);
