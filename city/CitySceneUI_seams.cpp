@@ -179,112 +179,14 @@ void CitySceneUI::closeActiveMailBox(EngineObject* sender)
 // Achievements and week gifts.
 
 // Item level-up.
-void CitySceneUI::openItemLevelUpBox(int bagPosition)
-{
-    ZVSeamCall("CitySceneUI::openItemLevelUpBox %d", bagPosition);
-}
-
-void CitySceneUI::_doItemLevelUp(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemLevelUp %s", SenderName(sender));
-}
-
-void CitySceneUI::doItemLevelUp(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doItemLevelUp %s", SenderName(sender));
-}
-
-void CitySceneUI::closeItemLevelUpBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeItemLevelUpBox %s", SenderName(sender));
-}
 
 // Gem inlay.
-void CitySceneUI::_doItemXiangQian(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemXiangQian %s", SenderName(sender));
-}
-
-void CitySceneUI::openItemXiangQianBox(int bagPosition)
-{
-    ZVSeamCall("CitySceneUI::openItemXiangQianBox %d", bagPosition);
-}
-
-void CitySceneUI::_doItemXiangQianOK(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemXiangQianOK %s", SenderName(sender));
-}
-
-void CitySceneUI::_doItemXiangQianCancel(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemXiangQianCancel %s", SenderName(sender));
-}
 
 // Decomposing and selling one item.
-void CitySceneUI::openItemDisassemblyBox(int bagPosition)
-{
-    ZVSeamCall("CitySceneUI::openItemDisassemblyBox %d", bagPosition);
-}
-
-void CitySceneUI::_doItemDecompose(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemDecompose %s", SenderName(sender));
-}
-
-void CitySceneUI::doItemDecompose(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::doItemDecompose %s", SenderName(sender));
-}
-
-void CitySceneUI::doItemSell(int bagPosition) { ZVSeamCall("CitySceneUI::doItemSell %d", bagPosition); }
-void CitySceneUI::_doItemSell(EngineObject* sender) { ZVSeamCall("CitySceneUI::_doItemSell %s", SenderName(sender)); }
-void CitySceneUI::doItemSellOK(void*) { ZVSeamCall("CitySceneUI::doItemSellOK"); }
 
 // Batch selling and decomposing.
-void CitySceneUI::_doItemBatch(EngineObject* sender) { ZVSeamCall("CitySceneUI::_doItemBatch %s", SenderName(sender)); }
-void CitySceneUI::openItemBatchBox() { ZVSeamCall("CitySceneUI::openItemBatchBox"); }
-
-void CitySceneUI::nextItemLevelFromBatchBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::nextItemLevelFromBatchBox %s", SenderName(sender));
-}
-
-void CitySceneUI::prefItemLevelFromBatchBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::prefItemLevelFromBatchBox %s", SenderName(sender));
-}
-
-void CitySceneUI::openItemSellBoxByBatch(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openItemSellBoxByBatch %s", SenderName(sender));
-}
-
-void CitySceneUI::_doItemBatch_Sell(void*) { ZVSeamCall("CitySceneUI::_doItemBatch_Sell"); }
-
-void CitySceneUI::openItemDisassemblyBoxByBatch(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::openItemDisassemblyBoxByBatch %s", SenderName(sender));
-}
-
-void CitySceneUI::_doItemBatch_Resolve(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemBatch_Resolve %s", SenderName(sender));
-}
-
-void CitySceneUI::closeItemBatchBox(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::closeItemBatchBox %s", SenderName(sender));
-}
 
 // Appraisal and opening gift items.
-void CitySceneUI::_doItemAppraisal(EngineObject* sender)
-{
-    ZVSeamCall("CitySceneUI::_doItemAppraisal %s", SenderName(sender));
-}
-
-void CitySceneUI::doItemAppraisalOK(void*) { ZVSeamCall("CitySceneUI::doItemAppraisalOK"); }
-void CitySceneUI::_doItemOpen(EngineObject* sender) { ZVSeamCall("CitySceneUI::_doItemOpen %s", SenderName(sender)); }
-void CitySceneUI::openGetItemBox(ZV_DB_Item*) { ZVSeamCall("CitySceneUI::openGetItemBox"); }
 
 // Best set and attachment unloading.
 

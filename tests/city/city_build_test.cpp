@@ -30,6 +30,9 @@ const std::set<std::string> kBuiltHandlers = {
     // The shop, the bank and the stamina refill, the crystal box, achievements.
     "doShopping", "flashShopItems", "closeShopBox", "doAddTili", "openBankBox", "closeBankBox",
     "closeShuiJingBox", "openAchiveBox", "selectChengJiuType", "closeAchiveBox",
+    // Item level-up, gem inlay, decomposing and selling, batches, appraisal and gifts.
+    "_doItemLevelUp", "_doItemDecompose", "_doItemSell", "_doItemAppraisal", "_doItemBatch", "_doItemXiangQian",
+    "_doItemXiangQianCancel", "_doItemOpen",
 };
 
 bool Logged(const std::string& line)
