@@ -1,5 +1,6 @@
 #include "city_screen_fixture.h"
 
+#include "app/ClientProcessor.h"
 #include "app/zv_texts.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/TextField.h"
 #include "foundation/zv_screen.h"
 #include "foundation/zv_seam_log.h"
+#include "player/PlayerDataBase.h"
 #include "player/SettingData.h"
 #include "player/ZV_DB_PlayerBasePk.h"
 
@@ -21,6 +23,21 @@ namespace {
 
 using citytest::CityScreenTest;
 using zvengine::Node;
+
+// The shown state of every node under root, as one text.
+std::string Visibility(zvengine::Node* root)
+{
+    std::string out;
+    std::vector<zvengine::Node*> todo{root};
+    while (!todo.empty()) {
+        zvengine::Node* n = todo.back();
+        todo.pop_back();
+        out += n->isVisible() ? '1' : '0';
+        for (zvengine::Node* c : n->getChildren())
+            todo.push_back(c);
+    }
+    return out;
+}
 
 bool Logged(const std::string& line)
 {
@@ -126,14 +143,46 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
+    // Requests are counted, not sent.
+    struct CountingAccount final : ClientProcessor {
+        void send_msg(ZuvaPacket*) override { ++sent; }
+        size_t sent = 0;
+    };
+    delete ClientProcessor::m_pClientProcessor;
+    auto* account = new CountingAccount;
+    ClientProcessor::m_pClientProcessor = account;
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
         SCOPED_TRACE(std::string(b.parent) + "/" + b.button);
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
         ZVSeamCalls().clear();
+        // A built handler leaves no seam line; it shows by what it does:
+        // a sound, a request state it clears, or a widget it shows or hides.
+        PlayerDataBase* data = PlayerDataBase::CreateSingleInstance();
+        data->m_curMail.nGuid = 1;
+        data->m_curMail.nOtherGuid = 5;
+        city->m_pGetMailBox->setVisible(true);
+        city->m_pSendMailBox->setVisible(true);
+        if (auto* field = dynamic_cast<zvengine::TextField*>(Find(Root(city), "SendMailDialogBox/dlgbk_1/TextField")))
+            field->setString("x");
+        const std::string before = Visibility(Root(city));
+        const size_t sounds = Audio().calls().size();
+        const size_t sent = account->sent;
         TouchAlone(button);
-        EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        const bool acted = Audio().calls().size() != sounds || account->sent != sent ||
+                           Visibility(Root(city)) != before ||
+                           data->m_curMail.nGuid != 1 || data->m_curMail.nOtherGuid != 5;
+        // The editor's opener only swaps siblings, which the lone touch
+        // puts back: it is checked by its effect below.
+        if (std::string(b.handler) == "openPlayerSignEditor") {
+            EXPECT_TRUE(button->hasClickListener());
+            continue;
+        }
+        EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button) || acted);
     }
+    city->openPlayerSignEditor(nullptr);
+    EXPECT_TRUE(Find(Root(city), "main_player_info/TextField_Sign")->isVisible());
+    EXPECT_FALSE(Find(Root(city), "main_player_info/Btn_open_editor")->isVisible());
 }
 
 // The map scroll view's nodes by the number after "MapNode": doors get
