@@ -431,3 +431,84 @@ TEST_F(ProfileTest, TheSignatureIsSavedOnDetachAsAtMost128BytesAndAZero)
 }
 
 } // namespace
+
+namespace {
+
+using citytest::CityScreenTest;
+
+// The grid: owned tanks, then attachments, six to a row; the achievement
+// boxes start 200 points below the last cell.
+TEST_F(ProfileTest, TheTankGridAndAchievementBoxesFollowTheProfile)
+{
+    ZV_DB_GhstPlayerBasePk p = Other(1207);
+    for (int id : {1, 2, 3, 4, 50})
+        p.tanks[id - 1].nStep = 9999;
+    p.attachments[0].nStep = p.attachments[1].nStep = 9999;
+    p.achieve.items[0] = {1, 10, 1}; // collected
+    p.achieve.items[1] = {2, 3, 0};  // leads on to 3
+    p.achieve.items[2] = {3, 0, 0};  // the line's end, not collected
+    city->openPlayerInfoBox(&p);
+    auto* grid = dynamic_cast<zvengine::ScrollView*>(Child(city->m_pPlayerInfoUI.get(), "ScrollView"));
+    ASSERT_NE(grid, nullptr);
+    std::vector<int> codes;
+    std::vector<float> cellY;
+    std::vector<Node*> boxes;
+    for (Node* cell : grid->getInnerContainer()->getChildren()) {
+        bool isCell = false;
+        for (Node* c : cell->getChildren())
+            if (auto* b = dynamic_cast<zvengine::Button*>(c)) {
+                codes.push_back(b->getTag());
+                EXPECT_EQ(b->getUserData(), &store->m_viewedPlayer);
+                isCell = true;
+            }
+        if (isCell)
+            cellY.push_back(cell->getPosition().y);
+        else
+            boxes.push_back(cell);
+    }
+    // Tank 4 has no user-tank row: generation -1, no cell.
+    EXPECT_THAT(codes, testing::ElementsAre(1, 2, 3, 50, 1000, 2000));
+    ASSERT_EQ(cellY.size(), 6u);
+    EXPECT_EQ(cellY[0], cellY[5]); // one row of six
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FLOAT_EQ(boxes[0]->getPosition().y, cellY[5] - 200);
+    EXPECT_FLOAT_EQ(boxes[0]->getPosition().x, 10);
+    EXPECT_FLOAT_EQ(boxes[1]->getPosition().x, 10 + boxes[0]->getContentSize().width);
+}
+
+TEST_F(ProfileTest, AMissingLevelRowEndsTheFillingAfterTheSixthText)
+{
+    ZV_DB_GhstPlayerBasePk p = Other(1207);
+    p.nLevel = 999;
+    city->openPlayerInfoBox(&p);
+    EXPECT_EQ(TextOf(Child(city->m_pPlayerInfoUI.get(), "Txf_Pro6")), "Likes: 4");
+    EXPECT_TRUE(account->sent.empty()); // no request 46
+}
+
+// A game mail whose table row names an advert opens only once the advert's
+// result has come back; the poll then stops.
+TEST_F(MailTest, AnAdvertMailOpensAfterTheAdvertResult)
+{
+    Put(0, 701, 2, "Supplies", "weekly"); // row 2 asks for an advert
+    Put(1, 702, 1, "Welcome", "hello");   // row 1 does not
+    city->updateMailBox();
+    ASSERT_EQ(List()->getItemCount(), 2u);
+    city->openMailDetailBox(List()->getItem(0));
+    EXPECT_FALSE(city->m_pGetMailBox->isVisible());
+    EXPECT_NE(city->getActionByTag(CitySceneUI::action_advert_poll), nullptr);
+    city->checkMailAdDone(); // no result yet
+    EXPECT_FALSE(city->m_pGetMailBox->isVisible());
+    city->SetPendingAdvert(0);
+    city->checkMailAdDone();
+    EXPECT_TRUE(city->m_pGetMailBox->isVisible());
+    EXPECT_EQ(city->getActionByTag(CitySceneUI::action_advert_poll), nullptr);
+    EXPECT_EQ(city->m_nAdMailIndex, -1);
+    EXPECT_EQ(store->m_curMail.nGuid, 701u);
+
+    city->m_pGetMailBox->setVisible(false);
+    city->openMailDetailBox(List()->getItem(1));
+    EXPECT_TRUE(city->m_pGetMailBox->isVisible());
+    EXPECT_EQ(store->m_curMail.nGuid, 702u);
+}
+
+} // namespace
