@@ -9,6 +9,7 @@
 #include "player/ZVLikeKey.h"
 #include "player/ZV_DB_TopPlayer.h"
 #include "tests/battle/scene_requests.h"
+#include "ui/zvDialogBox.h"
 #include "ui/zvUrlImage.h"
 
 #include <gmock/gmock.h>
@@ -80,6 +81,14 @@ protected:
         auto* w = dynamic_cast<zvengine::Widget*>(node);
         ASSERT_NE(w, nullptr);
         TouchAlone(w);
+    }
+    zvDialogBox* LastDialog() const
+    {
+        zvDialogBox* last = nullptr;
+        for (Node* c : running()->getChildren())
+            if (auto* d = dynamic_cast<zvDialogBox*>(c))
+                last = d;
+        return last;
     }
     RecordingAccount* account = nullptr;
     CitySceneUI* city = nullptr;
@@ -213,14 +222,33 @@ TEST_F(FriendsTest, OpeningThrottlesTheListAndRowsShowButtonsByState)
     EXPECT_EQ(U64(account->sent[2]), store->m_friends[5].nGuid); // whole, not the tag
 }
 
+// Removing asks with the chat text 346; only the confirmation sends 56.
 TEST_F(FriendsTest, RemovingAsksFirst)
 {
     Put(0, 12, "mate", true, 2);
-    city->openFriendsBox(nullptr);
+    city->updateFriendsBox(); // as reply 51 does
     auto* list = dynamic_cast<zvengine::ListView*>(Child(city->m_pFriendsUI.get(), "ListView"));
-    account->sent.clear();
-    city->_do_friend_Remove(Child(list->getItem(0), "Button_Remove"));
-    EXPECT_TRUE(account->sent.empty());
+    ASSERT_EQ(list->getItemCount(), 1u);
+    Node* remove = Child(list->getItem(0), "Button_Remove");
+    for (bool confirm : {false, true}) {
+        account->sent.clear();
+        city->_do_friend_Remove(remove);
+        EXPECT_TRUE(account->sent.empty());
+        zvDialogBox* dialog = LastDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getText()->getString(), "Remove this friend?");
+        ASSERT_NE(dialog->getCancelButton(), nullptr); // two buttons
+        if (confirm)
+            dialog->confirmAction();
+        else
+            dialog->cancelAction();
+        if (confirm) {
+            ASSERT_EQ(account->Types(), std::vector<int>{56});
+            EXPECT_EQ(U64(account->sent[0]), 12u);
+        } else {
+            EXPECT_TRUE(account->sent.empty());
+        }
+    }
 }
 
 // ---- Mail ----
@@ -321,6 +349,9 @@ TEST_F(MailTest, TakingRewardsChecksBagRoomThenDeletes)
     city->doGetAndDeleteMailDialogBox(nullptr);
     EXPECT_TRUE(account->sent.empty());
     EXPECT_TRUE(city->m_pGetMailBox->isVisible());
+    ASSERT_NE(LastDialog(), nullptr);
+    EXPECT_EQ(LastDialog()->getText()->getString(), "The bag has no room for these rewards.");
+    LastDialog()->confirmAction();
     player.bag[1].item.nId = 0;
     city->doGetAndDeleteMailDialogBox(nullptr);
     ASSERT_EQ(account->Types(), std::vector<int>{42});
