@@ -277,15 +277,18 @@ TEST_F(MailTest, OpeningThrottlesAndRowsCutTitles)
 {
     Put(0, 501, 5000, "abcdefghijklmno", "hello there friend");
     Put(3, 502, 999, "Game", "reward");
+    Put(4, 503, 1000, "Player", "first id of a player");
     city->openMailBox(nullptr);
     EXPECT_EQ(account->Types(), std::vector<int>{37});
     city->openMailBox(nullptr);
     EXPECT_EQ(account->Types(), std::vector<int>{37});
-    ASSERT_EQ(List()->getItemCount(), 2u);
+    ASSERT_EQ(List()->getItemCount(), 3u);
     EXPECT_EQ(TextOf(Child(List()->getItem(0), "Text_Title")), "\t\t\t\tabcdefghijkl...");
     EXPECT_EQ(TextOf(Child(List()->getItem(1), "Text_Title")), "Game");
+    EXPECT_EQ(TextOf(Child(List()->getItem(2), "Text_Title")), "\t\t\t\tPlayer");
     EXPECT_NE(Child(List()->getItem(0), "headicon"), nullptr);
     EXPECT_EQ(Child(List()->getItem(1), "headicon"), nullptr);
+    EXPECT_NE(Child(List()->getItem(2), "headicon"), nullptr);
     // Reply 41 stops the throttle.
     city->stopActionByTag(CitySceneUI::action_mail_throttle);
     city->openMailBox(nullptr);
@@ -326,6 +329,27 @@ TEST_F(MailTest, ReadingSendsItsIdMarksItReadAndReplyGoesToTheSender)
         ASSERT_EQ(body[i], 0) << i;
     EXPECT_FALSE(city->m_pSendMailBox->isVisible());
     EXPECT_TRUE(field->getString().empty());
+
+    // Long texts keep a terminating zero and end on a whole character.
+    const std::string twoByte = "\xC3\xA9"; // one two-byte character
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += twoByte;
+    struct Case {
+        std::string text;
+        size_t kept;
+    } cases[] = {{std::string(300, 'a'), 255}, {accents, 254}};
+    for (const Case& c : cases) {
+        account->sent.clear();
+        city->doOpenSendMailDialogBox(nullptr);
+        field->setMaxLength(0);
+        field->setString(c.text);
+        city->doSendMailDialogBox(nullptr);
+        ASSERT_EQ(account->sent.size(), 1u);
+        const auto& b = account->sent[0].body;
+        ASSERT_EQ(b.size(), 264u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 8)), c.text.substr(0, c.kept));
+    }
 }
 
 TEST_F(MailTest, TakingRewardsChecksBagRoomThenDeletes)
