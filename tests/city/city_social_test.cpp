@@ -10,6 +10,7 @@
 #include "player/ZV_DB_TopPlayer.h"
 #include "tests/battle/scene_requests.h"
 #include "ui/zvDialogBox.h"
+#include "ui/zvItem.h"
 #include "ui/zvUrlImage.h"
 
 #include <gmock/gmock.h>
@@ -358,8 +359,26 @@ TEST_F(MailTest, TakingRewardsChecksBagRoomThenDeletes)
     m.rewards[0] = {3, 12};
     m.rewards[1] = {3, 13};
     m.rewards[2] = {4, 100}; // junka needs no slot
+    // The list row shows the three rewards small, without counts.
+    city->updateMailBox();
+    ASSERT_EQ(List()->getItemCount(), 1u);
+    Node* rewards = Child(List()->getItem(0), "Txf_Reward");
+    EXPECT_TRUE(rewards->isVisible());
+    int icons = 0;
+    for (Node* c : rewards->getChildren())
+        if (dynamic_cast<zvItem*>(c)) {
+            ++icons;
+            EXPECT_FLOAT_EQ(c->getScale(), 0.3f);
+        }
+    EXPECT_EQ(icons, 3);
+
     city->openMailDetailBoxById(0);
     Node* box = Child(city->m_pGetMailBox.get(), "dlgbk_1");
+    for (const char* slot : {"ImageItem1", "ImageItem2", "ImageItem3"}) {
+        ASSERT_EQ(Child(box, slot)->getChildren().size(), 1u) << slot;
+        EXPECT_FLOAT_EQ(Child(box, slot)->getChildren().front()->getScale(), 0.86f);
+    }
+    EXPECT_TRUE(Child(box, "ImageItem4")->getChildren().empty());
     EXPECT_TRUE(Child(box, "Btn_DeleteAnGet")->isVisible());
     EXPECT_FALSE(Child(box, "Btn_Delete")->isVisible());
     EXPECT_FALSE(Child(box, "Btn_Ret")->isVisible());
