@@ -8,15 +8,20 @@
 #include "player/PlayerDataBase.h"
 #include "player/ZVLikeKey.h"
 #include "player/ZV_DB_TopPlayer.h"
+#include "support/zv_http_peer.h"
+#include "support/zv_render_assets.h"
 #include "tests/battle/scene_requests.h"
+#include "engine/render/TextureCache.h"
 #include "ui/zvDialogBox.h"
 #include "ui/zvItem.h"
 #include "ui/zvUrlImage.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,7 +135,9 @@ TEST_F(SocialTest, RankingBlockFillsTwoListsWithPlacesAndHeadPictures)
         rows[k].nScore = 900 - k;
     }
     rows[3].nGuid = rows[12].nGuid = 0;
-    std::snprintf(rows[0].szHeadIcon, sizeof rows[0].szHeadIcon, "http://127.0.0.1:1/none.png");
+    zvtest::LocalHttpServer http; // answers 404
+    http.setMissing("/none.png");
+    std::snprintf(rows[0].szHeadIcon, sizeof rows[0].szHeadIcon, "%s", http.url("/none.png").c_str());
     city->m_nTopPage = 1;
     city->updateTopBox(rows.data());
     Node* top = city->m_pTopUI.get();
@@ -583,6 +590,43 @@ TEST_F(MailTest, AnAdvertMailOpensAfterTheAdvertResult)
     city->openMailDetailBox(List()->getItem(1));
     EXPECT_TRUE(city->m_pGetMailBox->isVisible());
     EXPECT_EQ(store->m_curMail.nGuid, 702u);
+}
+
+} // namespace
+
+namespace {
+
+// A ranking row's head picture comes from its URL through the picture
+// cache, here from the local HTTP server.
+TEST_F(SocialTest, ARankingRowsHeadPictureIsFetchedFromItsUrl)
+{
+    zvtest::LocalHttpServer http;
+    ASSERT_TRUE(http.running());
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(zvtest::SolidImage(32, 32, {0, 200, 0, 255}).encodePng(png));
+    http.setFile("/rival.png", std::string(png.begin(), png.end()));
+    std::vector<ZV_DB_TopPlayer> rows(20);
+    rows[0].nGuid = 1207;
+    const std::string url = http.url("/rival.png");
+    std::snprintf(rows[0].szHeadIcon, sizeof rows[0].szHeadIcon, "%s", url.c_str());
+    city->updateTopBox(rows.data());
+    auto* list = dynamic_cast<zvengine::ListView*>(Child(city->m_pTopUI.get(), "listView1"));
+    ASSERT_EQ(list->getItemCount(), 1u);
+    auto* head = dynamic_cast<zvUrlImage*>(Child(list->getItem(0), "headicon"));
+    ASSERT_NE(head, nullptr);
+    const zvengine::Size iconSize = Child(list->getItem(0), "Image_Icon")->getContentSize();
+    EXPECT_EQ(head->getDisplaySize().width, iconSize.width);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    zvengine::Texture* fetched = nullptr;
+    while (!fetched && std::chrono::steady_clock::now() < end) {
+        advance(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        fetched = zvengine::TextureCache::Instance()->getTextureForKey(url);
+    }
+    ASSERT_NE(fetched, nullptr);
+    advance(0.016f);
+    EXPECT_EQ(head->getTexture(), fetched);
+    EXPECT_EQ(http.requestCount("/rival.png"), 1u);
 }
 
 } // namespace
