@@ -520,6 +520,10 @@ public:
     static inline zvengine::Vec2 s_TopRightBar_pos;
     static inline zvengine::Vec2 s_MainPlane_pos;
 
+    // --- Social panels (profiles, mail, friends, rankings) ---
+    // The profile's tank grid and achievement boxes (CitySceneUI_profile.cpp).
+    void FillProfileGrid(ZV_DB_GhstPlayerBasePk& shown);
+
 private:
     // The menu button of a badge: "Btn_Friends" for 6, else "Btn_<id>" of
     // the main plane; null when missing.

@@ -3,6 +3,7 @@
 #include "data/AchieveTableManager.h"
 #include "data/WeekGiftMissionTableManager.h"
 #include "data/WeekGiftTableManager.h"
+#include "player/ZVLikeKey.h"
 
 #include <ostream>
 
@@ -181,7 +182,8 @@ TEST_F(ChannelTest, ALikeIsRecordedAndUpdatesAKnownProfile)
     SendId(*phone, ZV_ACC_CHECK_LIKE, rival);
     ASSERT_TRUE(Logged(*phone, "city.ShowLikeButton 1"));
     SendId(*phone, ZV_ACC_LIKE, rival);
-    ASSERT_TRUE(PumpUntil([&] { return phone->store->IsDianZhan(rival); }));
+    // The reply carries the like key the profile panel tests.
+    ASSERT_TRUE(PumpUntil([&] { return phone->store->IsDianZhan(uint64_t(ZVLikeKey(rival, me))); }));
     PumpFor(30);
     EXPECT_FALSE(phone->screens.Has("city.SetProfileLikeText"));
     SendId(*phone, ZV_ACC_CHECK_LIKE, rival);
@@ -209,7 +211,9 @@ TEST_F(ChannelTest, MailsArriveAsAPushAndAsAList)
     ASSERT_TRUE(Logged(*phone, "city.updateMailBox"));
     EXPECT_STREQ(phone->store->m_mails[0].szText, "meet at the bridge");
     EXPECT_STREQ(phone->store->m_mails[0].szNickName, "Rival");
-    EXPECT_EQ(phone->store->m_mails[0].nOtherGuid, rival);
+    // Sender at offset 8, receiver at 16.
+    EXPECT_EQ(phone->store->m_mails[0].nMailId, rival);
+    EXPECT_EQ(phone->store->m_mails[0].nOtherGuid, me);
     EXPECT_EQ(phone->store->m_mails[1].nMailId, 0u);
 }
 

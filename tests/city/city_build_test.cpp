@@ -1,5 +1,6 @@
 #include "city_screen_fixture.h"
 
+#include "app/ClientProcessor.h"
 #include "app/zv_texts.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/TextField.h"
 #include "foundation/zv_screen.h"
 #include "foundation/zv_seam_log.h"
+#include "player/PlayerDataBase.h"
 #include "player/SettingData.h"
 #include "player/ZV_DB_PlayerBasePk.h"
 
@@ -22,8 +24,26 @@ namespace {
 using citytest::CityScreenTest;
 using zvengine::Node;
 
+// The shown state of every node under root, as one text.
+std::string Visibility(zvengine::Node* root)
+{
+    std::string out;
+    std::vector<zvengine::Node*> todo{root};
+    while (!todo.empty()) {
+        zvengine::Node* n = todo.back();
+        todo.pop_back();
+        out += n->isVisible() ? '1' : '0';
+        for (zvengine::Node* c : n->getChildren())
+            todo.push_back(c);
+    }
+    return out;
+}
+
 // The bound handlers that are built, by panel.
 const std::set<std::string> kBuiltHandlers = {
+    // World map and missions.
+    "closeMapsView", "doMapViewDingWei", "doTran_normal2nightmare", "doTran_nightmare2hell", "doMission",
+    "clearTempMission", "sweepMission", "closeMissionUIBox",
     // Tank house, skills, best set, after-battle boxes.
     "openTankHouseBox", "closeTankHouseBox", "openTankSkillBox", "closeTankSkillBox", "selectTankPre",
     "selectTankNext", "selectTankBest", "selectTankAttachmentBestXieZai", "closeLevelUpBox", "closeGiftBox",
@@ -134,43 +154,55 @@ TEST_F(CityScreenTest, FixedTextsAndTitlesCarryTheirChatTextsAndShadows)
     EXPECT_EQ(Find(Root(city), "main_chengjiu/Btn_Type2")->getTag(), 1);
 }
 
-// Every bound button reaches its handler with itself as the sender. The
-// garage's handlers that are built show it by their sound; the others'
-// stand-ins note it.
+// Every bound button reaches its handler with itself as the sender.
 TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 {
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
-    // Handlers that are built are checked by what they do
-    // (city_missions_test.cpp, BoundButtonsReachTheWorldMapAndMissionHandlers).
-    const std::set<std::string> built = {"closeMapsView", "doMapViewDingWei", "doTran_normal2nightmare",
-                                         "doTran_nightmare2hell", "doMission", "clearTempMission",
-                                         "sweepMission", "closeMissionUIBox"};
-    const std::set<std::string> sounding = {"openItemBagBox",   "closeItemBagBox",       "_doItemArrange",
-                                            "_doItemEquip",     "closeTankInfoBox",      "closePlayerTankInfoBox"};
-    int heard = 0;
+    // Requests are counted, not sent.
+    struct CountingAccount final : ClientProcessor {
+        void send_msg(ZuvaPacket*) override { ++sent; }
+        size_t sent = 0;
+    };
+    delete ClientProcessor::m_pClientProcessor;
+    auto* account = new CountingAccount;
+    ClientProcessor::m_pClientProcessor = account;
     for (const zvcityui::ClickBinding& b : zvcityui::kClickBindings) {
-        if (built.count(b.handler))
-            continue;
         SCOPED_TRACE(std::string(b.parent) + "/" + b.button);
         auto* button = dynamic_cast<zvengine::Widget*>(Find(Find(Root(city), b.parent), b.button));
         ASSERT_NE(button, nullptr);
-        ZVSeamCalls().clear();
         EXPECT_TRUE(button->hasClickListener());
-        // Built handlers no longer note their call: their panel's tests
-        // press them.
+        // Their panel's own tests press these.
         if (kBuiltHandlers.count(b.handler))
             continue;
-        const size_t mark = Audio().calls().size();
+        ZVSeamCalls().clear();
+        // A built handler leaves no seam line; it shows by what it does:
+        // a sound, a request state it clears, or a widget it shows or hides.
+        PlayerDataBase* data = PlayerDataBase::CreateSingleInstance();
+        data->m_curMail.nGuid = 1;
+        data->m_curMail.nOtherGuid = 5;
+        city->m_pGetMailBox->setVisible(true);
+        city->m_pSendMailBox->setVisible(true);
+        if (auto* field = dynamic_cast<zvengine::TextField*>(Find(Root(city), "SendMailDialogBox/dlgbk_1/TextField")))
+            field->setString("x");
+        const std::string before = Visibility(Root(city));
+        const size_t sounds = Audio().calls().size();
+        const size_t sent = account->sent;
         TouchAlone(button);
-        if (sounding.count(b.handler)) {
-            ++heard;
-            EXPECT_GT(Audio().calls().size(), mark);
-        } else {
-            EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button));
+        const bool acted = Audio().calls().size() != sounds || account->sent != sent ||
+                           Visibility(Root(city)) != before ||
+                           data->m_curMail.nGuid != 1 || data->m_curMail.nOtherGuid != 5;
+        // The editor's opener only swaps siblings, which the lone touch
+        // puts back: it is checked by its effect below.
+        if (std::string(b.handler) == "openPlayerSignEditor") {
+            EXPECT_TRUE(button->hasClickListener());
+            continue;
         }
+        EXPECT_TRUE(Logged(std::string("CitySceneUI::") + b.handler + " " + b.button) || acted);
     }
-    EXPECT_EQ(heard, 7);
+    city->openPlayerSignEditor(nullptr);
+    EXPECT_TRUE(Find(Root(city), "main_player_info/TextField_Sign")->isVisible());
+    EXPECT_FALSE(Find(Root(city), "main_player_info/Btn_open_editor")->isVisible());
 }
 
 // The map scroll view's nodes by the number after "MapNode": doors get
@@ -200,13 +232,13 @@ TEST_F(CityScreenTest, MapNodesAreIndexedByTheirNumberAndDoorsTakeTheDoorHandler
         ZVSeamCalls().clear();
         TouchAlone(dynamic_cast<zvengine::Widget*>(Find(Root(city), path)));
     };
-    // The door handler opens the door's overlay (child 100) on the press
-    // and closes it on the release.
     touch("NodeMapsView/MapScrollView/MapNode12");
-    EXPECT_NE(city->m_mapNodes[12]->getChildByTag(100), nullptr);
+    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 0"));
+    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 2"));
     touch("NodeMapsView/MapScrollView/MapNode0");
-    EXPECT_EQ(city->m_mapNodes[0]->getChildByTag(100), nullptr);
     EXPECT_EQ(ZVSeamCalls().size(), 0u);
+    touch("NodeMapsView/MapScrollView/MapNode_LevelNext");
+    EXPECT_THAT(ZVSeamCalls(), testing::ElementsAre("CitySceneUI::doTran_normal2nightmare MapNode_LevelNext"));
 }
 
 // An empty signature becomes chat text 314 in the record and in both

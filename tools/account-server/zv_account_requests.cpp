@@ -6,6 +6,7 @@
 #include "app/zv_fixed_text.h"
 #include "foundation/zv_clock.h"
 #include "foundation/zv_random.h"
+#include "player/ZVLikeKey.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +20,6 @@ constexpr int kGhostsAtMost = 10;
 constexpr int kTopPages = 5;
 constexpr int kWeekGiftMissionFlag = 1307;
 constexpr int kWeekGiftMissionPoints = 10;
-constexpr int kFirstPlayerMailId = 1000;
 constexpr int kWeekGiftCrystalDraws = 4;
 
 ZV_DB_PlayerBasePk* NewRecord()
@@ -221,12 +221,13 @@ void AccountServer::OnLike(AccountLink& link, ZuvaPacket& pk)
         return;
     m_Db.AddLike(link.Guid(), target);
     m_Db.LoadRecord(target, *record);
-    // profile; uint64 liked player id
+    // profile; uint64 like key, the form the client's like set tests
     constexpr size_t kLen = sizeof(ZV_DB_GhstPlayerBasePk) + 8;
     auto body = std::make_unique<uint8_t[]>(kLen);
     std::memset(body.get(), 0, kLen);
     record->ToGhstData(*reinterpret_cast<ZV_DB_GhstPlayerBasePk*>(body.get()));
-    std::memcpy(body.get() + sizeof(ZV_DB_GhstPlayerBasePk), &target, 8);
+    const uint64_t key = uint64_t(ZVLikeKey(target, link.Guid()));
+    std::memcpy(body.get() + sizeof(ZV_DB_GhstPlayerBasePk), &key, 8);
     Reply(link, ZV_ACC_LIKE_RET, body.get(), kLen);
 }
 
@@ -248,10 +249,14 @@ void AccountServer::OnSendMail(AccountLink& link, ZuvaPacket& pk)
     std::unique_ptr<ZV_DB_PlayerBasePk> target(NewRecord());
     if (!m_Db.LoadRecord(link.Guid(), *sender) || !m_Db.LoadRecord(receiver, *target))
         return;
+    // Offset 8 names the sender (a player id above 999 marks a player's
+    // mail; a reply swaps it with the receiver at 16), offset 16 the
+    // receiver.
     ZV_DB_ActiveMail mail{};
-    mail.nMailId = kFirstPlayerMailId;
-    mail.nOtherGuid = link.Guid();
+    mail.nMailId = link.Guid();
+    mail.nOtherGuid = receiver;
     zv_copy_fixed_text(mail.szNickName, sizeof mail.szNickName, sender->szNickName, sizeof sender->szNickName);
+    zv_copy_fixed_text(mail.szHeadIcon, sizeof mail.szHeadIcon, sender->szHeadIcon, sizeof sender->szHeadIcon);
     zv_copy_fixed_text(mail.szText, sizeof mail.szText, text, sizeof text);
     mail.nSendTime = ZVGetDateTime();
     if (m_Db.AddMail(receiver, mail))
@@ -304,6 +309,7 @@ void AccountServer::OnGetFriends(AccountLink& link, ZuvaPacket& pk)
         ZV_DB_Friend& entry = list->friends[n++];
         entry.nGuid = f.other;
         std::memcpy(entry.szNickName, record->szNickName, sizeof entry.szNickName);
+        zv_copy_fixed_text(entry.szHeadIcon, sizeof entry.szHeadIcon, record->szHeadIcon, sizeof record->szHeadIcon);
         entry.nLevel = record->nLevel;
         entry.nOnline = FindOnline(f.other) ? 2 : 0;
         entry.nAccepted = f.accepted ? 1 : 0;

@@ -1,0 +1,155 @@
+#include "city/CitySceneUI.h"
+#include "city/CitySceneUI_social.h"
+
+#include "app/ZVAccountChannel.h"
+#include "engine/core/ActionKinds.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "foundation/ZuvaPacket.h"
+#include "player/PlayerDataBase.h"
+#include "ui/zvDialogBox.h"
+#include "ui/zvWidgetHelpers.h"
+
+#include <cstdint>
+
+// The friends panel: the stored friend list (asked for at most once per
+// 10 s), with accept, refuse, remove, mail and look-up per row.
+
+using zvengine::EngineObject;
+using zvengine::Node;
+
+namespace {
+
+constexpr double kListThrottleSeconds = 10;
+constexpr uint8_t kOnline = 2;
+constexpr int kAcceptedChat = 344;
+constexpr int kWaitingChat = 345;
+constexpr int kRemoveChat = 346;
+constexpr int kLevelChat = 101;
+
+// The row's buttons by state, with their handlers.
+struct RowButton {
+    const char* name;
+    void (CitySceneUI::*handler)(EngineObject*);
+};
+
+} // namespace
+
+void CitySceneUI::openFriendsBox(EngineObject*)
+{
+    if (m_pBlockPanel)
+        m_pBlockPanel->setVisible(true);
+    if (m_pFriendsUI)
+        m_pFriendsUI->setVisible(true);
+    if (getActionByTag(action_friend_throttle)) {
+        updateFriendsBox();
+    } else {
+        zvengine::Action* wait = zvengine::DelayAction::create(kListThrottleSeconds);
+        wait->setTag(action_friend_throttle);
+        runAction(wait);
+        ZuvaPacket pk;
+        pk.set_msg_type(ZV_ACC_GET_FRIENDS);
+        zvsocial::SendAccount(pk);
+    }
+    zvsocial::PlaySound(zvsocial::kOpenSound);
+    if (PlayerDataBase::m_settingdata.bNewFriend) {
+        ClearNewTag(tag_friends);
+        PlayerDataBase::m_settingdata.bNewFriend = 0;
+        PlayerDataBase::CreateSingleInstance()->SaveSetting();
+    }
+}
+
+void CitySceneUI::updateFriendsBox()
+{
+    auto* list = m_pFriendsUI ? dynamic_cast<zvengine::ListView*>(m_pFriendsUI->getChildByName("ListView")) : nullptr;
+    Node* holder = m_pFriendsUI ? m_pFriendsUI->getChildByName("SubNode_Template") : nullptr;
+    auto* tmpl = holder ? dynamic_cast<zvengine::Widget*>(holder->getChildByName("Panel_1")) : nullptr;
+    if (!list || !tmpl)
+        return;
+    list->removeAllItems();
+    list->setScrollBarEnabled(false);
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    for (const ZV_DB_Friend& f : store->m_friends) {
+        if (f.nGuid == 0)
+            continue;
+        zvengine::Widget* row = tmpl->clone();
+        if (!row)
+            continue;
+        row->setVisible(true);
+        list->pushBackItem(row);
+        if (Node* icon = row->getChildByName("Image_Icon")) {
+            icon->setVisible(false);
+            zvsocial::PlaceHeadPicture(row, icon, f.szHeadIcon, sizeof f.szHeadIcon, icon->getContentSize());
+        }
+        const bool accepted = f.nAccepted != 0;
+        // The name field runs on into the byte after it (33 bytes).
+        const std::string name = zvsocial::FieldText(f.szNickName, sizeof f.szNickName + 1);
+        zvsocial::SetText(row, "Text_Nickname",
+                          accepted ? zvsocial::Format("%s:%s", zvChatText(kAcceptedChat), name.c_str())
+                                   : zvsocial::Format("%s %s", name.c_str(), zvChatText(kWaitingChat)));
+        zvsocial::SetVisible(row, "Image_OnLine", f.nOnline == kOnline);
+        zvsocial::SetText(row, "Text_Level", zvsocial::Format("%s:%d", zvChatText(kLevelChat), f.nLevel));
+        const RowButton buttons[] = {
+            {"Button_Agree", &CitySceneUI::_do_friend_AccpetAdd},
+            {"Button_Cancel", &CitySceneUI::_do_friend_CancelAdd},
+            {"Button_Remove", &CitySceneUI::_do_friend_Remove},
+            {"Button_SendMail", &CitySceneUI::_do_open_sendmail_fromfriend},
+            {"Button_Look", &CitySceneUI::_do_look_playerinfo},
+        };
+        for (size_t b = 0; b < std::size(buttons); ++b) {
+            auto* button = dynamic_cast<zvengine::Button*>(row->getChildByName(buttons[b].name));
+            if (!button)
+                continue;
+            auto handler = buttons[b].handler;
+            button->setClickListener([this, handler](EngineObject* s) { (this->*handler)(s); });
+            zvsocial::KeepPlayerId(button, f.nGuid);
+            const bool visible = b < 2 ? !accepted : b < 4 ? accepted : accepted && f.nOnline != 0;
+            button->setVisible(visible);
+        }
+    }
+}
+
+void CitySceneUI::_do_friend_AccpetAdd(EngineObject* sender)
+{
+    uint64_t id = 0;
+    if (zvsocial::RowPlayerId(sender, id))
+        zvsocial::SendId(ZV_ACC_ACCEPT_FRIEND, id);
+}
+
+void CitySceneUI::_do_friend_CancelAdd(EngineObject* sender)
+{
+    uint64_t id = 0;
+    if (zvsocial::RowPlayerId(sender, id))
+        zvsocial::SendId(ZV_ACC_REFUSE_FRIEND, id);
+}
+
+void CitySceneUI::_do_friend_Remove(EngineObject* sender)
+{
+    auto* button = dynamic_cast<zvengine::Button*>(sender);
+    if (!button)
+        return;
+    zvDialogBox* dialog = zvDialogBox::create();
+    if (!dialog)
+        return;
+    // The dialog holds the button until it is answered.
+    zvengine::RefPtr<zvengine::Button> held = button;
+    dialog->init_data_cpp11(
+        zvChatText(kRemoveChat), [held](void*) { _do_friend_RemoveOK(held.get()); }, zvDialogBox::kTwoButtons,
+        int(zvDialogBox::kTextSize), nullptr);
+}
+
+void CitySceneUI::_do_friend_RemoveOK(void* button)
+{
+    uint64_t id = 0;
+    if (zvsocial::RowPlayerId(static_cast<zvengine::Button*>(button), id))
+        zvsocial::SendId(ZV_ACC_REMOVE_FRIEND, id);
+}
+
+void CitySceneUI::closeFriendsBox(EngineObject*)
+{
+    clearTips();
+    if (m_pFriendsUI)
+        m_pFriendsUI->setVisible(false);
+    closeBlockPanel();
+    zvsocial::PlaySound(zvsocial::kClickSound);
+}
