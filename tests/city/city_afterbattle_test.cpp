@@ -8,16 +8,16 @@
 
 namespace {
 
-using citytest::TankHouseTest;
+using citytest::HouseGarageTest;
 using zvengine::Node;
 
 constexpr const char* kBoxSound = "audio/effect/levelup.mp3";
 
-class AfterBattleTest : public TankHouseTest {
+class AfterBattleTest : public HouseGarageTest {
 protected:
     void SetUp() override
     {
-        TankHouseTest::SetUp();
+        HouseGarageTest::SetUp();
         store->m_player->tanks[1].nStep = 20; // tank 2 owned at generation 0
         city = EnterCity();
         ASSERT_NE(city, nullptr);

@@ -9,17 +9,17 @@
 namespace {
 
 using battletest::RecordRequests;
-using citytest::TankHouseTest;
+using citytest::HouseGarageTest;
 using citytest::UploadLog;
 
 constexpr const char* kOkSound = "audio/effect/ok.mp3";
 constexpr const char* kUnloadSound = "audio/effect/caixie.mp3";
 
-class BestSetTest : public TankHouseTest {
+class BestSetTest : public HouseGarageTest {
 protected:
     void SetUp() override
     {
-        TankHouseTest::SetUp();
+        HouseGarageTest::SetUp();
         city = EnterCity();
         ASSERT_NE(city, nullptr);
         UploadLog().clear();

@@ -39,7 +39,7 @@ inline std::vector<Sent>& SentLog()
     return log;
 }
 
-class CapturingAccount final : public ClientProcessor {
+class CommerceAccount final : public ClientProcessor {
 public:
     void send_msg(ZuvaPacket* pk) override
     {
@@ -77,7 +77,7 @@ protected:
             return;
         SentLog().clear();
         delete ClientProcessor::m_pClientProcessor;
-        account = new CapturingAccount;
+        account = new CommerceAccount;
         ClientProcessor::m_pClientProcessor = account;
         account->SetDataBase(store);
         account->SetLinks(ZVShell().clients);
@@ -164,7 +164,7 @@ protected:
         return t ? t->getString() : "<none>";
     }
 
-    CapturingAccount* account = nullptr;
+    CommerceAccount* account = nullptr;
     zvengine::RecordingJavaBridge bridge;
     CitySceneUI* city = nullptr;
     ZV_DB_PlayerBasePk* record = nullptr;

@@ -39,7 +39,7 @@ using zvengine::TouchEventType;
 using zvengine::Vec2;
 
 // Every account request as it was handed over, decrypted again.
-class CapturingAccount final : public ZVAccountLink {
+class GarageAccount final : public ZVAccountLink {
 public:
     void send_msg(ZuvaPacket* pk) override
     {
@@ -150,7 +150,7 @@ protected:
     static std::string Chat(int id) { return zvChatText(id); }
     static bool Pulsing(Node* n) { return n->getNumberOfRunningActions() > 0; }
 
-    CapturingAccount account;
+    GarageAccount account;
     CitySceneUI* city = nullptr;
 };
 

@@ -31,7 +31,7 @@ struct AccountRequest {
     std::vector<uint8_t> body; // decrypted
 };
 
-class RecordingAccount final : public ClientProcessor {
+class ItemsAccount final : public ClientProcessor {
 public:
     void send_msg(ZuvaPacket* pk) override
     {
@@ -124,7 +124,7 @@ protected:
         std::memset(&record->achieve, 0, sizeof record->achieve);
         std::memset(&record->weekGift, 0, sizeof record->weekGift);
 
-        account = new RecordingAccount;
+        account = new ItemsAccount;
         delete ClientProcessor::m_pClientProcessor;
         ClientProcessor::m_pClientProcessor = account;
         account->SetDataBase(store);
@@ -251,7 +251,7 @@ protected:
 
     CitySceneUI* city = nullptr;
     ZV_DB_PlayerBasePk* record = nullptr;
-    RecordingAccount* account = nullptr;
+    ItemsAccount* account = nullptr;
 };
 
 } // namespace citytest

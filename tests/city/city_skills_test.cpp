@@ -10,7 +10,7 @@
 
 namespace {
 
-using citytest::TankHouseTest;
+using citytest::HouseGarageTest;
 using citytest::UploadLog;
 using zvengine::Node;
 
@@ -19,11 +19,11 @@ constexpr const char* kClickSound = "audio/effect/move_click.mp3";
 // Tank 1 of the sample tables: skills 1, 2 | 3 | 4, thresholds 10, 30, 60;
 // skill 1 has three levels (costs 100, 200, 400), skill 2 two (150, 300),
 // skill 3 three (200, 400, 800), skill 4 four (100, 200, 300, 400).
-class SkillsTest : public TankHouseTest {
+class SkillsTest : public HouseGarageTest {
 protected:
     void SetUp() override
     {
-        TankHouseTest::SetUp();
+        HouseGarageTest::SetUp();
         ZV_DB_PlayerBasePk& r = *store->m_player;
         r.tanks[0].nStep = 30; // generation 1
         r.nJunka = 160;

@@ -56,7 +56,7 @@ public:
     }
 };
 
-class TankHouseTest : public CityScreenTest {
+class HouseGarageTest : public CityScreenTest {
 protected:
     void SetUp() override
     {

@@ -14,18 +14,18 @@
 
 namespace {
 
-using citytest::TankHouseTest;
+using citytest::HouseGarageTest;
 using citytest::UploadLog;
 using zvengine::Node;
 
 constexpr const char* kOpenSound = "audio/effect/open_ui.mp3";
 constexpr const char* kPaySound = "audio/effect/pay.mp3";
 
-class TankHouseTest : public TankHouseTest {
+class TankHouseTest : public HouseGarageTest {
 protected:
     void SetUp() override
     {
-        TankHouseTest::SetUp();
+        HouseGarageTest::SetUp();
         ZV_DB_PlayerBasePk& r = *store->m_player;
         r.tanks[1].nStep = 25;       // tank 2 owned (20 of 20_50_90)
         r.tanks[2].nStep = 3;        // tank 3: 3 of 10

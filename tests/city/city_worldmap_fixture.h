@@ -43,7 +43,7 @@ inline std::vector<SentPacket>& BattleSent()
     return sent;
 }
 
-class RecordingAccount final : public ClientProcessor {
+class WorldMapAccount final : public ClientProcessor {
 public:
     void send_msg(ZuvaPacket* pk) override { sent.push_back(Copy(pk)); }
     std::vector<SentPacket> sent;
@@ -56,7 +56,7 @@ protected:
         CityScreenTest::SetUp();
         BattleSent().clear();
         BattleFeild::pSendRoute = [](ZuvaPacket* pk) { BattleSent().push_back(Copy(pk)); };
-        account = new RecordingAccount;
+        account = new WorldMapAccount;
         account->SetDataBase(store);
         account->SetLinks(ZVShell().clients);
         delete ClientProcessor::m_pClientProcessor;
@@ -128,7 +128,7 @@ protected:
     }
 
     CitySceneUI* city = nullptr;
-    RecordingAccount* account = nullptr;
+    WorldMapAccount* account = nullptr;
 };
 
 } // namespace citytest
