@@ -1,6 +1,7 @@
 #include "city/CitySceneUI.h"
 
 #include "app/zv_texts.h"
+#include "battle/basepanel/BattleStore.h"
 #include "engine/core/ActionKinds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -302,4 +303,18 @@ void CitySceneUI::closeGiftBox(zvengine::EngineObject* sender)
     if (m_pGiftBox)
         m_pGiftBox->setVisible(false);
     closeLevelUpBox(sender);
+}
+
+// The new tank in the form: the base panel's store offer view, without its
+// price.
+void CitySceneUI::AddNewTankView(zvengine::Node* parent, int code, int generation)
+{
+    if (!parent)
+        return;
+    BattleStoreObject* view = BattleStoreObject::create();
+    if (!view)
+        return;
+    parent->addChild(view, 0, "BattleStoreObject");
+    view->init_data(code, generation, 1, false, false);
+    view->SetVisibleJunka(false);
 }

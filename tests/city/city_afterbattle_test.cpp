@@ -83,7 +83,7 @@ TEST_F(AfterBattleTest, TheLevelBoxComesFirstAndItsOkShowsTheNewTank)
 
     city->closeLevelUpBox(nullptr);
     EXPECT_TRUE(city->m_pLevelUpBox->isVisible());
-    EXPECT_TRUE(Called("CitySceneUI::AddNewTankView 2 0"));
+    EXPECT_EQ(NewTankShown(city), std::make_pair(2, 0));
     EXPECT_EQ(Text("Txf_Reward_Main"), ZVChatText(307));
     EXPECT_FALSE(Shown("Txf_LvUpContent"));
     EXPECT_TRUE(Shown("Node_NewTank"));

@@ -7,6 +7,7 @@
 
 #include "app/ClientProcessor.h"
 #include "app/ZVAccountChannel.h"
+#include "battle/basepanel/BattleStore.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace citytest {
@@ -58,6 +60,23 @@ public:
 
 class HouseGarageTest : public CityScreenTest {
 protected:
+    // The store offer view the new-tank form shows: (code, generation), or
+    // (-1, -1) without one.
+    static std::pair<int, int> NewTankShown(CitySceneUI* city)
+    {
+        std::vector<zvengine::Node*> todo{city->m_pLevelUpBox.get()};
+        while (!todo.empty()) {
+            zvengine::Node* n = todo.back();
+            todo.pop_back();
+            if (!n)
+                continue;
+            if (auto* view = dynamic_cast<BattleStoreObject*>(n))
+                return {view->GetCode(), view->GetGeneration()};
+            for (zvengine::Node* c : n->getChildren())
+                todo.push_back(c);
+        }
+        return {-1, -1};
+    }
     void SetUp() override
     {
         CityScreenTest::SetUp();

@@ -178,7 +178,7 @@ TEST_F(TankHouseTest, BuyingTheMissingFragmentsCompletesTheTank)
     // the open house cleared it again.
     EXPECT_EQ(PlayerDataBase::m_btend_rewardcache_data.nNewTankId, 0);
     EXPECT_TRUE(city->m_pLevelUpBox->isVisible());
-    EXPECT_TRUE(Called("CitySceneUI::AddNewTankView 3 0"));
+    EXPECT_EQ(NewTankShown(city), std::make_pair(3, 0));
     EXPECT_EQ(PlayerDataBase::m_settingdata.bNewTank, 0);
     EXPECT_EQ(Kids("body3_1a1.png").size(), 0u);
     EXPECT_EQ(citytest::CityScreenTest::Plays(kPaySound, mark), 1);
@@ -234,7 +234,7 @@ TEST_F(TankHouseTest, AnAttachmentIsBoughtByItsOwnRow)
     city->openTankByCoozaOk(2000);
     EXPECT_EQ(r.nCooza, 1000 - 11 * 15);
     EXPECT_EQ(r.attachments[1].nStep, 15);
-    EXPECT_TRUE(Called("CitySceneUI::AddNewTankView 2000 0"));
+    EXPECT_EQ(NewTankShown(city), std::make_pair(2000, 0));
     EXPECT_EQ(PlayerDataBase::m_settingdata.bNewTank, 1); // the house is closed
     EXPECT_THAT(UploadTypes(), testing::ElementsAre(15, 17, 28));
 }
