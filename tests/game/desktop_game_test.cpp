@@ -4,10 +4,10 @@
 // where the loading curtain opens on the battle's HUD.
 
 #include "engine/render/Image.h"
+#include "game_local_server.h"
 #include "game_run_util.h"
 #include "player/ZV_DB_PlayerBasePk.h"
 #include "support/zv_test_support.h"
-#include "tools/account-server/zv_account_server.h"
 
 #include <gtest/gtest.h>
 
@@ -21,54 +21,9 @@
 
 namespace {
 
+using zvgametest::GuestArgs;
+using zvgametest::LocalAccountServer;
 using zvgametest::Program;
-
-// The local account server on a free port, pumped on its own thread.
-class LocalAccountServer {
-public:
-    explicit LocalAccountServer(const std::string& db)
-    {
-        EXPECT_TRUE(m_Server.OpenDb(db)) << m_Server.LastError();
-        EXPECT_TRUE(m_Server.Listen(0)) << m_Server.LastError();
-        m_Pump = std::thread([this] {
-            while (!m_bStop)
-                m_Server.Poll(5);
-        });
-    }
-    ~LocalAccountServer() { stop(); }
-    void stop()
-    {
-        m_bStop = true;
-        if (m_Pump.joinable())
-            m_Pump.join();
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(m_Server.Port()); }
-    // The nicknames of every player the server keeps (after stop()).
-    std::vector<std::string> nicknames()
-    {
-        std::vector<std::string> names;
-        for (uint64_t guid : m_Server.Db().Players()) {
-            ZV_DB_PlayerBasePk record{};
-            if (m_Server.Db().LoadRecord(guid, record))
-                names.emplace_back(record.szNickName, strnlen(record.szNickName, sizeof record.szNickName));
-        }
-        return names;
-    }
-
-private:
-    zvaccount::AccountServer m_Server;
-    std::atomic<bool> m_bStop{false};
-    std::thread m_Pump;
-};
-
-std::vector<std::string> GuestArgs(const zvtest::TempDir& dir, const std::string& account, const std::string& name)
-{
-    std::vector<std::string> args = {ZV_GAME_BIN, "--writable", dir.file("writable"), "--account-server", account,
-                                     "--guest", name, "--until-battle", "--timeout", "90"};
-    if (!zvgametest::HasDisplay())
-        args.push_back("--offscreen");
-    return args;
-}
 
 // The player clicks the nickname field, types with key events through SDL's
 // queue, accepts the privacy terms and presses Start.

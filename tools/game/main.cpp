@@ -47,6 +47,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/ui/CheckBox.h"
+#include "foundation/zv_clock.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -252,7 +253,14 @@ int main(int argc, char** argv)
     zvgame::GuestPlayer player(guest);
     std::vector<RefPtr<zvDialogBox>> shownDialogs;
     int status = 0;
+    // A checked run (frames or keys at battle seconds) plays every timer on
+    // the frame clock, the battle host's included: a slow machine then plays
+    // the same battle, only slower.
+    const bool frameClock = battle.HasChecks();
+    const uint64_t clockStart = ZVGetTimeTick();
     for (double t = 0;; t += dt) {
+        if (frameClock)
+            ZVClock::Drive(clockStart + uint64_t(t * 1000));
         if (timeout > 0 && t > timeout) {
             std::fprintf(stderr, "zvgame: %s not reached in %.0f s\n", untilBattle ? "the battle scene" : "the end",
                          timeout);
@@ -299,6 +307,8 @@ int main(int argc, char** argv)
         status = 1;
     app.close();
     director->purge();
+    if (frameClock)
+        ZVClock::Release();
     JavaBridge::SetInstance(nullptr);
     return status;
 }

@@ -38,6 +38,8 @@ public:
     // written.
     bool Write(const zvengine::Image& frame);
     bool Entered() const { return m_Entered >= 0; }
+    // Frames or keys are asked for.
+    bool HasChecks() const { return !m_Shots.empty() || !m_Keys.empty(); }
     // Entered and every frame asked for written.
     bool Done() const;
 
