@@ -45,9 +45,8 @@ class Text;
 // with the layer. It schedules nothing: timed steps are tagged actions on
 // the layer (`ActionTag`). Main thread only.
 //
-// Operations of the panels that are not built yet are declared here, with
-// do-nothing bodies in CitySceneUI_seams.cpp (grouped by panel); a panel's
-// own file takes over its bodies.
+// Every panel's operations are declared here, grouped by panel; each panel's
+// bodies live in its topic file CitySceneUI_<topic>.cpp.
 // A table text used as a format with one integer: "%d" or "%i" once (and
 // "%%"); a text with any other conversion comes back unchanged.
 std::string ZVFormatOneInt(const std::string& format, int value);
@@ -185,8 +184,7 @@ public:
     void openShuiJingBox() override;
     void openAchiveBox() override { openAchiveBox(nullptr); }
 
-    // ===== Operations of the later panels (bodies in CitySceneUI_seams.cpp
-    // until their panel is built). Click handlers take the clicked widget,
+    // ===== Operations of the panels (bodies in their topic files). Click handlers take the clicked widget,
     // touch handlers the widget and the phase; a dialog's confirm is a
     // static taking the layer (or the widget) it was handed. =====
 
