@@ -184,9 +184,10 @@ public:
     void openShuiJingBox() override;
     void openAchiveBox() override { openAchiveBox(nullptr); }
 
-    // ===== Operations of the panels (bodies in their topic files). Click handlers take the clicked widget,
-    // touch handlers the widget and the phase; a dialog's confirm is a
-    // static taking the layer (or the widget) it was handed. =====
+    // ===== Operations of the panels (bodies in their topic files). Click
+    // handlers take the clicked widget, touch handlers the widget and the
+    // phase; a dialog's confirm is a static taking the layer (or the widget)
+    // it was handed. =====
 
     // After-battle boxes (level-up box, new tank, reward box).
     // True when a box is shown.
