@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "ui/zvItem.h"
 
 #include <cstring>
 
@@ -161,9 +162,10 @@ TEST_F(ResultPanelTest, TheMissionViewShowsMissionsMarksIconsAndDiscoveries)
     EXPECT_TRUE(shows(main + "2", "build_306_1.png"));
 
     // Hidden: the controls come back through the scene.
+    ASSERT_FALSE(scene->GetControlLayer()->isVisible());
     panel().setVisible(false);
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_TRUE(Called("BattleFeildScene::showControlLayer"));
+    EXPECT_TRUE(scene->GetControlLayer()->isVisible());
 
     // A main mission without a row leaves the texts as they were.
     SetEntry(0, 9999, 0, 0);
@@ -203,8 +205,8 @@ TEST_F(ResultPanelTest, AWinFillsFiguresCardsRewardsAndCountsTheJunkaUp)
     cache.storage[0].nTankId = 5;
     cache.storage[12].nTankAttachmentId = 7;
     cache.storage[12].nTankId = 0;
-    cache.rewards1[0] = {3, 7005};
-    cache.missionRewards[1][2] = {2, 4001};
+    cache.rewards1[0] = {3, 3005};             // scrap x5
+    cache.missionRewards[1][2] = {2, 1001002}; // iron plate x2
     panel().setVisible(true);
     panel().SetWinOrLose(true);
 
@@ -226,12 +228,45 @@ TEST_F(ResultPanelTest, AWinFillsFiguresCardsRewardsAndCountsTheJunkaUp)
     EXPECT_EQ(start->getChildren()[1]->getPosition(), (zvengine::Vec2{144, -72}));
     EXPECT_EQ(start->getChildren()[0]->getOpacity(), 0);
     EXPECT_FLOAT_EQ(start->getScale(), 0.8f);
-    // Every reward place of every row asks for its box; none is built here,
-    // so the places stay empty and hidden.
-    EXPECT_TRUE(Called("BattleFeildScene::createRewardItemBox 3 7005 0"));
-    EXPECT_TRUE(Called("BattleFeildScene::createRewardItemBox 2 4001 2"));
-    EXPECT_EQ(Calls("BattleFeildScene::createRewardItemBox"), 5 * 12);
-    EXPECT_FALSE(find("Node_DiscoverList/Txf_DiscoveReward/item1")->isVisible());
+    // Every reward place of every row is hidden; a box is built over the
+    // place of each reward there is, at half size, its chest opening after
+    // its place number plus three seconds.
+    const std::string rows[] = {"Node_Mission1/Txf_Mission1_1/Txf_Reward", "Node_Mission2/Txf_Mission2_1/Txf_Reward1",
+                                "Node_Mission2/Txf_Mission2_2/Txf_Reward2", "Node_Mission2/Txf_Mission2_3/Txf_Reward3",
+                                "Node_DiscoverList/Txf_DiscoveReward"};
+    auto boxAt = [&](const std::string& at, int i) {
+        return dynamic_cast<zvItem*>(find(at)->getChildByTag(BattleMissionRecord::kRewardTag + i));
+    };
+    int boxes = 0;
+    for (const std::string& at : rows)
+        for (int i = 0; i < BattleMissionRecord::kRewardSlots; ++i) {
+            Node* place = find(at + "/item" + std::to_string(i + 1));
+            ASSERT_NE(place, nullptr) << at << " " << i;
+            EXPECT_FALSE(place->isVisible()) << at << " " << i;
+            boxes += boxAt(at, i) ? 1 : 0;
+        }
+    EXPECT_EQ(boxes, 2);
+    auto kindOf = [](zvItem* item) {
+        Node* icon = item->getIconButton() ? static_cast<Node*>(item->getIconButton()) : item;
+        return intptr_t(icon->getUserData());
+    };
+    zvItem* mainBox = boxAt(rows[0], 0);
+    zvItem* missionBox = boxAt(rows[2], 2);
+    ASSERT_NE(mainBox, nullptr);
+    ASSERT_NE(missionBox, nullptr);
+    EXPECT_EQ(kindOf(mainBox), zvItem::kUserValueItem);
+    EXPECT_EQ(mainBox->getItem().nId, 3);
+    EXPECT_EQ(mainBox->getIconButton()->getTag(), 3005);
+    EXPECT_EQ(kindOf(missionBox), zvItem::kUserValueEquip);
+    EXPECT_EQ(missionBox->getItem().nId, 1001);
+    EXPECT_EQ(missionBox->getIconButton()->getTag(), 1001002);
+    EXPECT_EQ(mainBox->getPosition(), find(rows[0] + "/item1")->getPosition());
+    EXPECT_EQ(missionBox->getPosition(), find(rows[2] + "/item3")->getPosition());
+    EXPECT_FLOAT_EQ(mainBox->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(missionBox->getScale(), 0.5f);
+    auto iconOpacity = [](zvItem* item) { return int(item->getChildByName("itembase")->getOpacity()); };
+    EXPECT_EQ(iconOpacity(mainBox), 0);
+    EXPECT_EQ(iconOpacity(missionBox), 0);
 
     run(1.95);
     EXPECT_EQ(text("StorageBattleEnd/Txf_Junka"), "230");
@@ -248,6 +283,9 @@ TEST_F(ResultPanelTest, AWinFillsFiguresCardsRewardsAndCountsTheJunkaUp)
     EXPECT_EQ(find("StorageBattleEnd/Txf_Junka")->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(start->getChildren()[0]->getOpacity(), 255);
     EXPECT_EQ(start->getChildren()[1]->getOpacity(), 255);
+    // At 5.05 s the first place's icon is in; the third's chest opened at 5 s.
+    EXPECT_EQ(iconOpacity(mainBox), 255);
+    EXPECT_LT(iconOpacity(missionBox), 255);
     EXPECT_TRUE(account->Frames(1, 50).empty());
 
     // Below 80 the full number stays.

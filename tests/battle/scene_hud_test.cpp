@@ -4,6 +4,8 @@
 #include "battle/input/ControlLayer.h"
 #include "data/ChatTableManager.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/FrameCache.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "foundation/ZuvaPacket.h"
@@ -366,6 +368,10 @@ TEST_F(SceneHudTest, GameOverShowsTheResultWithItsJingle)
         SCOPED_TRACE(std::string(c.jingle) + " mode " + std::to_string(c.mode));
         scene->GetMissionRecord().setVisible(false);
         std::memset(scene->GetMissionRecord().missionData, 0, 112);
+        zvengine::Node* record = scene->GetMissionRecord().GetLayout();
+        ASSERT_NE(record, nullptr);
+        record->getChildByName("sp_win_or_lose")->setVisible(false);
+        record->getChildByName("Btn_Back")->setVisible(c.win);
         uint8_t* block = reinterpret_cast<uint8_t*>(store->m_game_save.get()) + 1384;
         block[5] = 42;
         row->m_nMapType = c.mode;
@@ -379,7 +385,15 @@ TEST_F(SceneHudTest, GameOverShowsTheResultWithItsJingle)
         EXPECT_FALSE(scene->GetMissionRecord().isVisible());
         run(0.1);
         EXPECT_TRUE(scene->GetMissionRecord().isVisible());
-        EXPECT_TRUE(Called(std::string("BattleMissionRecord::SetWinOrLose ") + (c.win ? "1" : "0")));
+        // The result's banner and buttons follow the outcome.
+        auto* banner = dynamic_cast<zvengine::Sprite*>(record->getChildByName("sp_win_or_lose"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_TRUE(banner->isFrameDisplayed(
+            zvengine::FrameCache::Instance()->getFrame(c.win ? "bar_win.png" : "bar_lose.png")));
+        EXPECT_EQ(record->getChildByName("Btn_OK")->isVisible(), c.win);
+        EXPECT_EQ(record->getChildByName("Btn_ResetGame")->isVisible(), !c.win);
+        EXPECT_EQ(record->getChildByName("Btn_Back")->isVisible(), !c.win);
         EXPECT_EQ(scene->GetMissionRecord().missionData[5], c.win ? 0 : 42);
         EXPECT_FALSE(scene->GetMissionButton()->isVisible());
         ASSERT_EQ(Played(c.jingle), 1);

@@ -64,10 +64,11 @@ TEST_P(InfoBoxContentsTest, ATankShowsItsLinesWeaponsWithShotCountsAndCooldown)
     EXPECT_EQ(TextOf("Txf_TankName"), zvChatText(user->m_nName));
     EXPECT_EQ(TextOf("Txf_tixing"), zvChatText(457 + user->m_nBodyClass));
     EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":1");
-    EXPECT_EQ(TextOf("Txf_Pro2"), ":" + std::to_string(PlayerDataBase::GetMaxHp(tank, block)));
-    EXPECT_EQ(TextOf("Txf_Pro3"), ":" + std::to_string(750 - PlayerDataBase::GetSpeed(tank, block)));
-    EXPECT_EQ(TextOf("Txf_Pro4"), ":" + std::to_string(900 - PlayerDataBase::GetDirectSpeed(tank, block)));
-    EXPECT_EQ(TextOf("Txf_Pro12"), ":" + std::to_string(PlayerDataBase::GetTankRenXing(block)) + "%");
+    EXPECT_EQ(TextOf("Txf_Pro2"), zvChatText(102) + (":" + std::to_string(PlayerDataBase::GetMaxHp(tank, block))));
+    EXPECT_EQ(TextOf("Txf_Pro3"), zvChatText(103) + (":" + std::to_string(750 - PlayerDataBase::GetSpeed(tank, block))));
+    EXPECT_EQ(TextOf("Txf_Pro4"),
+              zvChatText(104) + (":" + std::to_string(900 - PlayerDataBase::GetDirectSpeed(tank, block))));
+    EXPECT_EQ(TextOf("Txf_Pro12"), zvChatText(369) + (":" + std::to_string(PlayerDataBase::GetTankRenXing(block)) + "%"));
     for (int i = 1; i <= 12; ++i)
         EXPECT_NE(TextOf(("Txf_Pro" + std::to_string(i)).c_str()), "") << i;
     // Weapon 1 fires one shot; weapon 2 is a double shot of two.
@@ -238,11 +239,11 @@ TEST_P(InfoBoxContentsTest, AnAttachmentShowsItsKindsTextsAndTheSpecialLines)
 
     // Chain positions: the head 1, the third record 3; unknown ids write nothing.
     BattleTankInfoBox::init_attachment(node, 101, 0, store->m_attachment_attr[0], 0);
-    EXPECT_EQ(TextOf("Txf_Pro1"), ":1");
+    EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":1");
     BattleTankInfoBox::init_attachment(node, 103, 0, store->m_attachment_attr[0], 0);
-    EXPECT_EQ(TextOf("Txf_Pro1"), ":3");
+    EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":3");
     EXPECT_EQ(BattleTankInfoBox::init_attachment(node, 999, 0, store->m_attachment_attr[0], 0), nullptr);
-    EXPECT_EQ(TextOf("Txf_Pro1"), ":3");
+    EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":3");
 }
 
 TEST_P(InfoBoxContentsTest, EquipmentSlotsOpenByGenerationWithTheirTooltips)
@@ -296,7 +297,7 @@ TEST_P(InfoBoxContentsTest, AStoredAttachmentShowsItsLevelItsButtonsAndItsSlots)
     panel()->InitTankInfoBox(second);
     EXPECT_EQ(box().GetTankId(), 1000);
     EXPECT_EQ(box().GetObjectId(), 5);
-    EXPECT_EQ(TextOf("Txf_Pro1"), ":2");
+    EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":2");
     EXPECT_TRUE(Info("Btn_UnAssemble")->isVisible()) << "not its chain's first level";
     EXPECT_FALSE(Info("Btn_AIControl")->isVisible());
     EXPECT_FALSE(Info("Btn_Fight")->isVisible());
@@ -306,7 +307,7 @@ TEST_P(InfoBoxContentsTest, AStoredAttachmentShowsItsLevelItsButtonsAndItsSlots)
     ASSERT_NE(SlotButton(1), nullptr);
     EXPECT_EQ(SlotButton(1)->getUserValue(), 2000);
     panel()->InitTankInfoBox(head);
-    EXPECT_EQ(TextOf("Txf_Pro1"), ":1");
+    EXPECT_EQ(TextOf("Txf_Pro1"), std::string(zvChatText(101)) + ":1");
     EXPECT_FALSE(Info("Btn_UnAssemble")->isVisible()) << "the first level";
 }
 
