@@ -209,14 +209,26 @@ TEST_F(AchieveTest, WeekPointsAndGiftsFollowTheRecord)
     ASSERT_EQ(Types(), std::vector<int>{ZV_ACC_WEEKGIFT});
     EXPECT_EQ(IntAt(SentLog()[0].body, 0), 2);
 
-    // Reply 78 refreshes the gifts and shows the reward.
-    ZVSeamCalls().clear();
+    // Reply 78 refreshes the gifts and shows the day's one reward (row 3's
+    // item, its id the value's thousands) in the one-reward body.
     record->SetMissionDone(1303, true);
+    ASSERT_FALSE(city->m_pGiftBox->isVisible());
     ZuvaPacket reply;
     reply.set_int(2);
     account->ProcessGetWeekGift(&reply);
     EXPECT_NE(gift3->getChildByName("tick"), nullptr);
-    EXPECT_TRUE(Called("CitySceneUI::openGiftBox 1"));
+    EXPECT_TRUE(city->m_pGiftBox->isVisible());
+    Node* body = city->m_pGiftBox->getChildByName("BattleEndLevelUpBk2");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isVisible());
+    const Table_WeekGift* day = WeekGiftTableManager::GetInstance()->GetDataById(3);
+    ASSERT_EQ(day->m_nReward[0], 3);
+    Node* slot = CitySceneUI::GiftSlot(body, 1);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_FALSE(slot->getChildren().empty());
+    auto* reward = dynamic_cast<zvItem*>(slot->getChildren().front());
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->getItem().nId, day->m_nReward[1] / 1000);
 }
 
 // Missions by the swap rule; reached ones enabled; collecting sends 75 with

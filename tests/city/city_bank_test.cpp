@@ -1,6 +1,7 @@
 #include "tests/city/city_commerce_fixture.h"
 
 #include "app/ZVAccountChannel.h"
+#include "app/zv_texts.h"
 #include "data/BankTableManager.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
@@ -71,7 +72,7 @@ TEST_F(BankTest, AStaminaRefillAsksWithItsPriceAndSendsRequest69)
     DropDialogs();
     CitySceneUI::doAddTiliOk(city);
     ASSERT_NE(NewDialog(), nullptr);
-    EXPECT_EQ(TextOf(NewDialog()), "Not enough cooza. Open the bank?");
+    EXPECT_EQ(TextOf(NewDialog()), ZVChatText(212));
     NewDialog()->confirmAction();
     EXPECT_TRUE(city->m_pBankUI->isVisible());
     EXPECT_TRUE(SentLog().empty());

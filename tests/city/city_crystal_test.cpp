@@ -3,6 +3,7 @@
 #include "app/ZVAccountChannel.h"
 #include "app/zv_texts.h"
 #include "engine/render/Sprite.h"
+#include "ui/zvItem.h"
 
 #include <gmock/gmock.h>
 
@@ -16,6 +17,13 @@ class CrystalTest : public CommerceTest {
 protected:
     Node* Image() const { return Panel("ShuiJingBox/ShuiJingBoxBk/Node_Image"); }
     Node* Crystal() const { return Image() ? Image()->getChildByName("shuijing") : nullptr; }
+    // The reward box's icon in slot n of its one-reward body, or null.
+    zvItem* RewardIcon(int n) const
+    {
+        Node* body = city->m_pGiftBox->getChildByName("BattleEndLevelUpBk2");
+        Node* slot = body ? CitySceneUI::GiftSlot(body, n) : nullptr;
+        return slot && !slot->getChildren().empty() ? dynamic_cast<zvItem*>(slot->getChildren().front()) : nullptr;
+    }
 };
 
 // What a draw does by crystals and cooza: sent at once, asked first
@@ -91,7 +99,7 @@ TEST_F(CrystalTest, TheDrawReplyPlaysTheRewardAnimation)
     reply.set_int(1);
     const ZV_RewardBase reward{4, 500};
     reply.set(&reward, int(sizeof reward));
-    ZVSeamCalls().clear();
+    ASSERT_FALSE(city->m_pGiftBox->isVisible());
     account->ProcessShuiJingGift(&reply);
     EXPECT_TRUE(city->m_pShuiJingBox->isVisible());
     EXPECT_EQ(Plays("audio/effect/shuijing.mp3"), 1);
@@ -103,10 +111,16 @@ TEST_F(CrystalTest, TheDrawReplyPlaysTheRewardAnimation)
     run(0.5);
     EXPECT_EQ(Crystal()->getColor(), (zvengine::Color3B{255, 150, 150}));
     run(0.45);
-    EXPECT_FALSE(Called("CitySceneUI::giftShuiJingEnd"));
+    EXPECT_FALSE(city->m_pGiftBox->isVisible());
+    EXPECT_EQ(store->m_gift_reward_count, 1);
     EXPECT_GT(city->m_pEffectScreen->getOpacity(), 200);
     run(0.1);
-    EXPECT_TRUE(Called("CitySceneUI::giftShuiJingEnd"));
+    // The draw's end: the reward box shows the junka and the store's
+    // temporary rewards are spent.
+    EXPECT_TRUE(city->m_pGiftBox->isVisible());
+    EXPECT_TRUE(city->m_pGiftBox->getChildByName("BattleEndLevelUpBk2")->isVisible());
+    EXPECT_NE(RewardIcon(1), nullptr);
+    EXPECT_EQ(store->m_gift_reward_count, 0);
     EXPECT_TRUE(Crystal()->getChildren().empty()); // the ring removed itself
     run(0.1);
     EXPECT_FALSE(city->m_pEffectScreen->isVisible());

@@ -1,6 +1,7 @@
 #include "tests/city/city_commerce_fixture.h"
 
 #include "app/ZVAccountChannel.h"
+#include "app/zv_texts.h"
 #include "data/MapInfoTableManager.h"
 #include "data/ShopTableManager.h"
 #include "data/UserAttachmentTableManager.h"
@@ -196,7 +197,7 @@ TEST_F(ShopTest, TheBuyQuestionFollowsTheCurrencyAndTheMoney)
     record->nCooza = 9;
     TouchAlone(WidgetAt("main_shop/Button_Buy"));
     ASSERT_NE(NewDialog(), nullptr);
-    EXPECT_EQ(TextOf(NewDialog()), "Not enough cooza. Open the bank?");
+    EXPECT_EQ(TextOf(NewDialog()), ZVChatText(212));
     NewDialog()->confirmAction();
     EXPECT_TRUE(city->m_pBankUI->isVisible());
     EXPECT_TRUE(city->m_pShopUI->isVisible());
@@ -209,7 +210,7 @@ TEST_F(ShopTest, TheBuyQuestionFollowsTheCurrencyAndTheMoney)
     record->nJunka = Price(1) - 1;
     TouchAlone(WidgetAt("main_shop/Button_Buy"));
     ASSERT_NE(NewDialog(), nullptr);
-    EXPECT_EQ(TextOf(NewDialog()), "Not enough junka.");
+    EXPECT_EQ(TextOf(NewDialog()), ZVChatText(192));
     EXPECT_EQ(NewDialog()->getCancelButton(), nullptr);
     EXPECT_TRUE(SentLog().empty());
 }
@@ -371,7 +372,7 @@ TEST_F(ShopTest, RefillsFollowTheCostTableAndSendOnlyMoneyAndShops)
     SentLog().clear();
     DropDialogs();
     CitySceneUI::flashShopItemsOK(city);
-    EXPECT_EQ(TextOf(NewDialog()), "Not enough cooza. Open the bank?");
+    EXPECT_EQ(TextOf(NewDialog()), ZVChatText(212));
     EXPECT_EQ(record->nCooza, 499);
     EXPECT_TRUE(SentLog().empty());
 }

@@ -64,6 +64,19 @@ protected:
         city->selectTankSkill(b);
     }
     zvengine::Button* Ok() const { return dynamic_cast<zvengine::Button*>(Dialog()->getChildByName("Btn_OK")); }
+    // The tank panel hidden with a stale load line: a fill of the panel
+    // shows it again and rewrites the line.
+    zvengine::Text* LoadLine() const
+    {
+        return dynamic_cast<zvengine::Text*>(city->m_pTankInfoUI->getChildByName("Txf_Equip"));
+    }
+    void StaleInfo()
+    {
+        ASSERT_NE(LoadLine(), nullptr);
+        city->m_pTankInfoUI->setVisible(false);
+        LoadLine()->setString("stale");
+    }
+    bool InfoFilled() const { return city->m_pTankInfoUI->isVisible() && LoadLine()->getString() != "stale"; }
 
     CitySceneUI* city = nullptr;
 };
@@ -147,6 +160,7 @@ TEST_F(SkillsTest, ALevelUpStoresTheNextLevelAndUploads)
     r.tanks[0].nStep = 60; // generation 2
     r.tanks[0].skills[16] = 2;
     r.nJunka = 1000;
+    r.nLevel = 1; // the tank panel's fill reads the player's level row
     city->openTankSkillBox(nullptr);
     OpenDialog(16);
     ASSERT_TRUE(DialogShows("Btn_OK"));
@@ -157,14 +171,16 @@ TEST_F(SkillsTest, ALevelUpStoresTheNextLevelAndUploads)
     Feed(b);
     ASSERT_NE(view()->GetControlTank(), nullptr);
     const size_t mark = Audio().calls().size();
-    ZVSeamCalls().clear();
+    StaleInfo();
     city->doSkillLevelUp(Ok());
     EXPECT_EQ(Plays("audio/effect/levelup.mp3", mark), 1);
     EXPECT_EQ(r.tanks[0].skills[16], 3);
     EXPECT_EQ(r.nJunka, 700);
     EXPECT_EQ(city->m_pJunkaText->getString(), "700");
     EXPECT_FALSE(city->m_pSkillLevelUpBox->isVisible());
-    EXPECT_TRUE(Called("CitySceneUI::openMyTankInfoBox 1"));
+    // The tank panel shows the raised tank again.
+    EXPECT_TRUE(InfoFilled());
+    EXPECT_EQ(city->GetSelectTankId(), 1);
     std::vector<int> types;
     for (const citytest::TankHouseUpload& u : UploadLog())
         types.push_back(u.type);
@@ -211,13 +227,14 @@ TEST_F(SkillsTest, PreviousAndNextWalkTheRingOfOwnedCodes)
     };
     r.attachments[0].nStep = 10; // attachment 1 owned
     r.attachments[2].nStep = 0;
+    r.nLevel = 1; // the tank panel's fill reads the player's level row
     for (const Case& c : {Case{3000, false, 1000}, Case{1, true, 1000}, Case{1000, true, 1}, Case{1, false, 1000}}) {
         SCOPED_TRACE(std::to_string(c.from) + (c.next ? " next" : " pre"));
         city->m_nSelectTankId = c.from;
-        ZVSeamCalls().clear();
+        StaleInfo();
         c.next ? city->selectTankNext(nullptr) : city->selectTankPre(nullptr);
         EXPECT_EQ(city->m_nSelectTankId, c.to);
-        EXPECT_TRUE(Called("CitySceneUI::openMyTankInfoBox " + std::to_string(c.to)));
+        EXPECT_TRUE(InfoFilled());
     }
     r.attachments[0].nStep = 0;
     city->m_nSelectTankId = 50;
@@ -225,11 +242,12 @@ TEST_F(SkillsTest, PreviousAndNextWalkTheRingOfOwnedCodes)
     EXPECT_EQ(city->m_nSelectTankId, 1);
     // Nothing else owned: no change and no sound.
     const size_t mark = Audio().calls().size();
-    ZVSeamCalls().clear();
+    StaleInfo();
     city->selectTankPre(nullptr);
     EXPECT_EQ(city->m_nSelectTankId, 1);
     EXPECT_EQ(Plays(kClickSound, mark), 0);
-    EXPECT_FALSE(Called("CitySceneUI::openMyTankInfoBox 1"));
+    EXPECT_FALSE(city->m_pTankInfoUI->isVisible());
+    EXPECT_EQ(LoadLine()->getString(), "stale");
 }
 
 } // namespace

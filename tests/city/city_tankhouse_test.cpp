@@ -127,12 +127,20 @@ TEST_F(TankHouseTest, AnEmptyHouseKeepsTheContainerAndClearsTheBadge)
 // held and asks for (need - have) x price on release, not on a cancel.
 TEST_F(TankHouseTest, TouchesShowTheTankTheTooltipAndThePrice)
 {
+    store->m_player->nLevel = 1; // the tank panel's fill reads the player's level row
     city->openTankHouseBox(nullptr);
-    ZVSeamCalls().clear();
+    // The tank panel hidden with stale texts: a fill shows tank 2 in it.
+    auto* name = dynamic_cast<zvengine::Text*>(city->m_pTankInfoUI->getChildByName("Txf_TankName"));
+    ASSERT_NE(name, nullptr);
+    city->m_pTankInfoUI->setVisible(false);
+    name->setString("stale");
     Touch(2, zvengine::TouchEventType::Ended);
-    EXPECT_FALSE(Called("CitySceneUI::openMyTankInfoBox 2"));
+    EXPECT_FALSE(city->m_pTankInfoUI->isVisible());
+    EXPECT_EQ(name->getString(), "stale");
     Touch(2, zvengine::TouchEventType::Began);
-    EXPECT_TRUE(Called("CitySceneUI::openMyTankInfoBox 2"));
+    EXPECT_TRUE(city->m_pTankInfoUI->isVisible());
+    EXPECT_EQ(city->GetSelectTankId(), 2);
+    EXPECT_EQ(name->getString(), ZVChatText(UserTankDataTableManager::GetInstance()->GetDataById(2)->m_nName));
     EXPECT_EQ(city->m_nSelectItemPos, -1);
 
     Touch(3, zvengine::TouchEventType::Began);
@@ -206,9 +214,9 @@ TEST_F(TankHouseTest, TooLittleCoozaAsksForTheBank)
     EXPECT_TRUE(UploadLog().empty());
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(LastDialogText(), ZVChatText(212));
-    ZVSeamCalls().clear();
+    ASSERT_FALSE(city->m_pBankUI->isVisible());
     Dialogs().back()->confirmAction();
-    EXPECT_TRUE(Called("CitySceneUI::openBankBox2"));
+    EXPECT_TRUE(city->m_pBankUI->isVisible());
 }
 
 // Codes that cannot be bought do nothing: owned already, outside the 50
