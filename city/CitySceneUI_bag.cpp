@@ -69,7 +69,7 @@ void CitySceneUI::openItemBagBox(EngineObject*)
         m_pItemBagUI->setVisible(true);
     checkTankInfoBottomBtn();
     updateItemBagBox();
-    PlayEffect(kOpenSound);
+    PlayGarageSound(kOpenSound);
     if (PlayerDataBase::m_settingdata.bNewItem) {
         ClearNewTag(tag_item_bag);
         PlayerDataBase::m_settingdata.bNewItem = 0;
@@ -230,7 +230,7 @@ void CitySceneUI::selectItemIcon(EngineObject* sender, TouchEventType phase)
                 tag->init_data(0.2f, 1.0f, 1);
             }
         }
-        PlayEffect(kClickSound);
+        PlayGarageSound(kClickSound);
     }
     openItemTips(sender, phase);
 }
@@ -344,7 +344,7 @@ void CitySceneUI::_doItemArrange(EngineObject*)
         clearTips();
         ClearSelectItemPos();
     }
-    PlayEffect(kClickSound);
+    PlayGarageSound(kClickSound);
 }
 
 void CitySceneUI::closeItemBagBox(EngineObject*)
@@ -355,5 +355,5 @@ void CitySceneUI::closeItemBagBox(EngineObject*)
     closeBlockPanel();
     ClearSelectItemPos();
     checkTankInfoBottomBtn();
-    PlayEffect(kClickSound);
+    PlayGarageSound(kClickSound);
 }

@@ -37,7 +37,7 @@ void PlayItemSound(int itemId)
     const Table_ItemEffect* effect = row ? ItemEffectTableManager::GetInstance()->GetDataById(row->m_nIcon) : nullptr;
     if (!effect)
         return;
-    PlayEffect("item" + std::to_string(effect->m_nSound));
+    PlayGarageSound("item" + std::to_string(effect->m_nSound));
 }
 
 // The icon of panel 1's slot j (its first child), or null.
@@ -164,7 +164,7 @@ void CitySceneUI::_doItemEquip(EngineObject*)
 {
     if (!m_pTankInfoUI || !m_pTankInfoUI->isVisible()) {
         openMyTankInfoBox(1);
-        PlayEffect(kOpenSound);
+        PlayGarageSound(kOpenSound);
         _AutoSelectEquipPos(-1);
         return;
     }
@@ -186,7 +186,7 @@ void CitySceneUI::_doItemEquip(EngineObject*)
     if (result != 1) {
         clearTips();
         Message(kChatNoSlot);
-        PlayEffect(kClickSound);
+        PlayGarageSound(kClickSound);
         return;
     }
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();

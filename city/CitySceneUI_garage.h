@@ -78,7 +78,7 @@ inline void Pulse(zvengine::Node* button)
 }
 
 // "audio/effect/<name>.mp3" once at the effect volume.
-inline void PlayEffect(const std::string& name)
+inline void PlayGarageSound(const std::string& name)
 {
     const std::string path = "audio/effect/" + name + ".mp3";
     zvCom::playAudio(path.c_str(), false, PlayerDataBase::GetEffectVolume());

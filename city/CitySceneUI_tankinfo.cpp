@@ -377,7 +377,7 @@ void CitySceneUI::selectTankEquip(EngineObject* sender, TouchEventType phase)
                     menu->init_itembag(j, zvOperationMenu::mode_equipped);
                 }
             }
-            PlayEffect(kClickSound);
+            PlayGarageSound(kClickSound);
             followSelection();
         }
         openItemTips(sender, phase);
@@ -428,7 +428,7 @@ void CitySceneUI::closeTankInfoBox(EngineObject*)
     m_nSelectItemPos = -1;
     _ClearWeightValue();
     closeBlockPanel();
-    PlayEffect(kClickSound);
+    PlayGarageSound(kClickSound);
 }
 
 void CitySceneUI::closePlayerTankInfoBox(EngineObject*)
@@ -439,7 +439,7 @@ void CitySceneUI::closePlayerTankInfoBox(EngineObject*)
     if (m_pPlayerInfoUI)
         m_pPlayerInfoUI->setVisible(true);
     closeBlockPanel();
-    PlayEffect(kClickSound);
+    PlayGarageSound(kClickSound);
 }
 
 bool CitySceneUI::GetSpesceChatForAttrType(tank_technique_base_type type, short value, char* out,

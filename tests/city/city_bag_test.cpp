@@ -150,23 +150,35 @@ TEST_F(GarageTest, TooltipsFollowTheTouch)
 }
 
 // In gem-inlay mode a release opens the inlay for equipment with a free
-// socket and selects nothing.
+// socket and selects nothing: no selection tag, no kind buttons.
 TEST_F(GarageTest, GemInlayModeRoutesTheRelease)
 {
     Bag(0, 1001, 0, 100000000); // one empty socket
     Bag(1, 1002, 0, 0);         // no socket
+    Bag(2, 1, 1);               // the gem
     city->openItemBagBox(nullptr);
+    city->m_nSelectItemPos = 2;
+    city->_doItemXiangQian(nullptr);
     Node* cancel = Op("Btn_XiangQianCancel");
-    cancel->setVisible(true);
-    Node* gem = Node::create();
-    gem->setName("item");
-    cancel->addChild(gem);
+    ASSERT_TRUE(cancel->isVisible());
+    ASSERT_NE(cancel->getChildByName("item"), nullptr);
+    Node* box = city->m_pItemLevelUpBox.get();
     const size_t mark = Audio().calls().size();
-    city->selectItemIcon(CellButton(1), TouchEventType::Ended);
-    EXPECT_TRUE(Called("CitySceneUI::openItemXiangQianBox 0"));
     city->selectItemIcon(CellButton(2), TouchEventType::Ended);
-    EXPECT_EQ(Calls("CitySceneUI::openItemXiangQianBox"), 1);
+    EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(city->GetSelectItemPos(), -1);
+    city->selectItemIcon(CellButton(1), TouchEventType::Ended);
+    ASSERT_TRUE(box->isVisible());
+    // The inlay dialog is about the touched equipment: its gem beside it.
+    Node* before = box->getChildren().front()->getChildByName("Node_NextEquip1");
+    ASSERT_FALSE(before->getChildren().empty());
+    EXPECT_EQ(dynamic_cast<zvItem*>(before->getChildren().front())->getItem().nId, 1001);
+    Node* gem = box->getChildren().front()->getChildByName("Node_Item1");
+    ASSERT_FALSE(gem->getChildren().empty());
+    EXPECT_EQ(dynamic_cast<zvItem*>(gem->getChildren().front())->getItem().nId, 1);
+    EXPECT_EQ(city->m_pSelectTag.get(), nullptr);
+    for (const char* name : {"Btn_Equip", "Btn_Levelup", "Btn_Resolve", "Btn_Sell"})
+        EXPECT_FALSE(Op(name)->isVisible()) << name;
     EXPECT_EQ(Plays("audio/effect/move_click.mp3", mark), 0);
     EXPECT_TRUE(cancel->isVisible());
 }

@@ -249,7 +249,19 @@ TEST_F(CityItemsTest, AGiftOfTenRollsOpensOnlyWithTenEmptySlots)
             EXPECT_EQ(record->bag[i].nCount, 0);
         }
         EXPECT_EQ(account->Types(), (std::vector<int>{15, 17}));
-        EXPECT_TRUE(Called("CitySceneUI::openGiftBox 10 0"));
+        // The reward box shows the ten pieces as they went into the bag.
+        ASSERT_TRUE(city->m_pGiftBox->isVisible());
+        Node* body = city->m_pGiftBox->getChildByName("BattleEndLevelUpBk1");
+        ASSERT_TRUE(body->isVisible());
+        for (int k = 0; k < 10; ++k) {
+            Node* slot = CitySceneUI::GiftSlot(body, k + 1);
+            ASSERT_NE(slot, nullptr) << k;
+            ASSERT_FALSE(slot->getChildren().empty()) << k;
+            auto* icon = dynamic_cast<zvItem*>(slot->getChildren().front());
+            ASSERT_NE(icon, nullptr) << k;
+            EXPECT_EQ(icon->getItem().nId, record->bag[90 + k].item.nId) << k;
+            EXPECT_EQ(icon->getItem().nRandSeed, record->bag[90 + k].item.nRandSeed) << k;
+        }
     }
 }
 
@@ -282,6 +294,9 @@ TEST_F(CityItemsTest, AFragmentGiftOpensWithAFullBagAndNotesANewTank)
         record->attachments[id - 1].nStep = uint16_t(step);
     PlayerDataBase::m_btend_rewardcache_data.nNewTankId = 0;
     PlayerDataBase::m_settingdata.bNewTank = 0;
+    const std::vector<ZV_DB_TankInfo> tanksBefore(std::begin(record->tanks), std::end(record->tanks));
+    const std::vector<ZV_DB_TankInfo> attachmentsBefore(std::begin(record->attachments),
+                                                        std::end(record->attachments));
     city->m_nSelectItemPos = 0;
     std::srand(9);
     city->_doItemOpen(nullptr);
@@ -290,7 +305,30 @@ TEST_F(CityItemsTest, AFragmentGiftOpensWithAFullBagAndNotesANewTank)
     EXPECT_NE(PlayerDataBase::m_btend_rewardcache_data.nNewTankId, 0);
     EXPECT_EQ(PlayerDataBase::m_settingdata.bNewTank, 1);
     EXPECT_EQ(account->Types(), (std::vector<int>{15, 17}));
-    EXPECT_TRUE(Called("CitySceneUI::openGiftBox 0 2"));
+    // The reward box shows the two fragments' tanks or attachments, tagged
+    // by their codes (an attachment's id times 1000).
+    std::multiset<int> rolled;
+    for (int i = 0; i < int(tanksBefore.size()); ++i) {
+        for (int n = tanksBefore[i].nStep; n < record->tanks[i].nStep; ++n)
+            rolled.insert((i + 1) * 1000 + 1);
+        for (int n = attachmentsBefore[i].nStep; n < record->attachments[i].nStep; ++n)
+            rolled.insert((i + 1) * 1000 * 1000 + 1);
+    }
+    ASSERT_EQ(rolled.size(), 2u);
+    ASSERT_TRUE(city->m_pGiftBox->isVisible());
+    Node* body = city->m_pGiftBox->getChildByName("BattleEndLevelUpBk1");
+    ASSERT_TRUE(body->isVisible());
+    std::multiset<int> shown;
+    for (int s = 1; s <= 3; ++s) {
+        Node* slot = CitySceneUI::GiftSlot(body, s);
+        ASSERT_NE(slot, nullptr);
+        auto* icon = slot->getChildren().empty() ? nullptr : dynamic_cast<zvItem*>(slot->getChildren().front());
+        if (icon)
+            shown.insert(icon->getIconButton()->getTag());
+        else
+            EXPECT_EQ(s, 3);
+    }
+    EXPECT_EQ(shown, rolled);
     PlayerDataBase::m_btend_rewardcache_data.nNewTankId = 0;
 }
 

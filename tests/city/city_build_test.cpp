@@ -12,6 +12,7 @@
 #include "player/PlayerDataBase.h"
 #include "player/SettingData.h"
 #include "player/ZV_DB_PlayerBasePk.h"
+#include "ui/zvDialogBox.h"
 
 #include <gmock/gmock.h>
 
@@ -62,9 +63,12 @@ bool Logged(const std::string& line)
 }
 
 // The layer sits at the design frame's offset with every panel hidden;
-// only the HUD bars, the main plane and the friends button show.
+// only the HUD bars, the main plane and the friends button show. The
+// player here comes from a battle map: on the world maps (1000, 1002) the
+// scene slides the city's HUD away instead, which is checked last.
 TEST_F(CityScreenTest, InitLeavesOnlyTheHudShownWithTheFirstValues)
 {
+    store->m_player->nMapId = battletest::kRecordsMap;
     CitySceneUI* city = EnterCity();
     ASSERT_NE(city, nullptr);
     const zvengine::Size visible = zvengine::Director::Instance()->getVisibleSize();
@@ -107,6 +111,15 @@ TEST_F(CityScreenTest, InitLeavesOnlyTheHudShownWithTheFirstValues)
     EXPECT_EQ(CitySceneUI::s_MainPlane_pos, city->m_pMainPlane->getPosition());
     EXPECT_EQ(CitySceneUI::s_TopLeftBar_pos, city->m_pTopLeftBar->getPosition());
     EXPECT_EQ(CitySceneUI::s_TopRightBar_pos, city->m_pTopRightBar->getPosition());
+
+    // On the world map the same layer stays, its HUD out of sight.
+    store->m_player->nMapId = citytest::kCityMap;
+    ASSERT_EQ(EnterCity(), city);
+    const zvengine::Vec2 up{0, CitySceneUI::kSlideDistance};
+    EXPECT_EQ(city->m_pMainPlane->getPosition(), CitySceneUI::s_MainPlane_pos - up);
+    EXPECT_EQ(city->m_pTopLeftBar->getPosition(), CitySceneUI::s_TopLeftBar_pos + up);
+    EXPECT_EQ(city->m_pTopRightBar->getPosition(), CitySceneUI::s_TopRightBar_pos + up);
+    EXPECT_FALSE(Find(Root(city), "Btn_Friends")->isVisible());
 }
 
 // Fixed texts and titles come from the chat table with their shadows.
@@ -209,7 +222,10 @@ TEST_F(CityScreenTest, EveryClickBindingReachesItsHandler)
 // the door handler, node 0 and the difficulty doors do not.
 TEST_F(CityScreenTest, MapNodesAreIndexedByTheirNumberAndDoorsTakeTheDoorHandler)
 {
-    CitySceneUI* city = EnterCity();
+    zvbattlerecords::Snapshot normal = BaseSnapshot(citytest::kCityMap);
+    normal.levelHard = bt_map_levelhard_normal;
+    Feed(normal);
+    CitySceneUI* city = City();
     ASSERT_NE(city, nullptr);
     std::set<int> keys;
     for (const auto& [id, node] : city->m_mapNodes)
@@ -232,13 +248,28 @@ TEST_F(CityScreenTest, MapNodesAreIndexedByTheirNumberAndDoorsTakeTheDoorHandler
         ZVSeamCalls().clear();
         TouchAlone(dynamic_cast<zvengine::Widget*>(Find(Root(city), path)));
     };
+    // The door handler opens the door's overlay (child 100) on the press
+    // and closes it on the release, the overlay going with its animation.
+    Node* door = city->m_mapNodes[12].get();
+    ZVSeamCalls().clear();
+    TouchAlone(dynamic_cast<zvengine::Widget*>(door), false);
+    ASSERT_NE(door->getChildByTag(100), nullptr);
+    EXPECT_GT(door->getChildByTag(100)->getNumberOfRunningActions(), 0u);
     touch("NodeMapsView/MapScrollView/MapNode12");
-    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 0"));
-    EXPECT_TRUE(Logged("CitySceneUI::touchMissionDoor MapNode12 2"));
+    ASSERT_NE(door->getChildByTag(100), nullptr);
+    advance(0.2f, 5);
+    EXPECT_EQ(door->getChildByTag(100), nullptr);
     touch("NodeMapsView/MapScrollView/MapNode0");
+    EXPECT_EQ(city->m_mapNodes[0]->getChildByTag(100), nullptr);
     EXPECT_EQ(ZVSeamCalls().size(), 0u);
+    // The difficulty door takes its own handler: it asks for the switch.
     touch("NodeMapsView/MapScrollView/MapNode_LevelNext");
-    EXPECT_THAT(ZVSeamCalls(), testing::ElementsAre("CitySceneUI::doTran_normal2nightmare MapNode_LevelNext"));
+    std::vector<std::string> asked;
+    for (Node* c : running()->getChildren())
+        if (auto* box = dynamic_cast<zvDialogBox*>(c))
+            asked.push_back(box->getText() ? box->getText()->getString() : "?");
+    EXPECT_THAT(asked, testing::ElementsAre(ZVChatText(218))); // switch to nightmare
+    EXPECT_EQ(Find(Root(city), "NodeMapsView/MapScrollView/MapNode_LevelNext")->getChildByTag(100), nullptr);
 }
 
 // An empty signature becomes chat text 314 in the record and in both

@@ -136,7 +136,16 @@ TEST_F(CityItemsTest, ALevelUpOfEquipmentChangesItInPlaceAndUploadsTheRecord)
         ASSERT_NE(Icon("Node_Item1"), nullptr);
         EXPECT_EQ(Icon("Node_Item1")->getItem().nId, kPlateUp);
         EXPECT_EQ(Plays("audio/effect/equipupgrade.mp3", audio), 1);
-        EXPECT_TRUE(Called("CitySceneUI::updateItemBagBox"));
+        // The bag's grid shows the record as it is now.
+        Node* grid = city->m_pItemListView->getChildren().front();
+        ASSERT_NE(grid->getChildByName("itemgrid1"), nullptr);
+        auto* shown = dynamic_cast<zvItem*>(grid->getChildByName("itemgrid1")->getChildByName("item"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getItem().nId, kPlateUp);
+        EXPECT_EQ(grid->getChildByName("itemgrid3")->getChildByName("item"), nullptr);
+        auto* count = dynamic_cast<zvengine::Text*>(city->m_pItemBagUI->getChildByName("Txf_item_num"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString(), "2/100");
         city->closeItemLevelUpBox(nullptr);
         // The next dialog shows its second line again.
         city->openItemLevelUpBox(0);
@@ -268,7 +277,8 @@ TEST_F(CityItemsTest, AnInlayPutsTheGemIntoTheLowestEmptySlotAndTakesOneGem)
     ASSERT_NE(Icon("Node_Item1"), nullptr);
     EXPECT_EQ(Icon("Node_Item1")->getItem().nGemWord, kTwoEmptyGemSlots + 501);
     EXPECT_TRUE(DialogChild("Btn_OK_2")->isVisible());
-    EXPECT_TRUE(Called("CitySceneUI::clearItemBagSelect"));
+    // The mode ended: its cancel button is hidden.
+    EXPECT_FALSE(city->m_pOperationNode->getChildByName("Btn_XiangQianCancel")->isVisible());
 }
 
 // A gem no longer in the bag when OK is pressed: the mode ends, nothing is

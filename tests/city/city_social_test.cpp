@@ -1,6 +1,7 @@
 #include "city_screen_fixture.h"
 
 #include "app/ClientProcessor.h"
+#include "app/zv_texts.h"
 #include "data/ServiceListTableManager.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/TextField.h"
@@ -400,7 +401,7 @@ TEST_F(MailTest, TakingRewardsChecksBagRoomThenDeletes)
     EXPECT_TRUE(account->sent.empty());
     EXPECT_TRUE(city->m_pGetMailBox->isVisible());
     ASSERT_NE(LastDialog(), nullptr);
-    EXPECT_EQ(LastDialog()->getText()->getString(), "The bag has no room for these rewards.");
+    EXPECT_EQ(LastDialog()->getText()->getString(), ZVChatText(168)); // the bag is full
     LastDialog()->confirmAction();
     player.bag[1].item.nId = 0;
     city->doGetAndDeleteMailDialogBox(nullptr);
