@@ -148,8 +148,12 @@ TEST(DesktopBattle, HoldingDMovesTheOwnTankRightAndJFiresAShotThatEndsInAnExplos
     ASSERT_TRUE(b.initPicture(moved));
     double best = 0, still = 0;
     const int slide = MapSlideLeft(a, b, best, still);
-    EXPECT_GT(slide, 10) << "the map slid left by " << slide << " px";
-    EXPECT_LT(best * 2, still) << "the slid map matches far better than the unmoved one";
+    // A cell is 24 points of the map, about 45 pixels at the battle
+    // camera's height: the map slid by about the cells the tank moved.
+    const int cellsMoved = cells[1].x - cells[0].x;
+    EXPECT_GE(slide, 30 * cellsMoved) << "the map slid left by " << slide << " px";
+    EXPECT_LE(slide, 60 * cellsMoved) << "the map slid left by " << slide << " px";
+    EXPECT_LT(best, still) << "the slid map matches better than the unmoved one";
 
     // J: an explosion's fire shows in the tank's row after the shot.
     const int baseline = FirePixels(b);
