@@ -5,7 +5,6 @@
 #include "engine/core/ActionKinds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
-#include "foundation/ZuvaPacket.h"
 #include "player/PlayerDataBase.h"
 #include "ui/zvDialogBox.h"
 #include "ui/zvWidgetHelpers.h"
@@ -20,7 +19,6 @@ using zvengine::Node;
 
 namespace {
 
-constexpr double kListThrottleSeconds = 10;
 constexpr uint8_t kOnline = 2;
 constexpr int kAcceptedChat = 344;
 constexpr int kWaitingChat = 345;
@@ -41,16 +39,8 @@ void CitySceneUI::openFriendsBox(EngineObject*)
         m_pBlockPanel->setVisible(true);
     if (m_pFriendsUI)
         m_pFriendsUI->setVisible(true);
-    if (getActionByTag(action_friend_throttle)) {
+    if (!zvsocial::AskListThrottled(this, action_friend_throttle, ZV_ACC_GET_FRIENDS))
         updateFriendsBox();
-    } else {
-        zvengine::Action* wait = zvengine::DelayAction::create(kListThrottleSeconds);
-        wait->setTag(action_friend_throttle);
-        runAction(wait);
-        ZuvaPacket pk;
-        pk.set_msg_type(ZV_ACC_GET_FRIENDS);
-        zvsocial::SendAccount(pk);
-    }
     zvsocial::PlaySound(zvsocial::kOpenSound);
     if (PlayerDataBase::m_settingdata.bNewFriend) {
         ClearNewTag(tag_friends);

@@ -33,7 +33,6 @@ using zvengine::Node;
 
 namespace {
 
-constexpr double kListThrottleSeconds = 10;
 constexpr double kAdvertPollSeconds = 0.1;
 constexpr uint64_t kLastGameSender = 999;
 constexpr int kMails = 50;
@@ -75,16 +74,8 @@ void CitySceneUI::openMailBox(EngineObject*)
         m_pBlockPanel->setVisible(true);
     if (m_pActiveMailUI)
         m_pActiveMailUI->setVisible(true);
-    if (getActionByTag(action_mail_throttle)) {
+    if (!zvsocial::AskListThrottled(this, action_mail_throttle, ZV_ACC_GET_MAILS))
         updateMailBox();
-    } else {
-        zvengine::Action* wait = zvengine::DelayAction::create(kListThrottleSeconds);
-        wait->setTag(action_mail_throttle);
-        runAction(wait);
-        ZuvaPacket pk;
-        pk.set_msg_type(ZV_ACC_GET_MAILS);
-        zvsocial::SendAccount(pk);
-    }
     if (PlayerDataBase::m_settingdata.bNewMail) {
         ClearNewTag(tag_mail);
         PlayerDataBase::m_settingdata.bNewMail = 0;

@@ -1,6 +1,7 @@
 #include "city/CitySceneUI_social.h"
 
 #include "app/ClientProcessor.h"
+#include "engine/core/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,20 @@ void SendAccount(ZuvaPacket& pk)
 {
     if (ClientProcessor* client = ClientProcessor::GetInstance())
         client->send_msg(&pk);
+}
+
+bool AskListThrottled(zvengine::Node* layer, int tag, int16_t type)
+{
+    constexpr double kListThrottleSeconds = 10;
+    if (layer->getActionByTag(tag))
+        return false;
+    zvengine::Action* wait = zvengine::DelayAction::create(kListThrottleSeconds);
+    wait->setTag(tag);
+    layer->runAction(wait);
+    ZuvaPacket pk;
+    pk.set_msg_type(type);
+    SendAccount(pk);
+    return true;
 }
 
 void SendId(int16_t type, uint64_t id)

@@ -25,6 +25,10 @@ constexpr const char* kOpenSound = "audio/effect/open_ui%s";
 // Plain account request (not encrypted, not kept for resending); nothing
 // without an account client.
 void SendAccount(ZuvaPacket& pk);
+// A list request at most once per 10 s: while the action under tag runs on
+// the layer nothing is sent and the answer is false (the caller shows the
+// list it has); otherwise the action starts and the request goes.
+bool AskListThrottled(zvengine::Node* layer, int tag, int16_t type);
 // A request whose body is one uint64 player or mail id.
 void SendId(int16_t type, uint64_t id);
 // A row widget's player id: the whole id kept beside it (its user data)
