@@ -3,6 +3,7 @@
 // then reported); every other tank follows the host's move records and
 // chains its steps without checks. Lock moves are the host's forced slides.
 
+#include "battle/input/ZVTankStepAction.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/view/BattleFeild.h"
 #include "data/TankDataTableManager.h"
@@ -30,15 +31,16 @@ constexpr int kSlowGroundLastId = 50;
 constexpr int kRemoteExtraMs = 10;
 
 // A move of the head-up node beside the tank, when it is the tank's sibling.
-void MoveSignNode(BattleTank* tank, Vec2 p, double seconds)
+Action* MoveSignNode(BattleTank* tank, Vec2 p, double seconds)
 {
     Node* sign = tank->m_pSignNode.get();
     if (!sign || sign->getParent() != tank->getParent())
-        return;
+        return nullptr;
     sign->stopActionByTag(kTagStep);
     MoveAction* move = MoveAction::to(seconds, p);
     move->setTag(kTagStep);
     sign->runAction(move);
+    return move;
 }
 
 } // namespace
@@ -54,12 +56,16 @@ bool BattleFeild::DoTankVecMove(BattleTank* tank)
 {
     if (!tank || !Lattice(*tank))
         return false;
+    const bool own = tank == pControlTank.get();
+    // The frame time left over from the step that just ended (chained
+    // steps of followed tanks only).
+    const double carry = own ? 0.0 : tank->m_dStepCarry;
+    tank->m_dStepCarry = 0;
     int dx = 0, dy = 0;
-    if (!GetMoveVecByAimPos(tank, dx, dy))
+    if (!NextFollowStep(tank, dx, dy) && !GetMoveVecByAimPos(tank, dx, dy))
         return false;
     int nx = tank->GetGridX() + dx, ny = tank->GetGridY() + dy;
     const bt_direction_type d = zv_get_direct_by_vector(dx, dy);
-    const bool own = tank == pControlTank.get();
     if (own) {
         Lattice(*tank)->clamp_obj_grd_lim(nx, ny, tank->GetGridWidth(), tank->GetGridHeight());
         if (!pass_barrier(tank, nx, ny, d))
@@ -86,24 +92,42 @@ bool BattleFeild::DoTankVecMove(BattleTank* tank)
         tank->m_bRemoteMove = 0;
         ms += kRemoteExtraMs;
     }
+    if (!own && tank->m_nCatchUpMs > 0) {
+        // Behind the host: at most half of each step is cut until the
+        // host's lead is made up, so the catching up stays a glide.
+        const int cut = std::min(tank->m_nCatchUpMs, int(ms / 2));
+        ms -= float(cut);
+        tank->m_nCatchUpMs -= cut;
+    }
     const double seconds = ms / 1000.0;
     tank->stopActionByTag(kTagStep);
-    SequenceAction* step = SequenceAction::create(
-        {MoveAction::to(seconds, p), CallbackAction::create([this, tank] { moveTankEnd(tank, tank); })});
+    RefPtr<ZVTankStepAction> step = ZVTankStepAction::create(seconds, p, [this, tank](double leftover) {
+        tank->m_dStepCarry = leftover;
+        moveTankEnd(tank, tank);
+    });
     step->setTag(kTagStep);
-    tank->runAction(step);
-    MoveSignNode(tank, p, seconds);
+    tank->runAction(step.get());
+    Action* signMove = MoveSignNode(tank, p, seconds);
     if (tank->isHaveBuff(tank_buff_2) || tank->isHaveBuff(tank_buff_7))
         tank->StartSpeedUpEffect(float(seconds));
 
     // The view's cell is the cell being entered from the first frame.
     tank->UpdateDirect(nx, ny);
     tank->SetGridCell(nx, ny);
+    tank->m_nLastStepX = dx;
+    tank->m_nLastStepY = dy;
     DoMoveStartEventByTank(tank, d);
     UpdateTrainRoomPos(tank);
     if (own) {
         moveCameraGridPos(nx, ny, tank->GetMoveSpeedDelay() / 1000.0f);
         check_keepside_event(tank);
+    }
+    if (carry > 0) {
+        // Last: the carried time may end this step at once and chain the next.
+        if (signMove)
+            signMove->tick(carry);
+        if (step->isRunning())
+            step->tick(carry);
     }
     return true;
 }
@@ -119,8 +143,10 @@ void BattleFeild::moveTankEnd(Node*, BattleTank* tank)
         tank->m_bRemoteMove = 1;
         if (!DoTankVecMove(tank))
             stopTankMove(tank);
+        tank->m_dStepCarry = 0;
         return;
     }
+    tank->m_dStepCarry = 0;
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     if (tank->m_pWeapon && tank->m_pWeapon->getNumberOfRunningActions() > 0) {
         // The turret still turns: the held move waits for it.
@@ -144,6 +170,7 @@ void BattleFeild::stopTankMove(BattleTank* tank)
         tank->m_nMoveTargetX = tank->GetGridX();
         tank->m_nMoveTargetY = tank->GetGridY();
     }
+    ForgetHostRoute(tank);
     tank->SetMoveForAction(false, tank == pControlTank.get());
 }
 

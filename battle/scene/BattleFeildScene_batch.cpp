@@ -49,6 +49,7 @@ constexpr int kWorldMapA = 1000, kWorldMapB = 1002;
 constexpr const char* kFirstControlTankKey = "FirstControlTank";
 constexpr int kFirstTankHint = 280;
 constexpr int kAimedMove = 3;
+constexpr int kStopMove = 2;
 constexpr float kSoundFloor = 0.2f;
 constexpr int kAimRangeZ = 9;
 constexpr int kEffectZ = 9;
@@ -275,6 +276,7 @@ void BattleFeildScene::battle_tank_move(ZuvaPacket* pk)
     // The own tank moves from the player's own input.
     if (!tank || IsOwnTank(tank))
         return;
+    BattleFeild::ForgetHostRoute(tank);
     tank->m_nMoveTargetX = move.x;
     tank->m_nMoveTargetY = move.y;
     tank->m_bRemoteMove = 1;
@@ -289,6 +291,7 @@ void BattleFeildScene::battle_tank_move_aim(ZuvaPacket* pk)
     if (!tank)
         return;
     tank->m_tankBasePk.base.nMoveSpeed = int16_t(move.extra);
+    pBattleFeild->FollowHostAim(tank, move.x, move.y, move.event == kStopMove, move.extra);
     tank->m_nMoveTargetX = move.x;
     tank->m_nMoveTargetY = move.y;
     const Table_TankData* row = tank->m_pTankData;
@@ -337,6 +340,7 @@ void BattleFeildScene::battle_tank_lock_move(ZuvaPacket* pk)
     BattleTank* tank = FindBatchTank(id);
     if (!tank)
         return;
+    BattleFeild::ForgetHostRoute(tank);
     tank->m_nMoveTargetX = x;
     tank->m_nMoveTargetY = y;
     // The host's lock writers send 1 (lock), 5 (a forced move) and 2 or 0

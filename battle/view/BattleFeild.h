@@ -151,6 +151,16 @@ public:
     bool DoTankVecMove(BattleTank* tank);
     void stopTankMove(BattleTank* tank);
     void DoTankLockMove(BattleTank* tank);
+    // A followed tank's move record (an aim, or the host's stop cell) before
+    // it becomes the move target: the view learns where the host turned and
+    // how far ahead the host is (battle/input/BattleFeild_follow.cpp).
+    void FollowHostAim(BattleTank* tank, int x, int y, bool stop, int stepMs);
+    // The host's route is no longer the view's (a stop, a step record, a
+    // lock move).
+    static void ForgetHostRoute(BattleTank* tank);
+    // The step toward the first host turn the view has still to pass;
+    // false when none is left (the move target leads).
+    static bool NextFollowStep(BattleTank* tank, int& dx, int& dy);
 
     // Collision events (BattleFeild_collision*.cpp): one record of the
     // action batch shown on the map; records of another map, cells off the

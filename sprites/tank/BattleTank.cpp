@@ -697,4 +697,8 @@ void BattleTank::Release()
         m_pSignNode.reset();
     }
     m_bRemoteMove = 0;
+    m_vecHostTurns.clear();
+    m_nLastStepX = m_nLastStepY = 0;
+    m_nCatchUpMs = 0;
+    m_dStepCarry = 0;
 }

@@ -4,6 +4,7 @@
 #include "sprites/tank/zvTank.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zvengine {
@@ -184,6 +185,17 @@ public:
     uint8_t m_bPlayerTank = 0;
     uint8_t m_nEffectRingIdx = 0;
     int8_t m_nFireRingLevel = 0;
+
+    // Following the host's route (tanks the player does not control; the
+    // movement code keeps them). The cells where the host turned that the
+    // view has still to pass, in order; the last step's vector; the host's
+    // lead in ms that the view's next steps make up; and the frame time left
+    // over from the step that just ended, which the chained step starts with.
+    std::vector<std::pair<int32_t, int32_t>> m_vecHostTurns;
+    int32_t m_nLastStepX = 0;
+    int32_t m_nLastStepY = 0;
+    int32_t m_nCatchUpMs = 0;
+    double m_dStepCarry = 0;
 
 protected:
     ~BattleTank() override;

@@ -115,14 +115,12 @@ TEST_F(HostBattleTest, TheHostsBattleShowsInTheView)
     EXPECT_EQ(view->latticeMap.get_building_count() + int(view->latticeMap.vecItems.size()), hostBuildings);
 }
 
-// Followed AI tanks stand where the host has them: within two cells of the
-// host, or on its aim. Open fault, so disabled (run it with
-// --gtest_also_run_disabled_tests): the view's chained steps fall behind the
-// host's (each ends on a frame and is 10 ms longer, while the host steps on
-// its own clock), and a view that is behind when a new aim comes takes
-// another way to it (x first from where it stands), so a tank ended 6 cells
-// off the host's route.
-TEST_F(HostBattleTest, DISABLED_OtherTanksStandWhereTheHostHasThem)
+// Followed AI tanks stand where the host has them: on the host's cell or a
+// cell next to it along its row or column (the view enters a cell when its
+// step starts, up to a frame before or after the host), or ahead of the
+// host on its straight way to its aim (the host may wait before the first
+// step of an aim it has already sent).
+TEST_F(HostBattleTest, OtherTanksStandWhereTheHostHasThem)
 {
     ASSERT_NO_FATAL_FAILURE(PlayScriptedFight());
     int atCells = 0;
@@ -134,10 +132,12 @@ TEST_F(HostBattleTest, DISABLED_OtherTanksStandWhereTheHostHasThem)
         const int vx = shown->GetGridX(), vy = shown->GetGridY();
         const int hx = ai->m_GameBase.x, hy = ai->m_GameBase.y;
         const int ax = ai->m_nAimX, ay = ai->m_nAimY;
-        const bool atCell = std::abs(vx - hx) + std::abs(vy - hy) <= 1;
-        const bool near = std::abs(vx - hx) + std::abs(vy - hy) <= 2;
-        const bool atAim = vx == ax && vy == ay;
-        EXPECT_TRUE(near || atAim)
+        const bool atCell = vx == hx && vy == hy;
+        const bool nextTo = std::abs(vx - hx) + std::abs(vy - hy) == 1;
+        auto between = [](int v, int a, int b) { return std::min(a, b) <= v && v <= std::max(a, b); };
+        const bool onWayToAim = (vy == hy && ay == hy && between(vx, hx, ax)) ||
+                                (vx == hx && ax == hx && between(vy, hy, ay));
+        EXPECT_TRUE(atCell || nextTo || onWayToAim)
             << ai->GetBattleId() << " at " << vx << ", " << vy << "; host at " << hx << ", " << hy << " aiming at "
             << ax << ", " << ay;
         atCells += atCell;
