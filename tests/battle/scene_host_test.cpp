@@ -115,15 +115,16 @@ TEST_F(HostBattleTest, TheHostsBattleShowsInTheView)
     EXPECT_EQ(view->latticeMap.get_building_count() + int(view->latticeMap.vecItems.size()), hostBuildings);
 }
 
-// Followed AI tanks stand where the host has them: on the host's cell or a
-// cell next to it along its row or column (the view enters a cell when its
-// step starts, up to a frame before or after the host), or ahead of the
-// host on its straight way to its aim (the host may wait before the first
-// step of an aim it has already sent).
+// Followed AI tanks stand where the host has them. A host at rest: the view
+// is on its cell, or a cell from it while it ends its last step. A host
+// moving toward an aim: the view is on the host's straight way, from the
+// cell behind the host (each followed step takes 10 ms longer than the
+// host's) up to the aim (the view enters a cell when its step starts, and
+// the host may wait before the first step of an aim it has already sent).
 TEST_F(HostBattleTest, OtherTanksStandWhereTheHostHasThem)
 {
     ASSERT_NO_FATAL_FAILURE(PlayScriptedFight());
-    int atCells = 0;
+    int atCells = 0, moving = 0;
     for (ZVAITankShp* ai : map->GetAITanks()) {
         if (!ai->m_GameBase.pTankData)
             continue;
@@ -133,16 +134,23 @@ TEST_F(HostBattleTest, OtherTanksStandWhereTheHostHasThem)
         const int hx = ai->m_GameBase.x, hy = ai->m_GameBase.y;
         const int ax = ai->m_nAimX, ay = ai->m_nAimY;
         const bool atCell = vx == hx && vy == hy;
-        const bool nextTo = std::abs(vx - hx) + std::abs(vy - hy) == 1;
-        auto between = [](int v, int a, int b) { return std::min(a, b) <= v && v <= std::max(a, b); };
-        const bool onWayToAim = (vy == hy && ay == hy && between(vx, hx, ax)) ||
-                                (vx == hx && ax == hx && between(vy, hy, ay));
-        EXPECT_TRUE(atCell || nextTo || onWayToAim)
-            << ai->GetBattleId() << " at " << vx << ", " << vy << "; host at " << hx << ", " << hy << " aiming at "
-            << ax << ", " << ay;
+        bool placed = atCell;
+        if (ai->m_nAIState != ZVAITankShp::zv_ai_state_move || (ax == hx && ay == hy)) {
+            placed = placed || std::abs(vx - hx) + std::abs(vy - hy) == 1;
+        } else {
+            ++moving;
+            // Along the host's line: -1 is the cell behind it, the aim is at n.
+            const int n = std::abs(ax - hx) + std::abs(ay - hy);
+            const int sx = (ax > hx) - (ax < hx), sy = (ay > hy) - (ay < hy);
+            for (int k = -1; k <= n && !placed; ++k)
+                placed = vx == hx + k * sx && vy == hy + k * sy;
+        }
+        EXPECT_TRUE(placed) << ai->GetBattleId() << " at " << vx << ", " << vy << "; host at " << hx << ", " << hy
+                            << " aiming at " << ax << ", " << ay;
         atCells += atCell;
     }
     EXPECT_GT(atCells, 0);
+    EXPECT_GT(moving, 0);
 }
 
 } // namespace
