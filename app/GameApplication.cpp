@@ -197,7 +197,11 @@ void GameApplication::enterForeground()
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     if (HasBattleScene()) {
         ZVShell().clients.battle->SendAskGameTime();
-        store->nBattleStartTick += ZVGetTimeTick() - m_nBackgroundTick;
+        // A stopped clock (0) stays stopped, and without a background tick
+        // taken in this battle there is no time away to leave out.
+        if (store->nBattleStartTick != 0 && m_nBackgroundTick != 0)
+            store->nBattleStartTick += ZVGetTimeTick() - m_nBackgroundTick;
     }
+    m_nBackgroundTick = 0;
     engine->ResumeAudio(store->nBgmAudioId);
 }

@@ -125,7 +125,7 @@ void CitySceneUI::updateBankBoxInfo()
             if (!purchases)
                 cost = ZVChatText(kChatNoPurchase);
             else if (Bought(*record, *row))
-                cost += "(" + ZVChatText(kChatBought) + ")";
+                cost.append("(").append(ZVChatText(kChatBought)).append(")");
             cc::SetShadowText(button, "Text_Cost", cost);
             ShowCoin(button, "Image_2_0", false, 0);
         } else {

@@ -156,7 +156,7 @@ void CitySceneUI::UpdateExp()
 void CitySceneUI::UpdateInitMoney()
 {
     if (m_pInitMoneyText)
-        m_pInitMoneyText->setString("/" + Number(CurrentBudget().total));
+        m_pInitMoneyText->setString(std::string("/").append(Number(CurrentBudget().total)));
 }
 
 void CitySceneUI::UpdateMyCostMoney()

@@ -41,10 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 void zvfuzz::ZVFuzzSeeds(Seeds& seeds)
 {
     int n = 0;
+    // Each seed is a one-byte prefix and a map file's text.
+    auto add = [&](const std::string& text) {
+        std::string seed(1, char(n++));
+        seed.append(text);
+        seeds.Add(seed);
+    };
     for (const std::string& rel : SourceFiles("content/map", ".tmx"))
-        seeds.Add(std::string(1, char(n++)) + SourceFile(rel));
+        add(SourceFile(rel));
     for (const std::string& rel : SourceFiles("tests/data/maps", ".tmx"))
-        seeds.Add(std::string(1, char(n++)) + SourceFile(rel));
+        add(SourceFile(rel));
     // Small maps as the test fixtures write them, both stream kinds, with a
     // few ground and upper tiles.
     const int w = 12, h = 10;
@@ -54,5 +60,5 @@ void zvfuzz::ZVFuzzSeeds(Seeds& seeds)
     for (int i = 3; i < w * h; i += 11)
         upper[size_t(i)] = uint32_t(80 + i % 20);
     for (auto kind : {zvtest::TmxCompression::zlib, zvtest::TmxCompression::gzip})
-        seeds.Add(std::string(1, char(n++)) + zvtest::TmxMap(w, h, ground, upper, kind, kind));
+        add(zvtest::TmxMap(w, h, ground, upper, kind, kind));
 }

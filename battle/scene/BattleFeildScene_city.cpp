@@ -34,8 +34,9 @@ PlayerDataBase* Store()
 
 void SetMusicName(PlayerDataBase* store, const char* name)
 {
+    // The name may fill all 32 bytes without an end (the player reads %.32s).
     std::memset(store->m_music_name, 0, sizeof(store->m_music_name));
-    std::strncpy(store->m_music_name, name, sizeof(store->m_music_name));
+    std::memcpy(store->m_music_name, name, strnlen(name, sizeof(store->m_music_name)));
 }
 
 void PlayMusicFile(PlayerDataBase* store, const char* name)

@@ -5,6 +5,7 @@
 #include "data/WeekGiftTableManager.h"
 #include "player/ZVLikeKey.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -424,10 +425,11 @@ void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
 template <class... T>
 std::vector<uint8_t> Ints(T... values)
 {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(sizeof...(T) * 4);
+    size_t at = 0;
     for (int32_t v : {int32_t(values)...}) {
-        auto* p = reinterpret_cast<const uint8_t*>(&v);
-        out.insert(out.end(), p, p + 4);
+        std::memcpy(out.data() + at, &v, 4);
+        at += 4;
     }
     return out;
 }

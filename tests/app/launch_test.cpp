@@ -269,6 +269,17 @@ TEST_F(LaunchTest, BackgroundAndForegroundDuringABattleShiftTheBattleClock)
     app.enterForeground();
     EXPECT_TRUE(screens.Has("battle.SendAskGameTime"));
     EXPECT_EQ(ZVGetTimeTick() - store->nBattleStartTick, elapsedBefore);
+
+    // A stopped clock stays stopped (the battle is over: 0 shows 00:00), and
+    // a foreground without a background taken in the battle moves nothing.
+    store->nBattleStartTick = 0;
+    app.enterBackground();
+    m_Clock.advance(30);
+    app.enterForeground();
+    EXPECT_EQ(store->nBattleStartTick, 0u);
+    store->nBattleStartTick = start;
+    app.enterForeground();
+    EXPECT_EQ(store->nBattleStartTick, start) << "no time away was measured";
 }
 
 } // namespace
