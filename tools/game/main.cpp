@@ -9,6 +9,7 @@
 //          [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]...
 //          [--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS]
 //          [--debug-bridge]
+//          [--battle-map N] [--battle-click SECONDS:X:Y]...
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
@@ -29,6 +30,16 @@
 // written as a line "zvgame: dialog NAME: TEXT". When the game ends itself
 // (content that does not load) the status is 1. --debug-bridge logs every
 // call of the Java side.
+//
+// Checked runs of a battle's end: --battle-map enters map N instead of the
+// guest's first battle (as a saved battle of that map would be entered);
+// --battle-click clicks at frame pixel (X, Y) (y down, as in the frames
+// written) that many seconds after the battle scene is entered, through
+// SDL's event queue. The run then logs "zvgame: battle map N" for every map
+// the view shows, "zvgame: the result panel shows: won|lost" with the
+// centres of its buttons on the screen, "zvgame: the city screen layer is
+// made" once a city map made it, and "zvgame: the city screen shows" when
+// its overlay is entered.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -58,6 +69,7 @@
 #include "tools/game/zv_desktop_player.h"
 #include "tools/game/zv_desktop_shell.h"
 #include "tools/game/zv_game_battle.h"
+#include "tools/game/zv_game_end.h"
 #include "ui/zvDialogBox.h"
 
 #include <algorithm>
@@ -79,7 +91,8 @@ int Usage()
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
                          "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
-                         "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge]\n");
+                         "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge] "
+                         "[--battle-map N] [--battle-click SECONDS:X:Y]...\n");
     return 2;
 }
 
@@ -131,6 +144,7 @@ int main(int argc, char** argv)
     std::string writable, account, updateServer, packageServer, caFile, guest, screenshot;
     bool untilBattle = false;
     zvgame::BattleWatch battle;
+    zvgame::BattleEndWatch battleEnd;
     bool debugBridge = false;
     double timeout = 0;
     for (int i = 1; i < argc; ++i) {
@@ -163,6 +177,13 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (a == "--battle-key" && more) {
             if (!battle.AddKey(argv[++i]))
+                return Usage();
+        // Checked runs of a battle's end.
+        } else if (a == "--battle-map" && more) {
+            if (!battleEnd.SetMap(argv[++i]))
+                return Usage();
+        } else if (a == "--battle-click" && more) {
+            if (!battleEnd.AddClick(argv[++i]))
                 return Usage();
         } else if (a == "--timeout" && more) {
             timeout = std::atof(argv[++i]);
@@ -256,7 +277,7 @@ int main(int argc, char** argv)
     // A checked run (frames or keys at battle seconds) plays every timer on
     // the frame clock, the battle host's included: a slow machine then plays
     // the same battle, only slower.
-    const bool frameClock = battle.HasChecks();
+    const bool frameClock = battle.HasChecks() || battleEnd.HasChecks();
     const uint64_t clockStart = ZVGetTimeTick();
     for (double t = 0;; t += dt) {
         if (frameClock)
@@ -277,6 +298,7 @@ int main(int argc, char** argv)
         // the whole layout.
         const bool settled = login && t - loginShown > 2.3;
         Image frame;
+        battleEnd.Step(app, battle, t);
         const bool battleShot = battle.Step(t);
         if (!app.frame(dt, (settled && !shot) || battleShot ? &frame : nullptr))
             break;
@@ -299,7 +321,7 @@ int main(int argc, char** argv)
         if (settled && shot && !loggedIn)
             loggedIn = player.step(app, login);
         ReportDialogs(shownDialogs);
-        if (untilBattle && battle.Done())
+        if (untilBattle && battle.Done() && battleEnd.Done())
             break;
     }
     // The game ended itself (content that does not load).

@@ -40,15 +40,25 @@ void PushMouse(Uint32 type, int x, int y)
 
 } // namespace
 
-bool ClickNode(const DesktopApp& app, const Node* node)
+bool NodeCentre(const Node* node, int& x, int& y)
 {
     View* view = Director::Instance()->getView();
-    if (!Shown(node) || !view || !app.window())
+    if (!Shown(node) || !view)
         return false;
     const Size size = node->getContentSize();
     const Vec2 world = node->convertToWorldSpace({size.width / 2, size.height / 2});
-    // Design points to frame pixels (y down), then to the window's units.
-    Vec2 pixel{world.x * view->getScaleX(), view->getFrameSize().height - world.y * view->getScaleY()};
+    // Design points to frame pixels (y down).
+    x = int(world.x * view->getScaleX());
+    y = int(view->getFrameSize().height - world.y * view->getScaleY());
+    return true;
+}
+
+bool ClickAt(const DesktopApp& app, int frameX, int frameY)
+{
+    if (!app.window())
+        return false;
+    // Frame pixels to the window's units.
+    Vec2 pixel{float(frameX), float(frameY)};
     const Size units = app.window()->windowSize(), pixels = app.window()->drawableSize();
     if (pixels.width > 0 && pixels.height > 0) {
         pixel.x *= units.width / pixels.width;
@@ -57,6 +67,12 @@ bool ClickNode(const DesktopApp& app, const Node* node)
     PushMouse(SDL_MOUSEBUTTONDOWN, int(pixel.x), int(pixel.y));
     PushMouse(SDL_MOUSEBUTTONUP, int(pixel.x), int(pixel.y));
     return true;
+}
+
+bool ClickNode(const DesktopApp& app, const Node* node)
+{
+    int x = 0, y = 0;
+    return NodeCentre(node, x, y) && ClickAt(app, x, y);
 }
 
 void TypeText(const std::string& utf8)

@@ -20,6 +20,11 @@ namespace zvgame {
 // A left click at the middle of the node as drawn (press, then release).
 // False when the node is not on the screen.
 bool ClickNode(const zvengine::DesktopApp& app, const zvengine::Node* node);
+// The middle of the node as drawn, in frame pixels (y down); false when the
+// node is not on the screen.
+bool NodeCentre(const zvengine::Node* node, int& x, int& y);
+// A left click at a point of the frame, in frame pixels (y down).
+bool ClickAt(const zvengine::DesktopApp& app, int frameX, int frameY);
 // Text input events of the UTF-8 text, as a keyboard types it.
 void TypeText(const std::string& utf8);
 // A key pressed and released (an SDL key code).

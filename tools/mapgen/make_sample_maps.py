@@ -42,6 +42,7 @@ LAYOUTS = {
     2001: (128, 32, DIRT),
     2002: (32, 128, SNOW),
     3001: (64, 64, GRASS),
+    2101: (64, 64, GRASS),
 }
 
 # The map whose upper layer is written gzip-compressed instead of zlib.
@@ -50,6 +51,9 @@ GZIP_UPPER_MAP = 1002
 TILE_PX = 24
 SPAWN_POINT, ARRIVAL, TOWER, BASE_410, BASE_53, BASE_428 = 54, 418, 52, 410, 53, 428
 RAIDER, WALKER, SOLDIER = 51, 52, 200
+WEAK_BASE, WRECKER = 411, 60
+# The ground under a building that wrecking AI tanks look for.
+BUILDING_FLOOR = 183
 NEW_PLAYER_TANK = 1
 
 
@@ -135,6 +139,21 @@ def training_ground():
     ]
 
 
+def ambush():
+    """Map 2101, a short lost battle: the player arrives beside the home
+    side's one weak base, which an enemy wrecker next to it shoots down
+    within seconds; the battle is lost when the side's last base falls. The
+    map is a host's city kind without being a main map, so the arriving
+    player is left alone and not revived."""
+    return [
+        pos(32, 34, 1, 1, 1),
+        build(ARRIVAL, 32, 34, 0),
+        dict(build(WEAK_BASE, 22, 30, 1), floor=BUILDING_FLOOR),
+        build(BASE_428, 56, 3, 2),
+        tank(WRECKER, 26, 30, team=2, ai_mode=6, direct=4),
+    ]
+
+
 def map_objects(map_id, width, height):
     if map_id == 501:
         return first_battle()
@@ -144,6 +163,8 @@ def map_objects(map_id, width, height):
         return long_mission(width, height)
     if map_id == 3001:
         return training_ground()
+    if map_id == 2101:
+        return ambush()
     return []
 
 
@@ -282,6 +303,10 @@ def place_objects(map_id, width, height, base, ground, upper, objects, buildings
             for cy in range(y - 1, y + h + 1):
                 for cx in range(x - 1, x + w + 1):
                     clear(cx, cy)
+        if "floor" in obj:
+            for cy in range(y, y + h):
+                for cx in range(x, x + w):
+                    ground[cy * width + cx] = obj["floor"]
         if obj["type"] == "tank":
             # Escorts need room too.
             for key, value in obj["props"]:

@@ -8,9 +8,11 @@
 
 #include "data/ZVGameDataLoader.h"
 #include "player/zv_player_rules.h"
+#include "sim/host/zv_host_msg.h"
 #include "sim/host/zv_host_pump.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -110,6 +112,39 @@ TEST_F(SampleBattleTest, TheFirstBattleIsSetUpByItsMapFileAndItsWavesSpawn)
     // Two waves in 8 s: three enemies each (one per transporter), one friend.
     EXPECT_EQ(entered[2].size(), 6u);
     EXPECT_EQ(entered[1].size(), 2u);
+}
+
+// The short lost battle of map 2101: the player arrives beside the home
+// side's one weak base and is left alone; the enemy's wrecker next to the
+// base shoots it down, and the battle ends lost for everybody within
+// seconds.
+TEST_F(SampleBattleTest, TheShortBattleMapIsLostWhenItsWeakBaseFallsWithinSeconds)
+{
+    constexpr int kShortBattle = 2101, kWeakBase = 411, kLostForEverybody = 2;
+    ASSERT_TRUE(m_Server->StartBattleFeild(kShortBattle, bt_map_levelhard_normal));
+    ZVUserTankShp* player = m_Server->GetLocalLink().GetControlTank();
+    ASSERT_NE(player, nullptr);
+    ZVBattleMap* map = player->m_pBattleMap;
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(BuildingsOf(*map, kWeakBase, 1).size(), 1u);
+    ASSERT_TRUE(player->IsLive());
+    EXPECT_TRUE(player->IsIgnored()) << "the arriving player is left alone";
+    const int hp = player->m_GameBase.nHp;
+
+    int frames = 0, lowest = hp;
+    for (; frames < 10000 / kFrameMs && m_Sink.OfType(zvhostmsg::kGameOver).empty(); ++frames) {
+        lowest = std::min(lowest, int(player->m_GameBase.nHp));
+        ZVPumpBattleHost(*m_Server, kFrameMs / 1000.f);
+        ZVClock::Advance(kFrameMs);
+    }
+    const auto over = m_Sink.OfType(zvhostmsg::kGameOver);
+    ASSERT_EQ(over.size(), 1u) << "no battle end in 10 s";
+    int32_t result = 0;
+    ASSERT_GE(over[0]->body.size(), sizeof result);
+    std::memcpy(&result, over[0]->body.data(), sizeof result);
+    EXPECT_EQ(result, kLostForEverybody);
+    EXPECT_GT(frames * kFrameMs, 2000) << "the base stood a few shots";
+    EXPECT_EQ(lowest, hp) << "the player was hit before the end";
 }
 
 } // namespace
