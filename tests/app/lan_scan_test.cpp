@@ -242,7 +242,7 @@ TEST_F(LanScanTest, ADatagramLongerThanSixtyFourKibibytesIsNotSent)
     }
 }
 
-TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortUnlessABattleRuns)
+TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortOnlyWhileAGuestCanJoin)
 {
     ASSERT_TRUE(scanner->Init(0));
     ASSERT_NE(scanner->GetPort(), 0);
@@ -260,12 +260,13 @@ TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortUnlessABattleRuns)
     EXPECT_EQ(answers[0].bytes, expected);
     EXPECT_EQ(asker.Receive(), expected) << "the answer travelled on loopback";
 
-    // A phone whose host runs a battle stays silent; other types are ignored.
-    screens.battleRunning = true;
+    // A phone whose host could not take the guest (its player is in no
+    // battle it hosts) stays silent; other types are ignored.
+    screens.canTakeLanGuest = false;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(LANCScaner::kProbe, "")));
     ASSERT_TRUE(ReadUpToAnAnswer(asker));
-    EXPECT_TRUE(network.Taken().empty()) << "no answer during a battle";
-    screens.battleRunning = false;
+    EXPECT_TRUE(network.Taken().empty()) << "no answer without a battle to join";
+    screens.canTakeLanGuest = true;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(3, "")));
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(82, "lan")));
     ASSERT_TRUE(ReadUpToAnAnswer(asker));

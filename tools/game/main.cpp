@@ -29,6 +29,22 @@
 // written as a line "zvgame: dialog NAME: TEXT". When the game ends itself
 // (content that does not load) the status is 1. --debug-bridge logs every
 // call of the Java side.
+//
+// Two games on one machine (checked runs; the defaults stay the phone's):
+//   [--lan-scan 127.0.0.1] [--lan-ports LISTEN:PEER] [--battle-port PORT]
+//   [--lan-join-port PORT] [--click SECONDS:X:Y | --click SECONDS:NAME/NAME]...
+//   [--tank-log-signal] [--device-account NAME]
+// --lan-scan 127.0.0.1 makes 127.0.0.1 the own address and the only address
+// a LAN scan probes (the scanner and the battle listener bind it alone);
+// --lan-ports binds the scan port LISTEN (0: any) and sends probes and
+// answers to PEER, the other game's; --battle-port is the battle listener's
+// port (0: any free one) and --lan-join-port the port the LAN page joins at;
+// --click clicks at a window point, or the middle of the widget found by
+// names from the scene down (a number is a list's item), that many seconds
+// after the battle scene is entered (once it shows; with --lan-scan the
+// timers keep the system clock, which the other game's share); --tank-log-signal logs
+// every tank of the view on SIGUSR1 (and --battle-shot logs them too);
+// --device-account is the account the guest login reports.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -58,6 +74,7 @@
 #include "tools/game/zv_desktop_player.h"
 #include "tools/game/zv_desktop_shell.h"
 #include "tools/game/zv_game_battle.h"
+#include "tools/game/zv_game_lan.h"
 #include "ui/zvDialogBox.h"
 
 #include <algorithm>
@@ -79,7 +96,9 @@ int Usage()
     std::fprintf(stderr, "usage: zvgame [--content DIR] [--writable DIR] [--account-server HOST:PORT] "
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
                          "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
-                         "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge]\n");
+                         "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge] "
+                         "[--lan-scan 127.0.0.1] [--lan-ports LISTEN:PEER] [--battle-port PORT] [--lan-join-port PORT] "
+                         "[--click SECONDS:X:Y|SECONDS:NAME]... [--tank-log-signal] [--device-account NAME]\n");
     return 2;
 }
 
@@ -133,9 +152,19 @@ int main(int argc, char** argv)
     zvgame::BattleWatch battle;
     bool debugBridge = false;
     double timeout = 0;
+    // Two games on one machine.
+    zvgame::LanRun lan;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
+        // The LAN block's options.
+        int used = 0;
+        if (!lan.Parse(a, more ? argv[i + 1] : nullptr, used))
+            return Usage();
+        if (used > 0) {
+            i += used - 1;
+            continue;
+        }
         if (a == "--offscreen") {
             options.window.offscreen = true;
         } else if (a == "--until-battle") {
@@ -219,12 +248,16 @@ int main(int argc, char** argv)
     widgets.scene = &sceneLink;
     widgets.dialog = &dialogs;
     zvgame::WireBattleScene(links, widgets);
+    // The LAN block's settings.
+    lan.Install();
     widgets.tankView = ZVMakeTankView;
     ZVSetWidgetLinks(widgets);
 
     // The Java side's calls are logged only when asked for.
     DesktopJavaBridge::Options bridgeOptions;
     bridgeOptions.log = debugBridge ? stderr : nullptr;
+    if (!lan.DeviceAccount().empty())
+        bridgeOptions.account = lan.DeviceAccount();
     DesktopJavaBridge bridge(bridgeOptions);
     JavaBridge::SetInstance(&bridge);
     ZVDeviceSDKCom::RegisterNatives();
@@ -256,7 +289,9 @@ int main(int argc, char** argv)
     // A checked run (frames or keys at battle seconds) plays every timer on
     // the frame clock, the battle host's included: a slow machine then plays
     // the same battle, only slower.
-    const bool frameClock = battle.HasChecks();
+    // A game that shares its battle over the LAN keeps the system clock:
+    // the other game's host or view runs on it too.
+    const bool frameClock = (battle.HasChecks() || lan.HasClicks()) && !lan.SharesBattle();
     const uint64_t clockStart = ZVGetTimeTick();
     for (double t = 0;; t += dt) {
         if (frameClock)
@@ -278,6 +313,8 @@ int main(int argc, char** argv)
         const bool settled = login && t - loginShown > 2.3;
         Image frame;
         const bool battleShot = battle.Step(t);
+        // The LAN block's clicks and tank log.
+        lan.Step(app, battle.Entered() ? t - battle.EnteredAt() : -1);
         if (!app.frame(dt, (settled && !shot) || battleShot ? &frame : nullptr))
             break;
         if (battleShot && !battle.Write(frame)) {
@@ -299,7 +336,7 @@ int main(int argc, char** argv)
         if (settled && shot && !loggedIn)
             loggedIn = player.step(app, login);
         ReportDialogs(shownDialogs);
-        if (untilBattle && battle.Done())
+        if (untilBattle && battle.Done() && lan.Done())
             break;
     }
     // The game ended itself (content that does not load).

@@ -38,6 +38,8 @@ public:
     // written.
     bool Write(const zvengine::Image& frame);
     bool Entered() const { return m_Entered >= 0; }
+    // The frame-clock second at which the battle scene was entered.
+    double EnteredAt() const { return m_Entered; }
     // Frames or keys are asked for.
     bool HasChecks() const { return !m_Shots.empty() || !m_Keys.empty(); }
     // Entered and every frame asked for written.
