@@ -95,11 +95,13 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     ASSERT_TRUE(battlePort > 0 && hostScan > 0 && guestScan > 0 && hostScan != guestScan);
 
     // The host: its battle on a port of its own, answering scans on its
-    // scan port. Both games run until the test stops them.
+    // scan port. Both games run until the test stops them (their timeouts
+    // count frames, which an unpaced virtual display runs faster than the
+    // clock).
     std::vector<std::string> hostArgs = WithoutUntilBattle(GuestArgs(dir, server.address(), "Hostess"));
     hostArgs[2] = dir.file("host-writable");
     hostArgs.insert(hostArgs.end(),
-                    {"--timeout", "600", "--device-account", "lan-host", "--lan-scan", "127.0.0.1", "--lan-ports",
+                    {"--timeout", "100000", "--device-account", "lan-host", "--lan-scan", "127.0.0.1", "--lan-ports",
                      std::to_string(hostScan) + ":" + std::to_string(guestScan), "--battle-port",
                      std::to_string(battlePort), "--tank-log-signal"});
     Program host;
@@ -111,7 +113,7 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     std::vector<std::string> guestArgs = WithoutUntilBattle(GuestArgs(dir, server.address(), "Visitor"));
     guestArgs[2] = dir.file("guest-writable");
     guestArgs.insert(guestArgs.end(),
-                     {"--timeout", "600", "--device-account", "lan-guest", "--lan-scan", "127.0.0.1", "--lan-ports",
+                     {"--timeout", "100000", "--device-account", "lan-guest", "--lan-scan", "127.0.0.1", "--lan-ports",
                       std::to_string(guestScan) + ":" + std::to_string(hostScan), "--battle-port", "0",
                       "--lan-join-port", std::to_string(battlePort), "--tank-log-signal", "--click", "12:Btn_Setting",
                       "--click", "13:Node_Main/btn_open_lan", "--click", "14:Node_LAN/Btn_LAN_Fresh", "--click",
