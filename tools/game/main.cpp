@@ -42,7 +42,8 @@
 // --click clicks at a window point, or the middle of the widget found by
 // names from the scene down (a number is a list's item), that many seconds
 // after the battle scene is entered (once it shows; with --lan-scan the
-// timers keep the system clock, which the other game's share); --tank-log-signal logs
+// timers keep the system clock, which the other game's share, and the
+// window stays in the foreground without the focus); --tank-log-signal logs
 // every tank of the view on SIGUSR1 (and --battle-shot logs them too);
 // --device-account is the account the guest login reports.
 #include "app/GameApplication.h"

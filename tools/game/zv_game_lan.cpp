@@ -77,6 +77,15 @@ Node* FindPath(const std::string& path)
     return node;
 }
 
+// Two windows on one display: the one without focus would go to the
+// background (a phone's game pauses there) and its host or view would stop.
+// Each phone of a LAN battle is in front of its player, so the focus's loss
+// is dropped.
+int KeepForeground(void*, SDL_Event* e)
+{
+    return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
 } // namespace
 
 bool LanRun::Parse(const std::string& option, const char* value, int& used)
@@ -167,6 +176,10 @@ bool LanRun::Done() const
 
 void LanRun::Step(const DesktopApp& app, double sinceBattle)
 {
+    if (m_bLoopback && !m_bFilterSet) {
+        m_bFilterSet = true;
+        SDL_SetEventFilter(KeepForeground, nullptr);
+    }
     if (g_TankLogAsked) {
         g_TankLogAsked = 0;
         LogViewTanks();

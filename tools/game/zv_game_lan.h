@@ -27,7 +27,8 @@ public:
     void Step(const zvengine::DesktopApp& app, double sinceBattle);
     bool HasClicks() const { return !m_Clicks.empty(); }
     // This game shares its battle with another process: timers keep the
-    // system clock, as the other game's do (two frame clocks never agree).
+    // system clock, as the other game's do (two frame clocks never agree),
+    // and the window stays in the foreground when it loses the focus.
     bool SharesBattle() const { return m_bLoopback; }
     // The account the guest login reports (empty: the bridge's own), so two
     // games on one account server are two players.
@@ -48,6 +49,7 @@ private:
     int m_nListenPort = -1, m_nPeerPort = -1;
     int m_nBattlePort = -1, m_nJoinPort = -1;
     bool m_bTankSignal = false;
+    bool m_bFilterSet = false;
     std::string m_DeviceAccount;
     std::vector<Click> m_Clicks;
 };
