@@ -125,17 +125,25 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     const std::string joined = guest.output();
     EXPECT_NE(joined.find("zvgame: click Node_LAN/Btn_LAN_Join"), std::string::npos) << joined;
     EXPECT_EQ(joined.find("zvgame: dialog"), std::string::npos) << "no failure dialog\n" << joined;
+    // The guest drives a tank of the host's battle.
+    EXPECT_NE(joined.find("zvgame: own tank at cell"), std::string::npos) << joined;
 
     // Both windows at about the same moment: the two logs are taken a frame
     // or so apart, so a tank stepping between cells then may be seen on
     // either side of its step; a few tries are allowed, one must match.
     Cells atHost, atGuest;
-    bool same = false;
-    for (int i = 0; i < 8 && !same; ++i) {
+    bool sameTanks = false, sameCells = false;
+    for (int i = 0; i < 8 && !sameCells; ++i) {
         ASSERT_TRUE(TankLog(host, atHost)) << host.output();
         ASSERT_TRUE(TankLog(guest, atGuest)) << guest.output();
-        same = atHost == atGuest;
-        if (!same)
+        std::vector<int> hostIds, guestIds;
+        for (const auto& [id, cell] : atHost)
+            hostIds.push_back(id);
+        for (const auto& [id, cell] : atGuest)
+            guestIds.push_back(id);
+        sameTanks = sameTanks || hostIds == guestIds;
+        sameCells = atHost == atGuest;
+        if (!sameCells)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     guest.stop();
@@ -143,7 +151,8 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     server.stop();
     // The host's player and the guest at least.
     EXPECT_GE(atHost.size(), 2u) << Describe(atHost);
-    EXPECT_TRUE(same) << "host:  " << Describe(atHost) << "\nguest: " << Describe(atGuest);
+    EXPECT_TRUE(sameTanks) << "host:  " << Describe(atHost) << "\nguest: " << Describe(atGuest);
+    EXPECT_TRUE(sameCells) << "host:  " << Describe(atHost) << "\nguest: " << Describe(atGuest);
     const std::string hostLog = host.output();
     EXPECT_EQ(hostLog.find("zvgame: dialog"), std::string::npos) << hostLog;
 }
