@@ -329,3 +329,52 @@ TEST_F(LanScanTest, InitFailsOnAPortInUseAndKeepsTheLastGoodPort)
 }
 
 } // namespace
+
+namespace {
+
+// Two games on one machine: the loopback network's own address is
+// 127.0.0.1 and a scan probes only that address, at the other game's scan
+// port; its answer comes back to this scanner's own port, and the network
+// sends nothing to any other address.
+TEST_F(LanScanTest, OnLoopbackTwoScannersOnTheirOwnPortsFindEachOther)
+{
+    ZVLoopbackLanNetwork loopback;
+    char local[LANCScaner::kAddressLen];
+    ASSERT_TRUE(loopback.GetLocalAddress(local, int(sizeof local)));
+    EXPECT_STREQ(local, "127.0.0.1");
+    const std::string probe = Datagram(LANCScaner::kProbe, "");
+    for (const char* elsewhere : {"127.0.0.2", "127.0.0.0", "192.168.1.1", "localhost", ""})
+        EXPECT_FALSE(loopback.SendDatagram(elsewhere, 9, reinterpret_cast<const uint8_t*>(probe.data()),
+                                           probe.size()))
+            << elsewhere;
+
+    // The other game: a scanner of its own that can take a guest.
+    auto other = std::make_unique<LANCScaner>();
+    FakeScreens otherScreens;
+    otherScreens.running = ZVRunningSceneLink::Kind::battle;
+    otherScreens.hasBattleScene = true;
+    other->SetNetwork(&loopback);
+    other->SetDataBase(store.get());
+    other->SetLinks(otherScreens.Links());
+    other->SetBindAddress("127.0.0.1");
+    ASSERT_TRUE(other->Init(0));
+    scanner->SetNetwork(&loopback);
+    ASSERT_TRUE(scanner->Init(0));
+    scanner->SetPorts(scanner->GetPort(), other->GetPort());
+    other->SetPorts(other->GetPort(), scanner->GetPort());
+
+    ZuvaPacket pk;
+    pk.set_msg_type(LANCScaner::kProbe);
+    Scan(local, &pk);
+    EXPECT_EQ(scanner->GetOwnHostNumber(), 1);
+    const std::string line = "settings.addObjectToLANList 127.0.0.1   Commander of the twelfth column!";
+    for (int i = 0; i < 500 && screens.Count(line) == 0; ++i) {
+        other->update(0);
+        scanner->update(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screens.Count(line), 1) << "one probe, one answer";
+    EXPECT_EQ(otherScreens.Count(line), 0);
+}
+
+} // namespace
