@@ -63,6 +63,14 @@ void LANCScaner::SetBindAddress(const char* dotted)
         std::memcpy(m_szBindAddr, dotted, strnlen(dotted, sizeof m_szBindAddr - 1));
 }
 
+void LANCScaner::SetPorts(int listen, int peer)
+{
+    if (listen >= 0 && listen <= 0xffff)
+        m_nListenPort = listen;
+    if (peer > 0 && peer <= 0xffff)
+        m_nPeerPort = peer;
+}
+
 bool LANCScaner::Init(int port)
 {
     if (GetSocket() >= 0)
@@ -154,6 +162,7 @@ void LANCScaner::SendLANCScanMsg(const char* localAddress, ZuvaPacket* probe)
 
     std::memcpy(scan->prefix, m_szPrefix, sizeof scan->prefix);
     scan->ownHost = m_nOwnHost;
+    scan->port = uint16_t(m_nPeerPort);
     scan->network = GetNetwork();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -174,12 +183,13 @@ void LANCScaner::SenderLoop()
         std::unique_ptr<Scan> scan = std::move(m_pWaiting);
         m_bSending = true;
         lock.unlock();
+        const bool ownOnly = scan->network->ScansOwnAddressOnly();
         for (int host = 0; host < kHostNumbers; ++host) {
-            if (host == scan->ownHost)
+            if (ownOnly ? host != scan->ownHost : host == scan->ownHost)
                 continue;
             char address[kAddressLen + 12];
             std::snprintf(address, sizeof address, "%s%d", scan->prefix, host);
-            scan->network->SendDatagram(address, kScanPort, scan->datagram.data(), scan->datagram.size());
+                    scan->network->SendDatagram(address, scan->port, scan->datagram.data(), scan->datagram.size());
             std::lock_guard<std::mutex> check(m_Mutex);
             if (m_bStop)
                 break;
@@ -202,12 +212,14 @@ void LANCScaner::SendMsg(const char* address, int, ZuvaPacket* pk)
 {
     if (!address || !pk || !BuildDatagram(*pk, m_Answer))
         return;
-    GetNetwork()->SendDatagram(address, kScanPort, m_Answer.data(), m_Answer.size());
+    GetNetwork()->SendDatagram(address, uint16_t(m_nPeerPort), m_Answer.data(), m_Answer.size());
 }
 
 void LANCScaner::ProcessAsk(ZuvaPacket* pk)
 {
-    if (m_links.host && m_links.host->IsBattleRunning())
+    // Only a phone whose player is in a battle it hosts can take a guest
+    // (the host refuses every other join), so only that one answers.
+    if (!m_links.host || !m_links.host->CanTakeLanGuest())
         return;
     // Body: char[65] this phone's address; char[32] the nickname as stored.
     char address[kAddressLen] = {};
@@ -217,7 +229,7 @@ void LANCScaner::ProcessAsk(ZuvaPacket* pk)
     answer.set_msg_type(kAnswer);
     answer.set(address, kAddressLen);
     answer.set(GetDataBase()->m_player->szNickName, kNameLen);
-    SendMsg(pk->get_sender_addr(), kScanPort, &answer);
+    SendMsg(pk->get_sender_addr(), m_nPeerPort, &answer);
 }
 
 void LANCScaner::ProcessRet(ZuvaPacket* pk)

@@ -4,7 +4,8 @@
 // phone's /24 network (its own number left out); a phone that is not
 // running a battle answers with its address and nickname, and each answer
 // is shown in the settings box's LAN host list, from which the player joins
-// over the battle channel. Every datagram goes to port ZV_LAN_SCAN_PORT.
+// over the battle channel. Every datagram goes to port ZV_LAN_SCAN_PORT (the
+// peer port, see SetPorts).
 //
 // Datagram (little-endian, one message each):
 //
@@ -67,7 +68,7 @@ public:
     // One datagram to the address at the scan port (port is not used).
     void SendMsg(const char* address, int port, ZuvaPacket* pk);
 
-    // Type 1: answer, unless the battle host runs a battle.
+    // Type 1: answer while the battle host can take a LAN guest.
     void ProcessAsk(ZuvaPacket* pk);
     // Type 2: the answering phone goes into the settings box's host list.
     void ProcessRet(ZuvaPacket* pk);
@@ -79,6 +80,12 @@ public:
     // The network the scanner sends on; null means the system's.
     void SetNetwork(ZVLanNetwork* network) { m_pNetwork = network; }
     ZVLanNetwork* GetNetwork() const;
+    // Two games on one machine cannot share one scan port: each binds its own
+    // (listen) and sends probes and answers to the other's (peer). Both are
+    // kScanPort unless set.
+    void SetPorts(int listen, int peer);
+    int GetListenPort() const { return m_nListenPort; }
+    int GetPeerPort() const { return m_nPeerPort; }
     // Dotted IPv4 address the next Init binds to; null or empty binds every
     // address (the game).
     void SetBindAddress(const char* dotted);
@@ -98,6 +105,7 @@ private:
         std::vector<uint8_t> datagram;
         char prefix[kAddressLen];
         int ownHost;
+        uint16_t port;
         ZVLanNetwork* network;
     };
 
@@ -110,6 +118,8 @@ private:
     int m_nOwnHost = 0;
     char m_szPrefix[kAddressLen] = {};
     int m_nPort = 0;
+    int m_nListenPort = kScanPort;
+    int m_nPeerPort = kScanPort;
     char m_szBindAddr[16] = {};
     ZVClientLinks m_links;
     PlayerDataBase* m_pStore = nullptr;

@@ -183,7 +183,9 @@ void LoginMainScene::enterWorldCallback(EngineObject*)
         return;
     }
     AudioEngine::Instance()->play("audio/effect/ok.mp3", false, PlayerDataBase::GetEffectVolume());
-    LANCScaner::GetInstance()->Init(kLanScanPort);
+    // The scan port (kLanScanPort) unless a checked run on one machine set
+    // another.
+    LANCScaner::GetInstance()->Init(LANCScaner::GetInstance()->GetListenPort());
     std::printf("start ConnectServer---------------------->\n");
     doYouKeLoginCallback(this);
 }

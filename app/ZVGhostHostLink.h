@@ -14,6 +14,9 @@ public:
     // A battle runs: the battlefield has a battle type and a player tank
     // (the condition under which the host ticks).
     virtual bool IsBattleRunning() = 0;
+    // A LAN guest could join now: the local player's tank is on a map of
+    // the running battle (the host's own condition for a join).
+    virtual bool CanTakeLanGuest() = 0;
 };
 
 // The app's battle host behind that link.
@@ -24,6 +27,7 @@ public:
     void SpawnGhostPlayers(int mapId, int side) override;
     void SetLocalPlayerMissionDone(int flag, bool done) override;
     bool IsBattleRunning() override;
+    bool CanTakeLanGuest() override;
 
 private:
     GhostServer* m_pServer;

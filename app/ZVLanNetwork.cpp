@@ -42,3 +42,19 @@ bool ZVSystemLanNetwork::SendDatagram(const char* address, uint16_t port, const 
     ::close(fd);
     return sent == ssize_t(len);
 }
+
+bool ZVLoopbackLanNetwork::GetLocalAddress(char* buf, int size)
+{
+    if (!buf || size <= int(std::strlen(kAddress)))
+        return false;
+    std::memset(buf, 0, size_t(size));
+    std::memcpy(buf, kAddress, std::strlen(kAddress));
+    return true;
+}
+
+bool ZVLoopbackLanNetwork::SendDatagram(const char* address, uint16_t port, const uint8_t* bytes, size_t len)
+{
+    if (!address || std::strcmp(address, kAddress) != 0)
+        return false;
+    return ZVSystemLanNetwork::GetInstance()->SendDatagram(address, port, bytes, len);
+}

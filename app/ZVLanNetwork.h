@@ -17,6 +17,9 @@ public:
     // Sends one datagram to a dotted IPv4 address. Called from the scan's
     // sender thread as well as from the main thread.
     virtual bool SendDatagram(const char* address, uint16_t port, const uint8_t* bytes, size_t len) = 0;
+    // A scan probes this phone's own address only, instead of every other
+    // host of its /24 network.
+    virtual bool ScansOwnAddressOnly() const { return false; }
 };
 
 // The system's: the first interface address that is up (Socket::get_local_ip),
@@ -28,4 +31,16 @@ public:
 
     bool GetLocalAddress(char* buf, int size) override;
     bool SendDatagram(const char* address, uint16_t port, const uint8_t* bytes, size_t len) override;
+};
+
+// Two games on one machine: the own address is 127.0.0.1, a scan probes only
+// that address (the other game listens there on a scan port of its own) and
+// every datagram to any other address is refused unsent.
+class ZVLoopbackLanNetwork final : public ZVLanNetwork {
+public:
+    static constexpr const char* kAddress = "127.0.0.1";
+
+    bool GetLocalAddress(char* buf, int size) override;
+    bool SendDatagram(const char* address, uint16_t port, const uint8_t* bytes, size_t len) override;
+    bool ScansOwnAddressOnly() const override { return true; }
 };

@@ -23,6 +23,9 @@ public:
     static constexpr int kLanRows = 5;
     static constexpr int kBattleHostPort = 28001;
     static constexpr int kJoinMode = 2;
+    // The battle port a join goes to: kBattleHostPort, unless a checked run
+    // of two games on one machine sets the other game's.
+    static inline int s_nJoinPort = kBattleHostPort;
     static constexpr int kShareAchieve = 21;
     static constexpr int16_t kAchieveRequest = 28;
     static constexpr int16_t kResetRequest = 5;

@@ -187,9 +187,16 @@ void zvSettingBox::startNetJoinCallback(EngineObject*)
     store->nBattleMode = kJoinMode;
     std::memset(store->szBattleHostIp, 0, sizeof store->szBattleHostIp);
     std::strncpy(store->szBattleHostIp, lanHosts[size_t(tag)].first.c_str(), LANCScaner::kAddressLen - 1);
-    store->nBattleHostPort = kBattleHostPort;
+    store->nBattleHostPort = s_nJoinPort;
     store->nEnemyJoin = IsEenemyJoin() ? 1 : 0;
     PlaySound(kOkSound);
+    // Nothing else would read the join: the next battle scene resets the
+    // mode before it enters, so the scene leaves its own battle for the
+    // host's now.
+    if (g_pBattleFeildScene && g_pBattleFeildScene->GetSettingBox() == this) {
+        setVisible(false);
+        g_pBattleFeildScene->JoinLanBattle();
+    }
 }
 
 void zvSettingBox::startNetGameCallback(EngineObject*)

@@ -103,6 +103,11 @@ public:
     static void restartBattleFeild(int mapId);
     void DoExitToLogin();
     void DoRestartBattleFeild(int mapId);
+    // Leaves the battle this phone hosts and joins the LAN host the data
+    // store names (the settings box's join); back to hosting when the host
+    // cannot be reached. Nothing while a switch is under way.
+    void JoinLanBattle();
+    void DoJoinLanBattle();
     // Drops the scene's widgets and parts before the scene is left.
     void Release();
 

@@ -227,16 +227,20 @@ TEST_F(LanBattleTest, JoinFailuresAndTheHostGoingAway)
 
 namespace {
 
-// The LAN scanner asks the host link whether this phone runs a battle.
+// The LAN scanner asks the host link whether this phone can take a guest.
 TEST_F(LanBattleTest, TheHostLinkTellsWhenABattleRuns)
 {
     ZVGhostServerLink link(m_Server.get());
     EXPECT_FALSE(link.IsBattleRunning()) << "no battle yet";
+    EXPECT_FALSE(link.CanTakeLanGuest());
     StartHost(2, 2);
     EXPECT_TRUE(link.IsBattleRunning());
+    EXPECT_TRUE(link.CanTakeLanGuest()) << "the host's player is on the map";
     Field().SetType(BATTLEFEILD_TYPE_NONE);
     EXPECT_FALSE(link.IsBattleRunning()) << "no battle type";
+    EXPECT_FALSE(link.CanTakeLanGuest());
     EXPECT_FALSE(ZVGhostServerLink(nullptr).IsBattleRunning());
+    EXPECT_FALSE(ZVGhostServerLink(nullptr).CanTakeLanGuest());
 }
 
 } // namespace

@@ -242,7 +242,7 @@ TEST_F(LanScanTest, ADatagramLongerThanSixtyFourKibibytesIsNotSent)
     }
 }
 
-TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortUnlessABattleRuns)
+TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortOnlyWhileAGuestCanJoin)
 {
     ASSERT_TRUE(scanner->Init(0));
     ASSERT_NE(scanner->GetPort(), 0);
@@ -260,12 +260,13 @@ TEST_F(LanScanTest, AProbeIsAnsweredAtTheScanPortUnlessABattleRuns)
     EXPECT_EQ(answers[0].bytes, expected);
     EXPECT_EQ(asker.Receive(), expected) << "the answer travelled on loopback";
 
-    // A phone whose host runs a battle stays silent; other types are ignored.
-    screens.battleRunning = true;
+    // A phone whose host could not take the guest (its player is in no
+    // battle it hosts) stays silent; other types are ignored.
+    screens.canTakeLanGuest = false;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(LANCScaner::kProbe, "")));
     ASSERT_TRUE(ReadUpToAnAnswer(asker));
-    EXPECT_TRUE(network.Taken().empty()) << "no answer during a battle";
-    screens.battleRunning = false;
+    EXPECT_TRUE(network.Taken().empty()) << "no answer without a battle to join";
+    screens.canTakeLanGuest = true;
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(3, "")));
     ASSERT_TRUE(asker.SendTo(uint16_t(scanner->GetPort()), Datagram(82, "lan")));
     ASSERT_TRUE(ReadUpToAnAnswer(asker));
@@ -325,6 +326,55 @@ TEST_F(LanScanTest, InitFailsOnAPortInUseAndKeepsTheLastGoodPort)
     Scan("127.0.0.7", &probe);
     EXPECT_EQ(network.Taken().size(), 254u);
     EXPECT_TRUE(scanner->Init(0));
+}
+
+} // namespace
+
+namespace {
+
+// Two games on one machine: the loopback network's own address is
+// 127.0.0.1 and a scan probes only that address, at the other game's scan
+// port; its answer comes back to this scanner's own port, and the network
+// sends nothing to any other address.
+TEST_F(LanScanTest, OnLoopbackTwoScannersOnTheirOwnPortsFindEachOther)
+{
+    ZVLoopbackLanNetwork loopback;
+    char local[LANCScaner::kAddressLen];
+    ASSERT_TRUE(loopback.GetLocalAddress(local, int(sizeof local)));
+    EXPECT_STREQ(local, "127.0.0.1");
+    const std::string probe = Datagram(LANCScaner::kProbe, "");
+    for (const char* elsewhere : {"127.0.0.2", "127.0.0.0", "192.168.1.1", "localhost", ""})
+        EXPECT_FALSE(loopback.SendDatagram(elsewhere, 9, reinterpret_cast<const uint8_t*>(probe.data()),
+                                           probe.size()))
+            << elsewhere;
+
+    // The other game: a scanner of its own that can take a guest.
+    auto other = std::make_unique<LANCScaner>();
+    FakeScreens otherScreens;
+    otherScreens.running = ZVRunningSceneLink::Kind::battle;
+    otherScreens.hasBattleScene = true;
+    other->SetNetwork(&loopback);
+    other->SetDataBase(store.get());
+    other->SetLinks(otherScreens.Links());
+    other->SetBindAddress("127.0.0.1");
+    ASSERT_TRUE(other->Init(0));
+    scanner->SetNetwork(&loopback);
+    ASSERT_TRUE(scanner->Init(0));
+    scanner->SetPorts(scanner->GetPort(), other->GetPort());
+    other->SetPorts(other->GetPort(), scanner->GetPort());
+
+    ZuvaPacket pk;
+    pk.set_msg_type(LANCScaner::kProbe);
+    Scan(local, &pk);
+    EXPECT_EQ(scanner->GetOwnHostNumber(), 1);
+    const std::string line = "settings.addObjectToLANList 127.0.0.1   Commander of the twelfth column!";
+    for (int i = 0; i < 500 && screens.Count(line) == 0; ++i) {
+        other->update(0);
+        scanner->update(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screens.Count(line), 1) << "one probe, one answer";
+    EXPECT_EQ(otherScreens.Count(line), 0);
 }
 
 } // namespace

@@ -355,6 +355,7 @@ public:
         log.push_back("host.SetLocalPlayerMissionDone " + std::to_string(flag));
     }
     bool IsBattleRunning() override { return battleRunning; }
+    bool CanTakeLanGuest() override { return canTakeLanGuest; }
 
     CallLog log;
     std::vector<OpenDialog> dialogs;
@@ -368,6 +369,7 @@ public:
     bool hasView = true;
     bool hasSettingBox = true;
     bool battleRunning = false;
+    bool canTakeLanGuest = true;
     Table_MapInfo defaultMapRow;
     const Table_MapInfo* mapRow = nullptr;
     bt_map_levelhard levelHard = bt_map_levelhard_normal;

@@ -393,6 +393,12 @@ TEST_F(SettingBoxTest, TheLanPageListsFiveHostsAndPreparesTheJoin)
     EXPECT_EQ(store->nBattleHostPort, 28001);
     EXPECT_EQ(store->nEnemyJoin, 1);
     EXPECT_NE(LastPlay("audio/effect/ok.mp3"), nullptr);
+    // The join is started at once: the box closes and the scene's switch to
+    // the host's battle is under way (after the curtain).
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(PlayerDataBase::ctl_lock);
+    PlayerDataBase::ctl_lock = false;
+    box->setVisible(true);
 
     Tap(find("Node_LAN/Btn_LAN_Back"));
     EXPECT_TRUE(find("Node_Main")->isVisible());

@@ -93,7 +93,7 @@ TEST(DesktopBattleEnd, ALostBattleShowsTheResultPanelAndItsBackButtonLeadsToTheC
     std::snprintf(click, sizeof click, "9:%d:%d", kBackX, kBackY);
     // The base falls about 5 s into the battle; the panel shows 0.5 s later.
     args.insert(args.end(), {"--timeout", "150", "--battle-map", "2101", "--battle-shot", "8:" + panel,
-                             "--battle-click", click, "--battle-shot", "14:" + city});
+                             "--click", click, "--battle-shot", "14:" + city});
     Program game;
     ASSERT_TRUE(game.start(args, dir.file("game.log")));
     const int status = game.wait(300);

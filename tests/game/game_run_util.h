@@ -3,7 +3,10 @@
 // Programs of the desktop game run as a player starts them: their output in
 // a file that the test reads while they run, stopped by their own pid.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,5 +121,24 @@ private:
     bool m_bEnded = false;
     std::string m_Output;
 };
+
+// A port free on 127.0.0.1 for the socket type (SOCK_STREAM, SOCK_DGRAM)
+// at this moment, as the system hands one out; 0 when none.
+inline int FreeLoopbackPort(int type)
+{
+    const int fd = ::socket(AF_INET, type, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
 
 } // namespace zvgametest

@@ -9,7 +9,7 @@
 //          [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]...
 //          [--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS]
 //          [--debug-bridge]
-//          [--battle-map N] [--battle-click SECONDS:X:Y]...
+//          [--battle-map N]
 //
 // Without --update-server there is no update check: the game starts on the
 // files of --content ("no new version"). --account-server points every
@@ -32,14 +32,29 @@
 // call of the Java side.
 //
 // Checked runs of a battle's end: --battle-map enters map N instead of the
-// guest's first battle (as a saved battle of that map would be entered);
-// --battle-click clicks at frame pixel (X, Y) (y down, as in the frames
-// written) that many seconds after the battle scene is entered, through
-// SDL's event queue. The run then logs "zvgame: battle map N" for every map
+// guest's first battle (as a saved battle of that map would be entered).
+// The run then logs "zvgame: battle map N" for every map
 // the view shows, "zvgame: the result panel shows: won|lost" with the
 // centres of its buttons on the screen, "zvgame: the city screen layer is
 // made" once a city map made it, and "zvgame: the city screen shows" when
 // its overlay is entered.
+// Two games on one machine (checked runs; the defaults stay the phone's):
+//   [--lan-scan 127.0.0.1] [--lan-ports LISTEN:PEER] [--battle-port PORT]
+//   [--lan-join-port PORT] [--click SECONDS:X:Y | --click SECONDS:NAME/NAME]...
+//   [--tank-log-signal] [--device-account NAME]
+// --lan-scan 127.0.0.1 makes 127.0.0.1 the own address and the only address
+// a LAN scan probes (the scanner and the battle listener bind it alone);
+// --lan-ports binds the scan port LISTEN (0: any) and sends probes and
+// answers to PEER, the other game's; --battle-port is the battle listener's
+// port (0: any free one) and --lan-join-port the port the LAN page joins at;
+// --click clicks at frame pixel (X, Y) (y down, as in the frames written),
+// or the middle of the widget found by
+// names from the scene down (a number is a list's item), that many seconds
+// after the battle scene is entered (once it shows; with --lan-scan the
+// timers keep the system clock, which the other game's share, and the
+// window stays in the foreground without the focus); --tank-log-signal logs
+// every tank of the view on SIGUSR1 (and --battle-shot logs them too);
+// --device-account is the account the guest login reports.
 #include "app/GameApplication.h"
 #include "app/LoginMainScene.h"
 #include "app/UpdateLayerScene.h"
@@ -70,6 +85,7 @@
 #include "tools/game/zv_desktop_shell.h"
 #include "tools/game/zv_game_battle.h"
 #include "tools/game/zv_game_end.h"
+#include "tools/game/zv_game_lan.h"
 #include "ui/zvDialogBox.h"
 
 #include <algorithm>
@@ -92,7 +108,9 @@ int Usage()
                          "[--update-server HTTPS_BASE] [--package-server HTTP_BASE] [--ca-file PEM] [--offscreen] "
                          "[--size WxH] [--guest NICKNAME] [--screenshot FILE] [--battle-shot SECONDS:FILE]... "
                          "[--battle-key SECONDS:KEY:HOLD]... [--until-battle] [--timeout SECONDS] [--debug-bridge] "
-                         "[--battle-map N] [--battle-click SECONDS:X:Y]...\n");
+                         "[--battle-map N] "
+                         "[--lan-scan 127.0.0.1] [--lan-ports LISTEN:PEER] [--battle-port PORT] [--lan-join-port PORT] "
+                         "[--click SECONDS:X:Y|SECONDS:NAME]... [--tank-log-signal] [--device-account NAME]\n");
     return 2;
 }
 
@@ -147,9 +165,19 @@ int main(int argc, char** argv)
     zvgame::BattleEndWatch battleEnd;
     bool debugBridge = false;
     double timeout = 0;
+    // Two games on one machine.
+    zvgame::LanRun lan;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
+        // The LAN block's options.
+        int used = 0;
+        if (!lan.Parse(a, more ? argv[i + 1] : nullptr, used))
+            return Usage();
+        if (used > 0) {
+            i += used - 1;
+            continue;
+        }
         if (a == "--offscreen") {
             options.window.offscreen = true;
         } else if (a == "--until-battle") {
@@ -181,9 +209,6 @@ int main(int argc, char** argv)
         // Checked runs of a battle's end.
         } else if (a == "--battle-map" && more) {
             if (!battleEnd.SetMap(argv[++i]))
-                return Usage();
-        } else if (a == "--battle-click" && more) {
-            if (!battleEnd.AddClick(argv[++i]))
                 return Usage();
         } else if (a == "--timeout" && more) {
             timeout = std::atof(argv[++i]);
@@ -240,12 +265,16 @@ int main(int argc, char** argv)
     widgets.scene = &sceneLink;
     widgets.dialog = &dialogs;
     zvgame::WireBattleScene(links, widgets);
+    // The LAN block's settings.
+    lan.Install();
     widgets.tankView = ZVMakeTankView;
     ZVSetWidgetLinks(widgets);
 
     // The Java side's calls are logged only when asked for.
     DesktopJavaBridge::Options bridgeOptions;
     bridgeOptions.log = debugBridge ? stderr : nullptr;
+    if (!lan.DeviceAccount().empty())
+        bridgeOptions.account = lan.DeviceAccount();
     DesktopJavaBridge bridge(bridgeOptions);
     JavaBridge::SetInstance(&bridge);
     ZVDeviceSDKCom::RegisterNatives();
@@ -277,7 +306,7 @@ int main(int argc, char** argv)
     // A checked run (frames or keys at battle seconds) plays every timer on
     // the frame clock, the battle host's included: a slow machine then plays
     // the same battle, only slower.
-    const bool frameClock = battle.HasChecks() || battleEnd.HasChecks();
+    const bool frameClock = (battle.HasChecks() || battleEnd.HasChecks() || lan.HasClicks()) && !lan.SharesBattle();
     const uint64_t clockStart = ZVGetTimeTick();
     for (double t = 0;; t += dt) {
         if (frameClock)
@@ -298,8 +327,10 @@ int main(int argc, char** argv)
         // the whole layout.
         const bool settled = login && t - loginShown > 2.3;
         Image frame;
-        battleEnd.Step(app, battle, t);
+        battleEnd.Step(battle);
         const bool battleShot = battle.Step(t);
+        // The LAN block's clicks and tank log.
+        lan.Step(app, battle.Entered() ? t - battle.EnteredAt() : -1);
         if (!app.frame(dt, (settled && !shot) || battleShot ? &frame : nullptr))
             break;
         if (battleShot && !battle.Write(frame)) {
@@ -321,7 +352,7 @@ int main(int argc, char** argv)
         if (settled && shot && !loggedIn)
             loggedIn = player.step(app, login);
         ReportDialogs(shownDialogs);
-        if (untilBattle && battle.Done() && battleEnd.Done())
+        if (untilBattle && battle.Done() && lan.Done())
             break;
     }
     // The game ended itself (content that does not load).

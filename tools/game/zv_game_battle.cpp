@@ -11,6 +11,7 @@
 #include "player/PlayerDataBase.h"
 #include "sprites/tank/BattleTank.h"
 #include "tools/game/zv_desktop_player.h"
+#include "tools/game/zv_game_lan.h"
 #include "ui/ZVWidgetLinks.h"
 #include "ui/zvDialogBox.h"
 
@@ -109,6 +110,7 @@ void BattleWatch::ReportView()
     else
         std::printf("zvgame: no own tank\n");
     std::printf("zvgame: camera at cell (%d, %d)\n", db->nCameraCellX, db->nCameraCellY);
+    LogViewTanks();
 }
 
 bool BattleWatch::Write(const zvengine::Image& frame)

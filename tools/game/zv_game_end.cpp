@@ -41,22 +41,6 @@ bool BattleEndWatch::SetMap(const std::string& spec)
     return true;
 }
 
-bool BattleEndWatch::AddClick(const std::string& spec)
-{
-    double at = 0;
-    int x = 0, y = 0, used = 0;
-    if (std::sscanf(spec.c_str(), "%lf:%d:%d%n", &at, &x, &y, &used) != 3 || size_t(used) != spec.size() || at < 0 ||
-        x < 0 || y < 0)
-        return false;
-    m_Clicks.push_back({at, x, y, false});
-    return true;
-}
-
-bool BattleEndWatch::Done() const
-{
-    return std::all_of(m_Clicks.begin(), m_Clicks.end(), [](const Click& c) { return c.done; });
-}
-
 // The login reply has written the battle save and the login scene's
 // curtain is closing; the battle scene is made and entered in one frame at
 // its end, and its entry starts the saved map. So the chosen map goes into
@@ -116,24 +100,11 @@ void BattleEndWatch::Report()
     std::fflush(stdout);
 }
 
-void BattleEndWatch::Step(const DesktopApp& app, const BattleWatch& battle, double now)
+void BattleEndWatch::Step(const BattleWatch& battle)
 {
     ChooseMap();
-    if (!battle.Entered())
-        return;
-    Report();
-    const double since = now - battle.EnteredAt();
-    for (Click& c : m_Clicks) {
-        if (c.done || since < c.at)
-            continue;
-        c.done = ClickAt(app, c.x, c.y);
-        if (c.done)
-            std::printf("zvgame: click at (%d, %d) at %.2f s\n", c.x, c.y, since);
-        else
-            std::fprintf(stderr, "zvgame: no window to click in\n");
-        c.done = true;
-        std::fflush(stdout);
-    }
+    if (battle.Entered())
+        Report();
 }
 
 } // namespace zvgame
