@@ -65,11 +65,25 @@ Color3B Rgb(const LayoutValue& v)
     return {v.color.r, v.color.g, v.color.b};
 }
 
+// Where a node lies, spelled out only for the message of a failure (not
+// for every node built).
+struct Where {
+    const Where* parent;
+    const LayoutNode* node;
+    size_t index;
+};
+
+std::string PathOf(const Where& at)
+{
+    std::string path = at.parent ? PathOf(*at.parent) + "/" : std::string();
+    return path + LayoutNodeLabel(*at.node, at.index);
+}
+
 class Builder {
 public:
     std::string error;
 
-    Node* build(const LayoutNode& n, const std::string& path, int depth)
+    Node* build(const LayoutNode& n, const Where& path, int depth)
     {
         if (depth > kLayoutMaxDepth) {
             fail(path, "deeper than " + std::to_string(kLayoutMaxDepth) + " levels");
@@ -107,7 +121,7 @@ public:
         Node* content = scroll ? static_cast<Node*>(scroll->getInnerContainer()) : node;
         for (size_t i = 0; i < n.children.size(); ++i) {
             const LayoutNode& c = n.children[i];
-            std::string childPath = path + "/" + LayoutNodeLabel(c, i);
+            const Where childPath{&path, &c, i};
             Node* child = build(c, childPath, depth + 1);
             if (!child)
                 return nullptr;
@@ -129,14 +143,14 @@ public:
     }
 
 private:
-    bool fail(const std::string& path, const std::string& why)
+    bool fail(const Where& path, const std::string& why)
     {
         if (error.empty())
-            error = "node " + path + ": " + why;
+            error = "node " + PathOf(path) + ": " + why;
         return false;
     }
 
-    bool missing(const std::string& path, const LayoutValue& v)
+    bool missing(const Where& path, const LayoutValue& v)
     {
         const LayoutPropInfo* info = FindLayoutProp(v.prop);
         return fail(path, std::string("picture \"") + v.text + "\" (" +
@@ -144,14 +158,14 @@ private:
                               ") not found");
     }
 
-    bool bad(const std::string& path, const LayoutValue& v)
+    bool bad(const Where& path, const LayoutValue& v)
     {
         return fail(path, std::string("bad value of ") + FindLayoutProp(v.prop)->name);
     }
 
     static bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-    bool apply(Node& node, const LayoutNode& n, const std::string& path)
+    bool apply(Node& node, const LayoutNode& n, const Where& path)
     {
         auto* widget = dynamic_cast<Widget*>(&node);
         std::optional<Color4B> shadow;
@@ -457,7 +471,7 @@ Widget* BuildLayout(const LayoutDocument& doc, const std::string& fileName, std:
     }
     Builder b;
     // The half-built tree is autoreleased; nothing retains it on failure.
-    Node* root = b.build(doc.root, LayoutNodeLabel(doc.root, 0), 0);
+    Node* root = b.build(doc.root, Where{nullptr, &doc.root, 0}, 0);
     if (!root) {
         Fail(fileName, b.error, error);
         return nullptr;
