@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutFormat.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -502,10 +503,15 @@ Vec2 DefaultAnchor(LayoutKind kind)
 
 const LayoutPropInfo* FindLayoutProp(LayoutProp prop)
 {
-    for (const LayoutPropInfo& info : Table())
-        if (info.prop == prop)
-            return &info;
-    return nullptr;
+    // Asked for every property decoded and built: indexed by the byte.
+    static const auto index = [] {
+        std::array<const LayoutPropInfo*, 256> byByte{};
+        for (const LayoutPropInfo& info : Table())
+            if (!byByte[uint8_t(info.prop)])
+                byByte[uint8_t(info.prop)] = &info;
+        return byByte;
+    }();
+    return index[uint8_t(prop)];
 }
 
 const LayoutPropInfo* FindLayoutProp(std::string_view name)
