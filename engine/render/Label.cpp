@@ -1,10 +1,8 @@
 #include "engine/render/Label.h"
 
-#include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
