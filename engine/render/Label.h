@@ -2,9 +2,11 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Font.h"
+#include "engine/render/LabelLayout.h"
 #include "engine/render/RenderTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,26 +54,18 @@ public:
     Color4B getShadowColor() const { return m_ShadowColor; }
     Vec2 getShadowOffset() const { return m_ShadowOffset; }
 
-    size_t getStringNumLines() const { return m_Lines.size(); }
-    float getLineHeight() const { return m_Metrics.lineHeight; }
+    size_t getStringNumLines() const { return m_pLayout ? m_pLayout->lines : 0; }
+    float getLineHeight() const { return m_pLayout ? m_pLayout->metrics.lineHeight : 0; }
     // Width of the widest line (the text itself, not the area).
-    float getTextWidth() const { return m_TextWidth; }
+    float getTextWidth() const { return m_pLayout ? m_pLayout->textWidth : 0; }
     // Glyph quads drawn for the text (no shadow), in the label's space.
-    size_t getGlyphQuadCount() const { return m_TextQuads; }
+    size_t getGlyphQuadCount() const { return m_pLayout ? m_pLayout->textQuads : 0; }
 
     void setContentSize(const Size& size) override;
     void draw(FrameRenderer& renderer, const Mat4& transform) override;
 
 private:
-    struct Line {
-        size_t first = 0, end = 0; // glyph indices
-        int32_t width = 0;         // 1/64 points
-    };
-    struct Run {
-        uint32_t texture;
-        size_t first, count;
-    };
-
+    // Takes the shared placement of the text as it now is.
     void layout();
     void colour();
 
@@ -87,14 +81,10 @@ private:
     Color4B m_ShadowColor{0, 0, 0, 255};
     Vec2 m_ShadowOffset;
 
-    LineMetrics m_Metrics;
-    std::vector<Line> m_Lines;
-    float m_TextWidth = 0;
-    std::vector<Quad> m_Quads; // shadow quads first, then the text's
-    Rect m_QuadBounds;
-    std::vector<uint8_t> m_IsShadow;
-    std::vector<Run> m_Runs;
-    size_t m_TextQuads = 0;
+    // Shared with every label that shows the same text the same way; its
+    // quads are white, coloured into m_Coloured when first drawn.
+    std::shared_ptr<const LabelLayout> m_pLayout;
+    std::vector<Quad> m_Coloured;
     uint64_t m_Generation = 0;
     Color4B m_ColouredWith{0, 0, 0, 0};
     bool m_bColoured = false;

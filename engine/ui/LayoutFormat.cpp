@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutFormat.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -359,17 +360,37 @@ struct Decoder {
         return false;
     }
 
+    // Where a node lies, for the message of a failure only: the path is
+    // spelled out when something fails, not for every node read.
+    struct Where {
+        const Where* parent;
+        const LayoutNode* node; // null until its name is read
+        size_t index;
+    };
+
     // The node's label is known once its name is read; until then a
     // failure names the parent and the child's index.
-    bool node(LayoutNode& n, const std::string& parentPath, size_t index, int depth)
+    static std::string pathOf(const Where* at)
     {
-        // Built piece by piece: GCC's optimiser misreads the concatenation
-        // of a literal and a temporary here (-Wrestrict).
-        std::string path = parentPath;
+        if (!at)
+            return {};
+        std::string path = pathOf(at->parent);
         if (!path.empty())
             path += '/';
-        path += '#';
-        path += std::to_string(index);
+        if (at->node) {
+            path += LayoutNodeLabel(*at->node, at->index);
+        } else {
+            path += '#';
+            path += std::to_string(at->index);
+        }
+        return path;
+    }
+
+    bool fail(const Where& at, const std::string& why) { return fail(pathOf(&at), why); }
+
+    bool node(LayoutNode& n, const Where* parent, size_t index, int depth)
+    {
+        Where path{parent, nullptr, index};
         if (depth > kLayoutMaxDepth)
             return fail(path, "deeper than " + std::to_string(kLayoutMaxDepth) + " levels");
         if (nodesLeft == 0)
@@ -385,7 +406,7 @@ struct Decoder {
         if (!string(name, n.name))
             return fail(path, "name refers to no string");
         n.kind = LayoutKind(kind);
-        path = (parentPath.empty() ? "" : parentPath + "/") + LayoutNodeLabel(n, index);
+        path.node = &n;
         if (!IsLayoutKind(kind))
             return fail(path, "unknown widget kind " + std::to_string(unsigned(kind)));
         uint8_t flags;
@@ -434,7 +455,7 @@ struct Decoder {
             return fail(path, "more children than the file holds");
         n.children.resize(children);
         for (uint32_t i = 0; i < children; ++i)
-            if (!node(n.children[i], path, i, depth + 1))
+            if (!node(n.children[i], &path, i, depth + 1))
                 return false;
         return true;
     }
@@ -482,10 +503,15 @@ Vec2 DefaultAnchor(LayoutKind kind)
 
 const LayoutPropInfo* FindLayoutProp(LayoutProp prop)
 {
-    for (const LayoutPropInfo& info : Table())
-        if (info.prop == prop)
-            return &info;
-    return nullptr;
+    // Asked for every property decoded and built: indexed by the byte.
+    static const auto index = [] {
+        std::array<const LayoutPropInfo*, 256> byByte{};
+        for (const LayoutPropInfo& info : Table())
+            if (!byByte[uint8_t(info.prop)])
+                byByte[uint8_t(info.prop)] = &info;
+        return byByte;
+    }();
+    return index[uint8_t(prop)];
 }
 
 const LayoutPropInfo* FindLayoutProp(std::string_view name)
@@ -586,7 +612,7 @@ bool DecodeLayout(const uint8_t* data, size_t size, LayoutDocument& doc, std::st
             return fail("the file ends inside its strings");
     }
     d.nodesLeft = nodeCount;
-    if (!d.node(out.root, "", 0, 0))
+    if (!d.node(out.root, nullptr, 0, 0))
         return fail(d.error);
     if (d.nodesLeft != 0)
         return fail("fewer nodes than the header counts");

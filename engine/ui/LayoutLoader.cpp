@@ -65,11 +65,68 @@ Color3B Rgb(const LayoutValue& v)
     return {v.color.r, v.color.g, v.color.b};
 }
 
+// Where a node lies, spelled out only for the message of a failure (not
+// for every node built).
+struct Where {
+    const Where* parent;
+    const LayoutNode* node;
+    size_t index;
+};
+
+std::string PathOf(const Where& at)
+{
+    std::string path = at.parent ? PathOf(*at.parent) + "/" : std::string();
+    return path + LayoutNodeLabel(*at.node, at.index);
+}
+
+// The class each kind is made as (MakeNode), so the builder casts by the
+// node's kind rather than asking the type system for every node and
+// property. Null when the node is not of that class.
+template <class T>
+bool MadeAs(LayoutKind kind);
+template <>
+bool MadeAs<Widget>(LayoutKind kind)
+{
+    return IsWidgetKind(kind);
+}
+template <>
+bool MadeAs<Sprite>(LayoutKind kind)
+{
+    return kind == LayoutKind::Sprite;
+}
+template <>
+bool MadeAs<ScrollView>(LayoutKind kind)
+{
+    return kind == LayoutKind::ScrollView || kind == LayoutKind::ListView;
+}
+#define ZV_MADE_AS(T)                                                                                                  \
+    template <>                                                                                                        \
+    bool MadeAs<T>(LayoutKind kind)                                                                                    \
+    {                                                                                                                  \
+        return kind == LayoutKind::T;                                                                                  \
+    }
+ZV_MADE_AS(ListView)
+ZV_MADE_AS(RichText)
+ZV_MADE_AS(ImageView)
+ZV_MADE_AS(Button)
+ZV_MADE_AS(Text)
+ZV_MADE_AS(TextField)
+ZV_MADE_AS(Slider)
+ZV_MADE_AS(LoadingBar)
+ZV_MADE_AS(TextAtlas)
+#undef ZV_MADE_AS
+
+template <class T>
+T* As(Node* node, LayoutKind kind)
+{
+    return MadeAs<T>(kind) ? static_cast<T*>(node) : nullptr;
+}
+
 class Builder {
 public:
     std::string error;
 
-    Node* build(const LayoutNode& n, const std::string& path, int depth)
+    Node* build(const LayoutNode& n, const Where& path, int depth)
     {
         if (depth > kLayoutMaxDepth) {
             fail(path, "deeper than " + std::to_string(kLayoutMaxDepth) + " levels");
@@ -85,7 +142,7 @@ public:
                                                                                        : "cannot be made");
             return nullptr;
         }
-        auto* widget = dynamic_cast<Widget*>(node);
+        auto* widget = As<Widget>(node, n.kind);
         node->setName(n.name);
         node->setTag(n.tag);
         node->setAnchorPoint(n.anchor);
@@ -102,18 +159,18 @@ public:
         node->setPosition(n.position);
         node->setVisible(n.visible);
 
-        auto* list = dynamic_cast<ListView*>(node);
-        auto* scroll = dynamic_cast<ScrollView*>(node);
+        auto* list = As<ListView>(node, n.kind);
+        auto* scroll = As<ScrollView>(node, n.kind);
         Node* content = scroll ? static_cast<Node*>(scroll->getInnerContainer()) : node;
         for (size_t i = 0; i < n.children.size(); ++i) {
             const LayoutNode& c = n.children[i];
-            std::string childPath = path + "/" + LayoutNodeLabel(c, i);
+            const Where childPath{&path, &c, i};
             Node* child = build(c, childPath, depth + 1);
             if (!child)
                 return nullptr;
             child->setLocalZOrder(c.z);
             if (list) {
-                auto* item = dynamic_cast<Widget*>(child);
+                auto* item = As<Widget>(child, c.kind);
                 if (!item) {
                     fail(childPath, "an item of a list view must be a widget");
                     return nullptr;
@@ -123,20 +180,20 @@ public:
                 content->addChild(child, c.z);
             }
         }
-        if (auto* rich = dynamic_cast<RichText*>(node))
+        if (auto* rich = As<RichText>(node, n.kind))
             rich->formatText();
         return node;
     }
 
 private:
-    bool fail(const std::string& path, const std::string& why)
+    bool fail(const Where& path, const std::string& why)
     {
         if (error.empty())
-            error = "node " + path + ": " + why;
+            error = "node " + PathOf(path) + ": " + why;
         return false;
     }
 
-    bool missing(const std::string& path, const LayoutValue& v)
+    bool missing(const Where& path, const LayoutValue& v)
     {
         const LayoutPropInfo* info = FindLayoutProp(v.prop);
         return fail(path, std::string("picture \"") + v.text + "\" (" +
@@ -144,16 +201,16 @@ private:
                               ") not found");
     }
 
-    bool bad(const std::string& path, const LayoutValue& v)
+    bool bad(const Where& path, const LayoutValue& v)
     {
         return fail(path, std::string("bad value of ") + FindLayoutProp(v.prop)->name);
     }
 
     static bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-    bool apply(Node& node, const LayoutNode& n, const std::string& path)
+    bool apply(Node& node, const LayoutNode& n, const Where& path)
     {
-        auto* widget = dynamic_cast<Widget*>(&node);
+        auto* widget = As<Widget>(&node, n.kind);
         std::optional<Color4B> shadow;
         Vec2 shadowOffset{2, -2};
         struct {
@@ -203,9 +260,9 @@ private:
                 widget->setEnabled(v.flag);
                 break;
             case P::Image:
-                if (auto* s = dynamic_cast<Sprite*>(&node))
+                if (auto* s = As<Sprite>(&node, n.kind))
                     ok = v.source == PictureSource::Frame ? s->setFrame(v.text) : s->initPicture(v.text);
-                else if (auto* i = dynamic_cast<ImageView*>(&node))
+                else if (auto* i = As<ImageView>(&node, n.kind))
                     ok = i->loadPicture(v.text, v.source);
                 else
                     ok = static_cast<LoadingBar&>(node).loadPicture(v.text, v.source);
@@ -213,9 +270,9 @@ private:
                     return missing(path, v);
                 break;
             case P::Sliced:
-                if (auto* b = dynamic_cast<Button*>(&node))
+                if (auto* b = As<Button>(&node, n.kind))
                     b->setSliced(v.flag);
-                else if (auto* i = dynamic_cast<ImageView*>(&node))
+                else if (auto* i = As<ImageView>(&node, n.kind))
                     i->setSliced(v.flag);
                 else
                     static_cast<LoadingBar&>(node).setSliced(v.flag);
@@ -224,9 +281,9 @@ private:
                 Insets in{v.values[0], v.values[1], v.values[2], v.values[3]};
                 if (in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0)
                     return bad(path, v);
-                if (auto* b = dynamic_cast<Button*>(&node))
+                if (auto* b = As<Button>(&node, n.kind))
                     b->setCapInsets(in);
-                else if (auto* i = dynamic_cast<ImageView*>(&node))
+                else if (auto* i = As<ImageView>(&node, n.kind))
                     i->setCapInsets(in);
                 else
                     static_cast<LoadingBar&>(node).setCapInsets(in);
@@ -262,15 +319,15 @@ private:
                 static_cast<Button&>(node).setZoomScale(v.values[0]);
                 break;
             case P::Text:
-                if (auto* t = dynamic_cast<Text*>(&node))
+                if (auto* t = As<Text>(&node, n.kind))
                     t->setString(v.text);
-                else if (auto* f = dynamic_cast<TextField*>(&node))
+                else if (auto* f = As<TextField>(&node, n.kind))
                     f->setString(v.text);
                 else
                     atlas.text = v.text;
                 break;
             case P::Font:
-                if (auto* t = dynamic_cast<Text*>(&node))
+                if (auto* t = As<Text>(&node, n.kind))
                     t->setFontName(v.text);
                 else
                     static_cast<TextField&>(node).setFontName(v.text);
@@ -278,13 +335,13 @@ private:
             case P::FontSize:
                 if (!(v.values[0] > 0 && v.values[0] <= 1000))
                     return bad(path, v);
-                if (auto* t = dynamic_cast<Text*>(&node))
+                if (auto* t = As<Text>(&node, n.kind))
                     t->setFontSize(v.values[0]);
                 else
                     static_cast<TextField&>(node).setFontSize(v.values[0]);
                 break;
             case P::TextColor:
-                if (auto* t = dynamic_cast<Text*>(&node))
+                if (auto* t = As<Text>(&node, n.kind))
                     t->setTextColor(v.color);
                 else
                     static_cast<TextField&>(node).setTextColor(v.color);
@@ -343,19 +400,19 @@ private:
                 static_cast<CheckBox&>(node).setSelected(v.flag);
                 break;
             case P::Percent:
-                if (auto* s = dynamic_cast<Slider*>(&node))
+                if (auto* s = As<Slider>(&node, n.kind))
                     s->setPercent(int(std::lround(std::fmin(std::fmax(v.values[0], 0.0f), 100.0f))));
                 else
                     static_cast<LoadingBar&>(node).setPercent(v.values[0]);
                 break;
             case P::Direction:
-                if (auto* bar = dynamic_cast<LoadingBar*>(&node)) {
+                if (auto* bar = As<LoadingBar>(&node, n.kind)) {
                     if (!InRange(v.number, 0, 1))
                         return bad(path, v);
                     bar->setDirection(LoadingBar::Direction(v.number));
                 } else {
                     auto& scroll = static_cast<ScrollView&>(node);
-                    if (!InRange(v.number, 0, 3) || (dynamic_cast<ListView*>(&node) && !InRange(v.number, 1, 2)))
+                    if (!InRange(v.number, 0, 3) || (As<ListView>(&node, n.kind) && !InRange(v.number, 1, 2)))
                         return bad(path, v);
                     scroll.setDirection(ScrollView::Direction(v.number));
                 }
@@ -421,14 +478,14 @@ private:
         }
 
         if (shadow) {
-            if (auto* t = dynamic_cast<Text*>(&node))
+            if (auto* t = As<Text>(&node, n.kind))
                 t->enableShadow(*shadow, shadowOffset);
-            else if (auto* f = dynamic_cast<TextField*>(&node))
+            else if (auto* f = As<TextField>(&node, n.kind))
                 f->enableShadow(*shadow, shadowOffset);
             else if (Label* l = static_cast<Button&>(node).getTitleLabel())
                 l->enableShadow(*shadow, shadowOffset);
         }
-        if (auto* t = dynamic_cast<TextAtlas*>(&node); t && atlas.charMap) {
+        if (auto* t = As<TextAtlas>(&node, n.kind); t && atlas.charMap) {
             if (atlas.width <= 0 || atlas.height <= 0)
                 return fail(path, "a char map needs a positive itemWidth and itemHeight");
             if (!t->setProperty(atlas.text, atlas.charMap->text, atlas.width, atlas.height, atlas.start))
@@ -457,7 +514,7 @@ Widget* BuildLayout(const LayoutDocument& doc, const std::string& fileName, std:
     }
     Builder b;
     // The half-built tree is autoreleased; nothing retains it on failure.
-    Node* root = b.build(doc.root, LayoutNodeLabel(doc.root, 0), 0);
+    Node* root = b.build(doc.root, Where{nullptr, &doc.root, 0}, 0);
     if (!root) {
         Fail(fileName, b.error, error);
         return nullptr;

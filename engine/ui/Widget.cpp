@@ -310,6 +310,8 @@ bool Widget::initWithPictures(std::initializer_list<SlicedSprite*> pictures)
             return false;
     if (!Widget::init())
         return false;
+    // Room for the pictures and a title, grown once.
+    m_Renderers.reserve(m_Renderers.size() + pictures.size() + 1);
     for (SlicedSprite* s : pictures)
         addRenderer(s);
     setAutoSize(true);

@@ -123,6 +123,59 @@ TEST_F(LabelTest, ShadowAlignmentAndColourReachTheDrawnQuads)
     EXPECT_EQ(zvtest::DrawnQuads(frame()).size(), 2u);
 }
 
+TEST_F(LabelTest, LabelsShowingTheSameTextShareOnePlacementButNotTheirColours)
+{
+    LabelLayoutCache::clear();
+    Label* a = Label::create("Get", "", 20);
+    Label* b = Label::create("Get", "", 20);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(LabelLayoutCache::size(), 1u);
+    a->enableShadow({0, 0, 0, 255}, {2, -2});
+    EXPECT_EQ(LabelLayoutCache::size(), 2u);
+    for (Label* l : {a, b}) {
+        l->setAnchorPoint({0, 0});
+        scene()->addChild(l);
+    }
+    a->setTextColor({255, 0, 0, 255});
+    b->setTextColor({0, 255, 0, 255});
+    std::vector<Quad> q = zvtest::DrawnQuads(frame());
+    // a: three shadow quads, then its three; b: its three.
+    ASSERT_EQ(q.size(), 9u);
+    EXPECT_EQ(q[3].bl.color, (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(q[6].bl.color, (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(q[3].tr.x, q[6].tr.x);
+    // A change to one leaves the other's text as it was.
+    const Size before = b->getContentSize();
+    a->setFontSize(40);
+    EXPECT_GT(a->getContentSize().width, before.width);
+    EXPECT_EQ(b->getContentSize(), before);
+
+    // The fonts replaced (their chains freed): each label finds its font
+    // again when next drawn and draws the same glyphs.
+    FontCache* fonts = FontCache::Instance();
+    const std::vector<std::string> saved = fonts->getFallbackFonts();
+    fonts->setFallbackFonts({kLatinFont});
+    EXPECT_EQ(zvtest::DrawnQuads(frame()).size(), 9u);
+    fonts->setFallbackFonts(saved);
+    EXPECT_EQ(zvtest::DrawnQuads(frame()).size(), 9u);
+    EXPECT_EQ(b->getContentSize(), before);
+}
+
+TEST_F(LabelTest, PlacementsNoLabelHoldsAreDroppedAsTheCacheGrows)
+{
+    LabelLayoutCache::clear();
+    RefPtr<Label> kept = Label::create("kept", "", 16);
+    const float width = kept->getTextWidth();
+    for (int i = 0; i < 3000; ++i) {
+        AutoreleaseScope scope;
+        ASSERT_TRUE(Label::create("row " + std::to_string(i), "", 16));
+    }
+    EXPECT_LE(LabelLayoutCache::size(), 1024u);
+    EXPECT_EQ(kept->getTextWidth(), width);
+    Label* again = Label::create("kept", "", 16);
+    EXPECT_EQ(again->getContentSize(), kept->getContentSize());
+}
+
 TEST_F(LabelTest, WithoutAnyFontALabelFailsAndSaysWhatWasTried)
 {
     FontCache* fonts = FontCache::Instance();
