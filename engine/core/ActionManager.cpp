@@ -6,6 +6,10 @@
 
 namespace zvengine {
 
+namespace {
+constexpr size_t kPrefetchAhead = 4;
+} // namespace
+
 // ---- A target's actions -----------------------------------------------------
 
 void ActionManager::RunningList::push_back(Running r)
@@ -287,6 +291,15 @@ void ActionManager::update(float dt)
     // Indices only: actions run game code that may add targets and actions,
     // which can move both lists. Nothing is erased until the end.
     for (size_t t = 0; t < m_Targets.size(); ++t) {
+        // A battle runs thousands of targets, each node and action in a
+        // block of its own: ask for the ones a few targets ahead while this
+        // one runs.
+        if (t + kPrefetchAhead < m_Targets.size()) {
+            const TargetEntry& ahead = m_Targets[t + kPrefetchAhead];
+            __builtin_prefetch(ahead.target);
+            if (!ahead.actions.empty())
+                __builtin_prefetch(ahead.actions[0].action.get());
+        }
         Node* target = m_Targets[t].target;
         if (!target || m_Targets[t].paused)
             continue;
