@@ -65,11 +65,12 @@ void ActionManager::TargetIndex::grow()
     size_t size = 16;
     while (size < (m_Live + 1) * 4)
         size *= 2;
-    std::vector<Cell> old;
-    old.swap(m_Cells);
+    // The two tables take turns, so clearing out tombstones at a steady
+    // size reuses the other table's block.
+    m_Spare.swap(m_Cells);
     m_Cells.assign(size, Cell{});
     m_Used = m_Live = 0;
-    for (const Cell& c : old)
+    for (const Cell& c : m_Spare)
         if (c.key)
             set(c.key, c.slot);
 }
@@ -117,12 +118,6 @@ void ActionManager::TargetIndex::erase(const Node* target)
         if (!c.key && !c.tomb)
             return;
     }
-}
-
-void ActionManager::TargetIndex::clear()
-{
-    std::fill(m_Cells.begin(), m_Cells.end(), Cell{});
-    m_Used = m_Live = 0;
 }
 
 // ---- Manager ----------------------------------------------------------------

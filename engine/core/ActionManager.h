@@ -95,7 +95,6 @@ private:
         size_t find(const Node* target) const;
         void set(const Node* target, size_t slot);
         void erase(const Node* target);
-        void clear();
 
         static constexpr size_t npos = SIZE_MAX;
 
@@ -109,6 +108,7 @@ private:
         void grow();
 
         std::vector<Cell> m_Cells;
+        std::vector<Cell> m_Spare; // the table before the last growth
         size_t m_Used = 0; // keys and tombstones
         size_t m_Live = 0;
     };

@@ -202,4 +202,32 @@ TEST_F(ActionManagerTest, ANodeFreedWhileItsActionRunsLeavesNothingBehind)
     EXPECT_LE(manager.getTargetSlots(), before + 50 / 3 + 1);
 }
 
+TEST_F(ActionManagerTest, ThousandsOfShortLivedNodesLeaveTheLongLivedOnesFound)
+{
+    // Explosions come and go around a tank that keeps its actions.
+    ActionManager& manager = director()->getActionManager();
+    Action* kept = m_pNode->runAction(DelayAction::create(100));
+    kept->setTag(5);
+    Node* other = Node::create();
+    m_pScene->addChild(other);
+    other->runAction(RepeatForeverAction::create(DelayAction::create(0.5)))->setTag(6);
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int i = 0; i < 100; ++i) {
+            Node* n = Node::create();
+            m_pScene->addChild(n);
+            n->runAction(SequenceAction::create({DelayAction::create(0.01 * (i % 3)), RemoveSelfAction::create()}));
+        }
+        advance(0.02f);
+        ASSERT_EQ(m_pNode->getActionByTag(5), kept) << "frame " << frame;
+        ASSERT_NE(other->getActionByTag(6), nullptr) << "frame " << frame;
+    }
+    advance(0.02f);
+    EXPECT_EQ(m_pScene->getChildrenCount(), 2u);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 2u);
+    EXPECT_LE(manager.getTargetSlots(), 4u);
+    m_pNode->stopActionByTag(5);
+    EXPECT_EQ(m_pNode->getActionByTag(5), nullptr);
+    EXPECT_NE(other->getActionByTag(6), nullptr);
+}
+
 } // namespace
