@@ -12,6 +12,7 @@
 #include "sprites/building/ZVBtObject.h"
 #include "sprites/building/ZVEventObject.h"
 #include "sprites/bullet/zvBullet.h"
+#include "sprites/bullet/zvExplode.h"
 #include "sprites/tank/BattleTank.h"
 
 #include <algorithm>
@@ -29,8 +30,10 @@ BattleLatticeMap::~BattleLatticeMap()
 {
     // Bullet views may outlive this map (the tile map's children go with the
     // battlefield node after it): they must not call back.
-    for (auto& [view, id] : mapBulletIds)
-        const_cast<zvBullet*>(view)->pLatticeMap = nullptr;
+    for (const FiledBulletView& filed : vecBulletViews)
+        filed.view->pLatticeMap = nullptr;
+    // The battle's shared explosion frames go with it.
+    zvExplode::ForgetFrameLists();
     // The water step captures this map; it must not outlive it.
     if (pGroundLayer)
         pGroundLayer->stopActionByTag(kWaterActionTag);
@@ -318,33 +321,43 @@ void BattleLatticeMap::FileBulletView(zvBullet* view)
 {
     if (!view)
         return;
+    if (view->nFiledBulletId == view->nBulletId) {
+        // A newer record of a filed view: it stays where it is.
+        auto it = std::lower_bound(vecBulletViews.begin(), vecBulletViews.end(), view->nBulletId,
+                                   [](const FiledBulletView& f, int want) { return f.id < want; });
+        for (; it != vecBulletViews.end() && it->id == view->nBulletId; ++it)
+            if (it->view == view)
+                return;
+    }
     ForgetBulletView(view);
-    mapBulletIds[view] = view->nBulletId;
-    if (view->nBulletId > 0)
-        mapBulletViews.emplace(view->nBulletId, view);
+    view->nFiledBulletId = view->nBulletId;
+    const auto at = std::upper_bound(vecBulletViews.begin(), vecBulletViews.end(), view->nBulletId,
+                                     [](int id, const FiledBulletView& f) { return id < f.id; });
+    vecBulletViews.insert(at, FiledBulletView{view->nBulletId, view});
 }
 
 zvBullet* BattleLatticeMap::FindBulletView(int id) const
 {
-    if (!pTiledMap)
+    if (!pTiledMap || id <= 0)
         return nullptr;
-    auto [it, end] = mapBulletViews.equal_range(id);
-    for (; it != end; ++it)
-        if (it->second->getParent() == pTiledMap.get())
-            return it->second;
+    auto it = std::lower_bound(vecBulletViews.begin(), vecBulletViews.end(), id,
+                               [](const FiledBulletView& f, int want) { return f.id < want; });
+    for (; it != vecBulletViews.end() && it->id == id; ++it)
+        if (it->view->getParent() == pTiledMap.get())
+            return it->view;
     return nullptr;
 }
 
 void BattleLatticeMap::ForgetBulletView(const zvBullet* view)
 {
-    auto filed = mapBulletIds.find(view);
-    if (filed == mapBulletIds.end())
+    if (!view)
         return;
-    auto [it, end] = mapBulletViews.equal_range(filed->second);
-    for (; it != end; ++it)
-        if (it->second == view) {
-            mapBulletViews.erase(it);
-            break;
+    const int id = view->nFiledBulletId;
+    auto it = std::lower_bound(vecBulletViews.begin(), vecBulletViews.end(), id,
+                               [](const FiledBulletView& f, int want) { return f.id < want; });
+    for (; it != vecBulletViews.end() && it->id == id; ++it)
+        if (it->view == view) {
+            vecBulletViews.erase(it);
+            return;
         }
-    mapBulletIds.erase(filed);
 }

@@ -146,8 +146,14 @@ public:
     zvBullet* FindBulletView(int id) const;
 
 private:
-    std::unordered_multimap<int, zvBullet*> mapBulletViews;
-    std::unordered_map<const zvBullet*, int> mapBulletIds; // every linked view, and the id it is filed under
+    // Every linked view by the id it is filed under (zvBullet::nFiledBulletId),
+    // in id order; the host's ids grow, so a new view lands at the end, and
+    // a battle's hundreds of views need no heap block each.
+    struct FiledBulletView {
+        int id;
+        zvBullet* view;
+    };
+    std::vector<FiledBulletView> vecBulletViews;
 
     void SetCell(zvengine::TileLayer* layer, int x, int y, uint32_t gid);
     void DropTiledMap();

@@ -46,26 +46,41 @@ std::vector<TimedAction*> MapParts(const std::vector<RefPtr<TimedAction>>& parts
 
 // ---- Sequence -------------------------------------------------------------
 
-SequenceAction::SequenceAction(std::vector<RefPtr<TimedAction>> parts, double duration)
-    : TimedAction(duration), m_Parts(std::move(parts))
+void SequenceAction::append(TimedAction* action, double end)
 {
+    if (m_Count < kInline)
+        m_Inline[m_Count] = Part{RefPtr<TimedAction>(action), end};
+    else
+        m_More.push_back(Part{RefPtr<TimedAction>(action), end});
+    ++m_Count;
+}
+
+SequenceAction* SequenceAction::create(TimedAction* const* parts, size_t count)
+{
+    double duration = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (parts[i])
+            duration += parts[i]->getDuration();
+    auto* seq = new (std::nothrow) SequenceAction(duration);
+    if (!seq)
+        return nullptr;
     double end = 0;
-    for (const auto& p : m_Parts) {
-        end += p->getDuration();
-        m_Ends.push_back(end);
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (parts[i]) {
+            end += parts[i]->getDuration();
+            seq->append(parts[i], end);
+        }
+    return autoreleased(seq);
 }
 
 SequenceAction* SequenceAction::create(std::initializer_list<TimedAction*> parts)
 {
-    return create(std::vector<TimedAction*>(parts));
+    return create(parts.begin(), parts.size());
 }
 
 SequenceAction* SequenceAction::create(const std::vector<TimedAction*>& parts)
 {
-    double duration;
-    auto present = Present(parts, true, duration);
-    return autoreleased(new (std::nothrow) SequenceAction(std::move(present), duration));
+    return create(parts.data(), parts.size());
 }
 
 void SequenceAction::start(Node* target)
@@ -78,50 +93,57 @@ void SequenceAction::start(Node* target)
 void SequenceAction::update(double progress)
 {
     double local = progress >= 1 ? getDuration() : progress * getDuration();
-    while (m_Current < m_Parts.size()) {
-        TimedAction* part = m_Parts[m_Current].get();
+    while (m_Current < m_Count) {
+        const Part& current = part(m_Current);
+        TimedAction* action = current.action.get();
         if (!m_bPartRunning) {
-            part->start(getTarget());
+            action->start(getTarget());
             m_bPartRunning = true;
         }
-        double begin = m_Current ? m_Ends[m_Current - 1] : 0;
-        double end = m_Ends[m_Current];
+        double begin = m_Current ? part(m_Current - 1).end : 0;
+        double end = current.end;
         if (progress >= 1 || local + kActionTimeEpsilon >= end) {
-            part->update(1);
+            action->update(1);
             // A part may stop the whole action (remove-self, stopAllActions).
             if (!isRunning())
                 return;
-            part->stop();
+            action->stop();
             m_bPartRunning = false;
             ++m_Current;
             continue;
         }
-        part->update(Clamp01((local - begin) / (end - begin)));
+        action->update(Clamp01((local - begin) / (end - begin)));
         return;
     }
 }
 
 void SequenceAction::stop()
 {
-    if (m_bPartRunning && m_Current < m_Parts.size())
-        m_Parts[m_Current]->stop();
+    if (m_bPartRunning && m_Current < m_Count)
+        part(m_Current).action->stop();
     m_bPartRunning = false;
     TimedAction::stop();
 }
 
 Action* SequenceAction::clone() const
 {
-    auto parts = MapParts(m_Parts, [](const TimedAction& a) { return a.clone(); });
-    return create(parts);
+    std::vector<RefPtr<TimedAction>> parts(m_Count);
+    for (size_t i = 0; i < m_Count; ++i)
+        parts[i] = part(i).action;
+    auto made = MapParts(parts, [](const TimedAction& a) { return a.clone(); });
+    return create(made);
 }
 
 Action* SequenceAction::reverse() const
 {
-    auto parts = MapParts(m_Parts, [](const TimedAction& a) { return a.reverse(); });
-    if (parts.size() != m_Parts.size())
+    std::vector<RefPtr<TimedAction>> parts(m_Count);
+    for (size_t i = 0; i < m_Count; ++i)
+        parts[i] = part(i).action;
+    auto made = MapParts(parts, [](const TimedAction& a) { return a.reverse(); });
+    if (made.size() != m_Count)
         return nullptr;
-    std::reverse(parts.begin(), parts.end());
-    return create(parts);
+    std::reverse(made.begin(), made.end());
+    return create(made);
 }
 
 // ---- Spawn ----------------------------------------------------------------

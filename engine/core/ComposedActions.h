@@ -2,6 +2,7 @@
 
 #include "engine/core/Action.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -14,6 +15,8 @@ class SequenceAction : public TimedAction {
 public:
     static SequenceAction* create(std::initializer_list<TimedAction*> parts);
     static SequenceAction* create(const std::vector<TimedAction*>& parts);
+    // count parts from an array (a list built in place without a vector).
+    static SequenceAction* create(TimedAction* const* parts, size_t count);
 
     void start(Node* target) override;
     void update(double progress) override;
@@ -23,10 +26,22 @@ public:
     Action* reverse() const override;
 
 private:
-    SequenceAction(std::vector<RefPtr<TimedAction>> parts, double duration);
+    struct Part {
+        RefPtr<TimedAction> action;
+        double end = 0; // seconds from the sequence's start
+    };
+    explicit SequenceAction(double duration) : TimedAction(duration) {}
+    void append(TimedAction* action, double end);
+    Part& part(size_t i) { return i < kInline ? m_Inline[i] : m_More[i - kInline]; }
+    const Part& part(size_t i) const { return i < kInline ? m_Inline[i] : m_More[i - kInline]; }
 
-    std::vector<RefPtr<TimedAction>> m_Parts;
-    std::vector<double> m_Ends;
+    // Nearly every sequence has at most four parts: they sit in the action
+    // itself, in one block with it (made and ticked without further heap
+    // blocks).
+    static constexpr size_t kInline = 4;
+    Part m_Inline[kInline];
+    std::vector<Part> m_More;
+    size_t m_Count = 0;
     size_t m_Current = 0;
     bool m_bPartRunning = false;
 };

@@ -23,6 +23,17 @@ public:
     EngineObject* autorelease();
     uint32_t getReferenceCount() const { return m_RefCount; }
 
+    // Engine objects come from per-size free lists of this thread: a battle
+    // makes and drops bullets, explosions and their actions every frame, and
+    // a steady frame should not reach the heap for them. Blocks past a
+    // list's limit, and objects larger than the pooled sizes, go to the
+    // heap as usual. Under the address sanitizer every block goes back to
+    // the heap at once.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+
 protected:
     EngineObject() = default;
     virtual ~EngineObject();
@@ -30,6 +41,14 @@ protected:
 private:
     uint32_t m_RefCount = 1;
 };
+
+// The free lists of the calling thread (for tests and benchmarks).
+struct EngineObjectPoolStats {
+    bool pooling = false;  // off under the address sanitizer
+    size_t heapBlocks = 0; // blocks taken from the heap so far
+    size_t freeBlocks = 0; // blocks waiting for reuse now
+};
+EngineObjectPoolStats GetEngineObjectPoolStats();
 
 // A pool of references to give back later. Pools stack: autorelease() uses
 // the innermost one; the outermost is the frame pool that the director drains.

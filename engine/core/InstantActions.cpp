@@ -57,33 +57,50 @@ Action* VisibilityAction::reverse() const
 
 CallbackAction* CallbackAction::create(std::function<void()> fn)
 {
-    if (!fn)
-        return autoreleased(new (std::nothrow) CallbackAction(nullptr, nullptr));
-    return autoreleased(new (std::nothrow) CallbackAction([fn = std::move(fn)](Node*, void*) { fn(); }, nullptr));
+    auto* a = new (std::nothrow) CallbackAction();
+    if (a)
+        a->m_Fn = std::move(fn);
+    return autoreleased(a);
 }
 
 CallbackAction* CallbackAction::withNode(std::function<void(Node*)> fn)
 {
-    if (!fn)
-        return autoreleased(new (std::nothrow) CallbackAction(nullptr, nullptr));
-    return autoreleased(
-        new (std::nothrow) CallbackAction([fn = std::move(fn)](Node* node, void*) { fn(node); }, nullptr));
+    auto* a = new (std::nothrow) CallbackAction();
+    if (a)
+        a->m_NodeFn = std::move(fn);
+    return autoreleased(a);
 }
 
 CallbackAction* CallbackAction::withData(std::function<void(Node*, void*)> fn, void* data)
 {
-    return autoreleased(new (std::nothrow) CallbackAction(std::move(fn), data));
+    auto* a = new (std::nothrow) CallbackAction();
+    if (a) {
+        a->m_DataFn = std::move(fn);
+        a->m_pData = data;
+    }
+    return autoreleased(a);
 }
 
 void CallbackAction::update(double)
 {
     if (m_Fn)
-        m_Fn(getTarget(), m_pData);
+        m_Fn();
+    else if (m_NodeFn)
+        m_NodeFn(getTarget());
+    else if (m_DataFn)
+        m_DataFn(getTarget(), m_pData);
 }
 
 Action* CallbackAction::clone() const
 {
-    return autoreleased(new (std::nothrow) CallbackAction(m_Fn, m_pData));
+    auto* a = new (std::nothrow) CallbackAction();
+    if (a) {
+        a->m_Fn = m_Fn;
+        a->m_NodeFn = m_NodeFn;
+        a->m_DataFn = m_DataFn;
+        a->m_pData = m_pData;
+    }
+    return autoreleased(a);
 }
 
 RemoveSelfAction* RemoveSelfAction::create()

@@ -44,10 +44,14 @@ public:
     Action* reverse() const override { return clone(); }
 
 private:
-    CallbackAction(std::function<void(Node*, void*)> fn, void* data) : m_Fn(std::move(fn)), m_pData(data) {}
+    CallbackAction() = default;
 
-    std::function<void(Node*, void*)> m_Fn;
-    void* m_pData;
+    // The function as it was given: wrapping one kind into another would
+    // put a small capture (a view's this) on the heap.
+    std::function<void()> m_Fn;
+    std::function<void(Node*)> m_NodeFn;
+    std::function<void(Node*, void*)> m_DataFn;
+    void* m_pData = nullptr;
 };
 
 // Removes the target from its parent with clean-up (its actions, this one

@@ -102,6 +102,8 @@ public:
     int32_t nMoveLeft = 0;
     uint8_t bHitEnd = 0;
     int32_t nBulletId = 0;
+    // The id the lattice map filed this view under (nBulletId then).
+    int32_t nFiledBulletId = 0;
     int32_t nGridX = -1, nGridY = -1;
     int32_t nLoopSoundId = 0;
     uint8_t bOblique = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/render/Animation.h"
+#include "engine/render/FrameCache.h"
 #include "player/PlayerDataBase.h"
 #include "sprites/ZVSpriteLinks.h"
 #include "ui/zvBattleEffects.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace zvengine;
 
@@ -30,7 +32,57 @@ const char* SoundOf(int kind)
     }
 }
 
+// The frame lists made so far, by kind, frame time and loops: a battle sets
+// off dozens of explosions a frame, and each would look up its twenty frames
+// by name and build the same list again.
+struct MadeFrames {
+    int kind;
+    float frameTime;
+    int loops;
+    RefPtr<Animation> frames;
+};
+
+std::vector<MadeFrames>& MadeFrameLists()
+{
+    static auto* s_pLists = new std::vector<MadeFrames>();
+    return *s_pLists;
+}
+
+// Still what the frame cache holds under the kind's first name (frames
+// loaded anew after a list was made give a new list).
+bool StillCurrent(const MadeFrames& made)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "epd%d_1.png", made.kind);
+    const SpriteFrame* first = FrameCache::Instance()->getFrame(name);
+    const auto& frames = made.frames->getFrames();
+    return frames.empty() ? first == nullptr : frames.front().get() == first;
+}
+
 } // namespace
+
+Animation* zvExplode::FramesOf(int kind, float frameTime, int loops)
+{
+    auto& lists = MadeFrameLists();
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        if (it->kind == kind && it->frameTime == frameTime && it->loops == loops) {
+            if (StillCurrent(*it))
+                return it->frames.get();
+            lists.erase(it);
+            break;
+        }
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "epd%d_", kind);
+    Animation* frames = zvCom::createAnimation(prefix, kMaxFrames, frameTime, 0, loops);
+    if (frames)
+        lists.push_back(MadeFrames{kind, frameTime, loops, RefPtr<Animation>(frames)});
+    return frames;
+}
+
+void zvExplode::ForgetFrameLists()
+{
+    MadeFrameLists().clear();
+}
 
 zvExplode* zvExplode::create()
 {
@@ -50,18 +102,17 @@ bool zvExplode::init_data(int kind, Vec2 position, float frameTime, float startD
     m_nType = kind;
     if (!Sprite::init())
         return false;
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "epd%d_", kind);
-    Animation* frames = zvCom::createAnimation(prefix, kMaxFrames, frameTime, 0, loops);
+    Animation* frames = FramesOf(kind, frameTime, loops);
     float wait = startDelay - kSoundLead;
-    std::vector<TimedAction*> steps;
+    TimedAction* steps[4];
+    size_t count = 0;
     if (wait > 0) {
-        steps.push_back(DelayAction::create(wait));
-        steps.push_back(CallbackAction::create([this] { PlaySound(); }));
+        steps[count++] = DelayAction::create(wait);
+        steps[count++] = CallbackAction::create([this] { PlaySound(); });
     }
-    steps.push_back(AnimateAction::create(frames));
-    steps.push_back(CallbackAction::create([this] { remove_this(); }));
-    runAction(SequenceAction::create(steps));
+    steps[count++] = AnimateAction::create(frames);
+    steps[count++] = CallbackAction::create([this] { remove_this(); });
+    runAction(SequenceAction::create(steps, count));
     if (kind == 4 || kind == 5)
         position.y += ZVGetBattleCellSize().height * 0.5f;
     setPosition(position);

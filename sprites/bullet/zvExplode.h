@@ -3,6 +3,10 @@
 #include "engine/render/Sprite.h"
 #include "foundation/zv_types.h"
 
+namespace zvengine {
+class Animation;
+}
+
 // A one-shot explosion (flash, smoke, spark): the frames "epd<kind>_1..20"
 // played at a place, optionally after a start delay that ends with the
 // kind's sound heard by distance, then the sprite removes itself. The second
@@ -24,6 +28,14 @@ public:
     void SetDirectType(bt_direction_type d);
     void PlaySound();
     void remove_this();
+
+    // The frames of a kind at a frame time and loop count, made once and
+    // shared by every explosion that plays them (an animation is only read
+    // while it plays).
+    static zvengine::Animation* FramesOf(int kind, float frameTime, int loops);
+    // Lets go of the shared frame lists (a battle's end), so their pictures
+    // can leave the frame cache.
+    static void ForgetFrameLists();
 
     bool m_bPlaySound = false;
     int m_nGridX = 0;

@@ -1,6 +1,8 @@
 // The explosion sprite: frames, start delay and sound, direction, and the
 // spinning single-frame form.
 #include "engine/core/Actions.h"
+#include "engine/render/Animation.h"
+#include "engine/render/FrameCache.h"
 #include "sprites/bullet/zvExplode.h"
 #include "sprites_test_util.h"
 
@@ -155,6 +157,36 @@ TEST_F(ExplodeTest, SingleFrameSpinsAndBlinks)
     EXPECT_TRUE(inScene(e));
     run(0.05);
     EXPECT_FALSE(inScene(e));
+}
+
+// Explosions of one kind, frame time and loop count share one frame list;
+// frames loaded anew under the kind's names give a new list.
+TEST_F(ExplodeTest, OneKindSharesItsFramesUntilTheyAreLoadedAnew)
+{
+    zvExplode* a = explode(7, {0, 0}, 0.1f, 0, false);
+    zvExplode* b = explode(7, {10, 0}, 0.1f, 0, false);
+    Animation* shared = zvExplode::FramesOf(7, 0.1f, 1);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, zvExplode::FramesOf(7, 0.1f, 1));
+    EXPECT_NE(shared, zvExplode::FramesOf(7, 0.05f, 1));
+    EXPECT_NE(shared, zvExplode::FramesOf(7, 0.1f, 2));
+    advance(0);
+    EXPECT_EQ(Shown(a), "epd7_1.png");
+    EXPECT_EQ(Shown(b), "epd7_1.png");
+
+    FrameCache* cache = FrameCache::Instance();
+    SpriteFrame* old = cache->getFrame("epd7_1.png");
+    ASSERT_NE(old, nullptr);
+    cache->addFrame(SpriteFrame::create(old->getTexture(), old->getRect()), "epd7_1.png");
+    SpriteFrame* fresh = cache->getFrame("epd7_1.png");
+    ASSERT_NE(fresh, old);
+    Animation* again = zvExplode::FramesOf(7, 0.1f, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getFrames().front().get(), fresh);
+    zvExplode* c = explode(7, {20, 0}, 0.1f, 0, false);
+    advance(0);
+    EXPECT_EQ(c->getFrame(), fresh);
+    zvExplode::ForgetFrameLists();
 }
 
 } // namespace

@@ -150,4 +150,84 @@ TEST_F(ActionManagerTest, ManyNodesRunTheirActionsInTheOrderTheyGotThem)
     EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 0, 2}));
 }
 
+TEST_F(ActionManagerTest, TargetsWhoseActionsEndGiveUpTheirSlotsAndTheOrderHolds)
+{
+    // A battle frame: many short-lived views, each with its own action.
+    ActionManager& manager = director()->getActionManager();
+    std::vector<int> order;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 200; ++i) {
+        Node* n = Node::create();
+        m_pScene->addChild(n);
+        nodes.push_back(n);
+    }
+    const size_t before = manager.getTargetSlots();
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodes[i]->runAction(DelayAction::create(i % 2 ? 0.05 : 1.0));
+        advance(0.1f);
+    }
+    // The long delays of the even nodes still run; the rest went.
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 500u);
+    EXPECT_LE(manager.getTargetSlots(), before + 100 + 100 / 3 + 1);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (i % 2)
+            EXPECT_EQ(nodes[i]->getNumberOfRunningActions(), 0u);
+        else
+            EXPECT_EQ(nodes[i]->getNumberOfRunningActions(), 5u);
+    // Nodes still running come first, in the order they got their first
+    // action; a node whose actions all ended comes after them.
+    for (int i : {3, 2, 1, 0})
+        nodes[size_t(i)]->runAction(CallbackAction::create([&order, i] { order.push_back(i); }));
+    advance(0);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 1}));
+}
+
+TEST_F(ActionManagerTest, ANodeFreedWhileItsActionRunsLeavesNothingBehind)
+{
+    ActionManager& manager = director()->getActionManager();
+    const size_t before = manager.getTargetSlots();
+    std::vector<int> ran;
+    for (int i = 0; i < 50; ++i) {
+        Node* n = Node::create();
+        m_pScene->addChild(n);
+        // The node goes in its own callback; the actions behind it never run.
+        n->runAction(SequenceAction::create({DelayAction::create(0.01 * i), RemoveSelfAction::create(),
+                                             CallbackAction::create([&ran, i] { ran.push_back(i); })}));
+    }
+    advance(0.1f, 6);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(m_pScene->getChildrenCount(), 1u);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
+    EXPECT_LE(manager.getTargetSlots(), before + 50 / 3 + 1);
+}
+
+TEST_F(ActionManagerTest, ThousandsOfShortLivedNodesLeaveTheLongLivedOnesFound)
+{
+    // Explosions come and go around a tank that keeps its actions.
+    ActionManager& manager = director()->getActionManager();
+    Action* kept = m_pNode->runAction(DelayAction::create(100));
+    kept->setTag(5);
+    Node* other = Node::create();
+    m_pScene->addChild(other);
+    other->runAction(RepeatForeverAction::create(DelayAction::create(0.5)))->setTag(6);
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int i = 0; i < 100; ++i) {
+            Node* n = Node::create();
+            m_pScene->addChild(n);
+            n->runAction(SequenceAction::create({DelayAction::create(0.01 * (i % 3)), RemoveSelfAction::create()}));
+        }
+        advance(0.02f);
+        ASSERT_EQ(m_pNode->getActionByTag(5), kept) << "frame " << frame;
+        ASSERT_NE(other->getActionByTag(6), nullptr) << "frame " << frame;
+    }
+    advance(0.02f);
+    EXPECT_EQ(m_pScene->getChildrenCount(), 2u);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 2u);
+    EXPECT_LE(manager.getTargetSlots(), 4u);
+    m_pNode->stopActionByTag(5);
+    EXPECT_EQ(m_pNode->getActionByTag(5), nullptr);
+    EXPECT_NE(other->getActionByTag(6), nullptr);
+}
+
 } // namespace

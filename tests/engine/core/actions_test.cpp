@@ -427,4 +427,35 @@ TEST_F(Actions, UndefinedReversesAreNullAndSequencesOfThemToo)
     EXPECT_NE(FadeAction::in(1)->reverse(), nullptr);
 }
 
+TEST_F(Actions, ALongSequenceAndItsCloneRunEveryPartInOrder)
+{
+    // Past the parts a sequence keeps in place; null parts are left out,
+    // and a clone keeps each callback's kind.
+    std::vector<std::string> log;
+    int data = 7;
+    auto build = [&] {
+        return SequenceAction::create(
+            {CallbackAction::create([&] { log.push_back("a"); }), nullptr, DelayAction::create(0.1),
+             CallbackAction::withNode([&](Node* n) { log.push_back(n ? "b" : "-"); }), DelayAction::create(0.1),
+             nullptr, CallbackAction::withData([&](Node*, void* d) { log.push_back(std::to_string(*(int*)d)); }, &data),
+             DelayAction::create(0.1), CallbackAction::create([&] { log.push_back("d"); })});
+    };
+    // Both are kept: the frames drain the pool they were made in.
+    RefPtr<SequenceAction> seq = build();
+    EXPECT_NEAR(seq->getDuration(), 0.3, 1e-9);
+    RefPtr<SequenceAction> copy = static_cast<SequenceAction*>(seq->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_NEAR(copy->getDuration(), 0.3, 1e-9);
+    for (SequenceAction* s : {seq.get(), copy.get()}) {
+        log.clear();
+        Node* node = add();
+        node->runAction(s);
+        advance(0.05f);
+        EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+        advance(0.1f, 3);
+        EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "7", "d"}));
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
 } // namespace

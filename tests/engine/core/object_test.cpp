@@ -96,4 +96,34 @@ TEST(EngineObject, RefPtrRetainsWhatItHoldsAndReleasesWhatItDrops)
     EXPECT_EQ(deaths, 2);
 }
 
+TEST(EngineObject, FreedObjectsGiveTheirBlocksToTheNextOfTheirSize)
+{
+    // A battle frame makes and drops views and actions of a few sizes: after
+    // the first round no new block comes from the heap.
+    int deaths = 0;
+    auto round = [&] {
+        std::vector<RefPtr<Counted>> kept;
+        for (int i = 0; i < 64; ++i)
+            kept.emplace_back(create<Counted>(&deaths));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NE(create<Node>(), nullptr);
+        AutoreleasePool::frame().drain();
+    };
+    round();
+    const EngineObjectPoolStats warm = GetEngineObjectPoolStats();
+    // (Under the address sanitizer the blocks go back to the heap.)
+    EXPECT_EQ(warm.freeBlocks >= 64u, warm.pooling);
+    for (int i = 0; i < 20; ++i)
+        round();
+    const EngineObjectPoolStats after = GetEngineObjectPoolStats();
+    EXPECT_EQ(after.heapBlocks, warm.heapBlocks);
+    EXPECT_EQ(after.freeBlocks, warm.freeBlocks);
+    EXPECT_EQ(deaths, 21 * 64);
+    // A reused block is a whole new object.
+    Counted* fresh = create<Counted>(&deaths);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getReferenceCount(), 1u);
+    EXPECT_EQ(fresh->getChildrenCount(), 0u);
+}
+
 } // namespace
