@@ -3,6 +3,7 @@
 // draws without changing what is drawn over what; cached world transforms
 // follow every change of a node or an ancestor.
 #include "engine/render/CameraProjection.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
@@ -251,6 +252,47 @@ TEST_F(CullingGrouping, AMaterialGroupMergesDrawsButNeverReordersOverlappingQuad
         }
     units->setGroupsByMaterial(false);
     EXPECT_LT(grouped * 3, frame().drawCallCount());
+}
+
+// Triangles (a unit's bars) among grouped units are filed like quads: bars
+// apart share one draw with their indices moved on, and a bar drawn over a
+// sprite stays after it.
+TEST_F(CullingGrouping, TrianglesInAMaterialGroupMergeAndStayOverWhatTheyCover)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    auto bar = [&](Vec2 at) {
+        DrawNode* d = DrawNode::create();
+        d->drawSolidRect(at, {at.x + 30, at.y + 6}, Color4F{1, 0, 0, 1});
+        units->addChild(d);
+        return d;
+    };
+    bar({100, 100});
+    sprite(units, "red1.png", {110, 100});
+    bar({400, 100});
+    bar({700, 100});
+    const RecordingBackend& b = frame();
+    using Kind = RecordingBackend::Kind;
+    ASSERT_EQ(b.drawCallCount(), 2u) << b.describe();
+    ASSERT_EQ(b.draws()[0].kind, Kind::Triangles) << b.describe();
+    const auto& tris = b.draws()[0];
+    EXPECT_EQ(tris.indexCount % 3, 0u);
+    uint16_t most = 0;
+    for (size_t i = 0; i < tris.indexCount; ++i) {
+        const uint16_t index = b.indices()[tris.firstIndex + i];
+        EXPECT_LT(index, tris.count);
+        most = std::max(most, index);
+    }
+    EXPECT_EQ(size_t(most) + 1, tris.count);
+    EXPECT_DOUBLE_EQ(zvtest::CoverOfTriangles(b).area, 3 * 30 * 6.0);
+
+    // A bar over the sprite comes after it, in a draw of its own.
+    bar({105, 104});
+    std::vector<Kind> kinds;
+    for (const auto& d : frame().draws())
+        kinds.push_back(d.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Triangles, Kind::Quads, Kind::Triangles})) << b.describe();
 }
 
 } // namespace
