@@ -2,6 +2,7 @@
 
 #include "engine/core/Geometry.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace zvengine {
@@ -40,6 +41,15 @@ public:
         return box[2] >= m_CullArea[0] && box[0] <= m_CullArea[2] && box[3] >= m_CullArea[1] &&
             box[1] <= m_CullArea[3];
     }
+    // The box (min x, min y, max x, max y) on the screen of a rectangle in
+    // the space of transform, with isRectVisible's arithmetic (through the
+    // camera for a plane off z 0); false when the plane is not drawn.
+    virtual bool screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const;
+    // A stamp naming this renderer's camera as it is, for keeping boxes of
+    // planes off z 0 (1 to 254, taken on first use and again after the
+    // camera changed); 0 once the process has used up the stamps, when such
+    // boxes are no longer kept.
+    uint8_t cameraStamp();
     // Commands made between the two calls (from one node's subtree) may be
     // drawn grouped by material where they overlap nothing they would move
     // past; begin hands back the group to give end. Groups do not nest: an
@@ -51,6 +61,8 @@ public:
     virtual Renderer* asRenderer() { return nullptr; }
 
 protected:
+    // The camera changed: boxes kept through it no longer hold.
+    void dropCameraStamp() { m_CameraStamp = 0; }
     // The area isRectVisible tests planes at z 0 against.
     void setCullArea(const Rect& area)
     {
@@ -62,6 +74,7 @@ protected:
 
 private:
     bool m_bCullsOffScreen = false;
+    uint8_t m_CameraStamp = 0; // 0: none taken since the camera changed
     float m_CullArea[4] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 };

@@ -39,8 +39,15 @@ Vertex ToWorld(const Mat4& t, const Vertex& v)
 
 void Renderer::setProjection(const CameraProjection& projection)
 {
-    m_Projection = projection;
+    takeProjection(projection);
     m_bOwnProjection = true;
+}
+
+void Renderer::takeProjection(const CameraProjection& projection)
+{
+    if (!(projection.centre == m_Projection.centre) || projection.distance != m_Projection.distance)
+        dropCameraStamp();
+    m_Projection = projection;
 }
 
 void Renderer::beginFrame(const Color4F& clearColor)
@@ -49,7 +56,7 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
     setCullArea(m_Visible);
     if (!m_bOwnProjection)
-        m_Projection = CameraProjection::forDesignArea(m_Visible);
+        takeProjection(CameraProjection::forDesignArea(m_Visible));
     m_ClearColor = clearColor;
     m_Commands.clear();
     m_Quads.clear();
@@ -99,6 +106,19 @@ bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
     float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
     return px + ex >= m_Visible.minX() && px - ex <= m_Visible.maxX() && py + ey >= m_Visible.minY() &&
         py - ey <= m_Visible.maxY();
+}
+
+bool Renderer::screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const
+{
+    // The same numbers as isRectVisible's test.
+    Mat4 projected;
+    const Mat4* world = &transform;
+    if (transform.m[14] != 0 && m_Projection.distance > 0) {
+        if (!m_Projection.apply(transform, projected))
+            return false;
+        world = &projected;
+    }
+    return FrameRenderer::screenBoxOf(*world, rect, box);
 }
 
 bool Renderer::visibleAreaIn(const Mat4& transform, Rect& out) const

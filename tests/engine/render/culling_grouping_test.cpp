@@ -159,6 +159,30 @@ TEST_F(CullingGrouping, StillSpritesKeepTheirScreenTestUntilTheyTheirParentOrThe
     EXPECT_EQ(frame().quadCount(), 1u);
 }
 
+// Still sprites on a plane of the battle camera keep the screen test taken
+// through the camera, and take it again when the camera changes.
+TEST_F(CullingGrouping, StillSpritesOnACameraPlaneFollowTheCamera)
+{
+    Node* layer = Node::create();
+    layer->setPositionZ(250);
+    scene()->addChild(layer);
+    // About 1.63 times farther from the centre: x 1000 stays on the screen,
+    // x 1100 leaves it (its left edge at about 1347).
+    sprite(layer, "red1.png", {1000, 375});
+    sprite(layer, "red2.png", {1100, 375});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame().quadCount(), 1u) << i;
+    m_Renderer.setProjection(CameraProjection{}); // no perspective
+    EXPECT_EQ(frame().quadCount(), 2u);
+    EXPECT_EQ(frame().quadCount(), 2u);
+    m_Renderer.useDirectorProjection();
+    EXPECT_EQ(frame().quadCount(), 1u);
+    // The plane moves the sprites back in, then stays.
+    layer->setPosition(-100, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(frame().quadCount(), 2u) << i;
+}
+
 TEST_F(CullingGrouping, QuadsBroughtTogetherByTheGlobalOrderMergeWithEveryQuadInOrder)
 {
     // Recorded red, blue, red, red; the global z draws blue last, so the
