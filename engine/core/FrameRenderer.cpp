@@ -13,7 +13,7 @@ constexpr uint8_t kLastCameraStamp = 254;
 
 } // namespace
 
-bool FrameRenderer::screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const
+bool FrameRenderer::takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const
 {
     // The corners' bounds of an affine map: the centre plus the spread.
     const float* m = transform.m;
@@ -29,6 +29,11 @@ bool FrameRenderer::screenBoxOf(const Mat4& transform, const Rect& rect, float b
 }
 
 uint8_t FrameRenderer::cameraStamp()
+{
+    return m_pCuller->takeCameraStamp();
+}
+
+uint8_t FrameRenderer::takeCameraStamp()
 {
     if (m_CameraStamp == 0 && g_LastCameraStamp < kLastCameraStamp)
         m_CameraStamp = ++g_LastCameraStamp;

@@ -35,6 +35,18 @@ Vertex ToWorld(const Mat4& t, const Vertex& v)
     return out;
 }
 
+// ToWorld for a transform whose last row is (0, 0, 0, 1): the same sums
+// in the same order, so the same numbers.
+inline Vertex ToWorldAffine(const Mat4& t, const Vertex& v)
+{
+    const float* m = t.m;
+    Vertex out = v;
+    out.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+    out.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+    out.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+    return out;
+}
+
 } // namespace
 
 void Renderer::setProjection(const CameraProjection& projection)
@@ -108,7 +120,7 @@ bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
         py - ey <= m_Visible.maxY();
 }
 
-bool Renderer::screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const
+bool Renderer::takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const
 {
     // The same numbers as isRectVisible's test.
     Mat4 projected;
@@ -118,7 +130,7 @@ bool Renderer::screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]
             return false;
         world = &projected;
     }
-    return FrameRenderer::screenBoxOf(*world, rect, box);
+    return FrameRenderer::takeScreenBox(*world, rect, box);
 }
 
 bool Renderer::visibleAreaIn(const Mat4& transform, Rect& out) const
@@ -166,9 +178,19 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
     c.material = material;
     c.first = uint32_t(m_Quads.size());
     c.count = uint32_t(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Quad& q = quads[i];
-        m_Quads.push_back({ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+    if (world.isAffine()) {
+        // The usual case: the same sums without the projective part (w is 1).
+        for (size_t i = 0; i < count; ++i) {
+            const Quad& q = quads[i];
+            m_Quads.push_back({ToWorldAffine(world, q.bl), ToWorldAffine(world, q.br), ToWorldAffine(world, q.tl),
+                               ToWorldAffine(world, q.tr)});
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const Quad& q = quads[i];
+            m_Quads.push_back(
+                {ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+        }
     }
     c.group = m_Group;
     if (m_Group) {

@@ -35,7 +35,7 @@ public:
     // skips drawing what is off the screen).
     bool isVisible(const Mat4& transform, const Size& size) const { return isRectVisible(transform, {{0, 0}, size}); }
     bool isRectVisible(const Mat4& transform, const Rect& rect) const override;
-    bool screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const override;
+    bool takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const override;
     // The part of the visible area that a node of this transform sees, in
     // its own space (axis-aligned bounds); false when the node's plane is
     // not drawn at all (behind the camera) or its transform collapses.

@@ -183,6 +183,79 @@ TEST_F(CullingGrouping, StillSpritesOnACameraPlaneFollowTheCamera)
         EXPECT_EQ(frame().quadCount(), 2u) << i;
 }
 
+// A class made on Sprite that draws only its quad may say so; one made on
+// that class again is still asked to draw off the screen (it may draw more).
+class QuadOnlySprite : public Sprite {
+protected:
+    const std::type_info& drawsOnlyItsQuadKind() const override { return typeid(QuadOnlySprite); }
+};
+
+class DrawsMoreSprite : public QuadOnlySprite {
+public:
+    void draw(FrameRenderer& renderer, const Mat4& transform) override
+    {
+        ++draws;
+        Sprite::draw(renderer, transform);
+    }
+    int draws = 0;
+};
+
+TEST_F(CullingGrouping, OnlyTheClassThatSaysItDrawsItsQuadAloneIsPassedOver)
+{
+    auto* quadOnly = create<QuadOnlySprite>();
+    auto* more = create<DrawsMoreSprite>();
+    for (Sprite* s : {static_cast<Sprite*>(quadOnly), static_cast<Sprite*>(more)}) {
+        ASSERT_TRUE(s->setFrame("red1.png"));
+        s->setPosition(-500, 100);
+        scene()->addChild(s);
+    }
+    EXPECT_EQ(frame().quadCount(), 0u);
+    EXPECT_EQ(frame().quadCount(), 0u);
+    EXPECT_EQ(more->draws, 2);
+    quadOnly->setPosition(100, 100);
+    more->setPosition(300, 100);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{84, 84}, {284, 84}}));
+    EXPECT_EQ(more->draws, 3);
+}
+
+// A renderer that hands its commands on to another (a stage timer) passes
+// still sprites over on the other's area and camera.
+class ForwardingRenderer final : public FrameRenderer {
+public:
+    explicit ForwardingRenderer(Renderer& to) : m_To(to)
+    {
+        setCullsOffScreen(true);
+        cullWith(to);
+    }
+    void beginFrame(const Color4F& clear) override { m_To.beginFrame(clear); }
+    void endFrame() override { m_To.endFrame(); }
+    void fillRect(const Mat4& t, const Rect& r, const Color4B& c, float z) override { m_To.fillRect(t, r, c, z); }
+    bool isRectVisible(const Mat4& t, const Rect& r) const override { return m_To.isRectVisible(t, r); }
+    Renderer* asRenderer() override { return &m_To; }
+
+private:
+    Renderer& m_To;
+};
+
+TEST_F(CullingGrouping, AForwardingRendererCullsOnTheAreaOfTheRendererItFeeds)
+{
+    ForwardingRenderer forwarding(m_Renderer);
+    director()->setRenderer(&forwarding);
+    Node* layer = Node::create();
+    scene()->addChild(layer);
+    sprite(layer, "red1.png", {100, 100});
+    sprite(layer, "red2.png", {-100, 100});
+    Node* high = Node::create();
+    high->setPositionZ(250);
+    scene()->addChild(high);
+    sprite(high, "red3.png", {1100, 375});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{84, 84}})) << i;
+    layer->setPosition(150, 0);
+    EXPECT_EQ(frame().quadCount(), 2u);
+    director()->setRenderer(&m_Renderer);
+}
+
 TEST_F(CullingGrouping, QuadsBroughtTogetherByTheGlobalOrderMergeWithEveryQuadInOrder)
 {
     // Recorded red, blue, red, red; the global z draws blue last, so the
