@@ -2,6 +2,7 @@
 
 #include "engine/core/Geometry.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace zvengine {
@@ -37,9 +38,21 @@ public:
     // culls sets its area.
     bool isWorldBoxVisible(const float box[4]) const
     {
-        return box[2] >= m_CullArea[0] && box[0] <= m_CullArea[2] && box[3] >= m_CullArea[1] &&
-            box[1] <= m_CullArea[3];
+        const float* area = m_pCuller->m_CullArea;
+        return box[2] >= area[0] && box[0] <= area[2] && box[3] >= area[1] && box[1] <= area[3];
     }
+    // The box (min x, min y, max x, max y) on the screen of a rectangle in
+    // the space of transform, with isRectVisible's arithmetic (through the
+    // camera for a plane off z 0); false when the plane is not drawn.
+    bool screenBoxOf(const Mat4& transform, const Rect& rect, float box[4]) const
+    {
+        return m_pCuller->takeScreenBox(transform, rect, box);
+    }
+    // A stamp naming this renderer's camera as it is, for keeping boxes of
+    // planes off z 0 (1 to 254, taken on first use and again after the
+    // camera changed); 0 once the process has used up the stamps, when such
+    // boxes are no longer kept.
+    uint8_t cameraStamp();
     // Commands made between the two calls (from one node's subtree) may be
     // drawn grouped by material where they overlap nothing they would move
     // past; begin hands back the group to give end. Groups do not nest: an
@@ -51,6 +64,13 @@ public:
     virtual Renderer* asRenderer() { return nullptr; }
 
 protected:
+    // A renderer that hands its commands on to another one takes the other's
+    // area, camera and screen boxes for the visit's kept boxes too.
+    void cullWith(FrameRenderer& other) { m_pCuller = &other; }
+    // screenBoxOf of this renderer (the affine map's box, no camera).
+    virtual bool takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const;
+    // The camera changed: boxes kept through it no longer hold.
+    void dropCameraStamp() { m_CameraStamp = 0; }
     // The area isRectVisible tests planes at z 0 against.
     void setCullArea(const Rect& area)
     {
@@ -61,7 +81,11 @@ protected:
     }
 
 private:
+    uint8_t takeCameraStamp();
+
+    FrameRenderer* m_pCuller = this;
     bool m_bCullsOffScreen = false;
+    uint8_t m_CameraStamp = 0; // 0: none taken since the camera changed
     float m_CullArea[4] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 };

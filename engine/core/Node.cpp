@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace zvengine {
 
@@ -472,13 +473,13 @@ const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
     if (fromCache && !m_bWorldDirty)
         return m_World;
     multiply(parentTransform, getNodeToParentTransform(), m_World);
+    // The visit takes the box again, through the frame's camera.
+    m_CullBoxFor = kNoBox;
     if (fromCache) {
         m_bWorldDirty = false;
-        updateCullBox();
     } else {
         // Children may hold transforms cached from an earlier base.
         markSubtreeWorldDirty();
-        m_bCullBoxValid = false;
     }
     return m_World;
 }
@@ -487,29 +488,27 @@ void Node::setDrawBounds(const Rect& bounds)
 {
     m_DrawBounds = bounds;
     m_bHasDrawBounds = true;
-    if (m_bWorldDirty)
-        m_bCullBoxValid = false;
-    else
-        updateCullBox();
+    m_CullBoxFor = kNoBox;
 }
 
-void Node::updateCullBox()
+bool Node::cullBoxHolds(FrameRenderer& renderer) const
 {
-    // Only a plane at z 0, which the camera leaves as it is; the spread of
-    // an affine map's corners, as the renderer's own test computes it.
-    const float* m = m_World.m;
-    m_bCullBoxValid = m_bHasDrawBounds && m[14] == 0;
-    if (!m_bCullBoxValid)
-        return;
-    const Rect& r = m_DrawBounds;
-    float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
-    float hx = r.size.width / 2, hy = r.size.height / 2;
-    float px = m[0] * cx + m[4] * cy + m[12], py = m[1] * cx + m[5] * cy + m[13];
-    float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
-    m_CullBox[0] = px - ex;
-    m_CullBox[1] = py - ey;
-    m_CullBox[2] = px + ex;
-    m_CullBox[3] = py + ey;
+    return m_CullBoxFor == kFlatBox || (m_CullBoxFor != kNoBox && m_CullBoxFor == renderer.cameraStamp());
+}
+
+void Node::updateCullBox(FrameRenderer& renderer, const Mat4& world)
+{
+    if (!renderer.screenBoxOf(world, m_DrawBounds, m_CullBox)) {
+        // The plane is not drawn: a box nothing reaches.
+        m_CullBox[0] = m_CullBox[1] = std::numeric_limits<float>::infinity();
+        m_CullBox[2] = m_CullBox[3] = -std::numeric_limits<float>::infinity();
+    }
+    // Kept only for the node's cached world; a plane at z 0 whatever the
+    // camera, another through this camera only.
+    if (&world != &m_World || m_bWorldDirty)
+        m_CullBoxFor = kNoBox;
+    else
+        m_CullBoxFor = world.m[14] == 0 ? kFlatBox : renderer.cameraStamp();
 }
 
 // ---- Life cycle -----------------------------------------------------------
@@ -614,15 +613,18 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
     // A still childless node off the screen: the box of its last visit says
     // so without any transform work.
     const bool culls = m_bHasDrawBounds && m_Children.empty() && renderer.cullsOffScreen();
-    if (culls && m_bCullBoxValid && !m_bWorldDirty && m_pParent && &parentTransform == &m_pParent->m_World &&
-        !m_pParent->m_bWorldDirty && !renderer.isWorldBoxVisible(m_CullBox))
+    if (culls && m_CullBoxFor != kNoBox && !m_bWorldDirty && m_pParent && &parentTransform == &m_pParent->m_World &&
+        !m_pParent->m_bWorldDirty && cullBoxHolds(renderer) && !renderer.isWorldBoxVisible(m_CullBox))
         return;
     const Mat4& world = updateWorldTransform(parentTransform);
     if (m_bHasSubtreeBounds && !renderer.isRectVisible(world, m_SubtreeBounds))
         return;
-    if (culls &&
-        (m_bCullBoxValid ? !renderer.isWorldBoxVisible(m_CullBox) : !renderer.isRectVisible(world, m_DrawBounds)))
-        return;
+    if (culls) {
+        if (!cullBoxHolds(renderer))
+            updateCullBox(renderer, world);
+        if (!renderer.isWorldBoxVisible(m_CullBox))
+            return;
+    }
     if (!m_bGroupsByMaterial) {
         visitChildrenAndDraw(renderer, world);
         return;

@@ -209,7 +209,7 @@ protected:
     void clearDrawBounds()
     {
         m_bHasDrawBounds = false;
-        m_bCullBoxValid = false;
+        m_CullBoxFor = kNoBox;
     }
     // Whether the visit has already left the node out when its draw bounds
     // are off the screen (a draw() need not test them again).
@@ -255,9 +255,11 @@ private:
     void detachChild(size_t index, bool cleanup);
     size_t indexOf(const Node* child) const;
 
-    // The draw bounds' box in world space (min x, min y, max x, max y) of
-    // the last world transform, valid with its flag while the world is.
-    void updateCullBox();
+    // The draw bounds' box on the screen (min x, min y, max x, max y) of the
+    // last world transform, kept while the world is (see m_CullBoxFor).
+    static constexpr uint8_t kNoBox = 0, kFlatBox = 255;
+    void updateCullBox(FrameRenderer& renderer, const Mat4& world);
+    bool cullBoxHolds(FrameRenderer& renderer) const;
 
     // What the draw visit reads of every node comes first, together: a
     // visit of many nodes that mostly draw nothing touches few cache lines,
@@ -267,7 +269,9 @@ private:
     // The world transform of the last visit; valid while the flag is clear.
     bool m_bWorldDirty = true;
     bool m_bHasDrawBounds = false;
-    bool m_bCullBoxValid = false;
+    // What the kept box holds for: kNoBox, kFlatBox (a plane at z 0, which
+    // no camera changes) or the stamp of the camera it was taken through.
+    uint8_t m_CullBoxFor = 0;
     Node* m_pParent = nullptr;
     std::vector<Node*> m_Children;
     float m_CullBox[4] = {};

@@ -39,6 +39,7 @@ void AtlasLabel::setString(const std::string& text)
 void AtlasLabel::layout()
 {
     m_Quads.clear();
+    m_bColoured = false;
     const int texW = m_pTexture->getPixelsWide(), texH = m_pTexture->getPixelsHigh();
     const int cols = texW / m_ItemWidth, rows = texH / m_ItemHeight;
     const float w = float(m_ItemWidth), h = float(m_ItemHeight);
@@ -66,11 +67,14 @@ void AtlasLabel::draw(FrameRenderer& renderer, const Mat4& transform)
         return;
     Color3B c = getDisplayedColor();
     Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
-    m_Coloured = m_Quads;
-    for (Quad& q : m_Coloured)
-        q.bl.color = q.br.color = q.tl.color = q.tr.color = color;
+    if (!m_bColoured || !(color == m_ColouredWith)) {
+        for (Quad& q : m_Quads)
+            q.bl.color = q.br.color = q.tl.color = q.tr.color = color;
+        m_ColouredWith = color;
+        m_bColoured = true;
+    }
     r->addQuads(getGlobalZOrder(), Material{m_pTexture->getId(), kProgramTextureColor, kBlendAlpha}, transform,
-                m_Coloured.data(), m_Coloured.size());
+                m_Quads.data(), m_Quads.size());
 }
 
 } // namespace zvengine

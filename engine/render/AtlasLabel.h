@@ -37,8 +37,10 @@ private:
     RefPtr<Texture> m_pTexture;
     std::string m_Text;
     int m_ItemWidth = 0, m_ItemHeight = 0, m_StartChar = 0;
+    // Coloured in place when the drawn colour changes (no copy per draw).
     std::vector<Quad> m_Quads;
-    std::vector<Quad> m_Coloured;
+    Color4B m_ColouredWith;
+    bool m_bColoured = false;
 };
 
 } // namespace zvengine

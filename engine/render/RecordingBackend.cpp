@@ -25,6 +25,14 @@ void RecordingBackend::beginFrame(const Color4F& clearColor)
     m_Vertices.clear();
     m_Indices.clear();
     m_FrameUniforms.clear();
+    // Room before the first frame: a screen's first triangles after many
+    // frames of quads only should not allocate in a steady run.
+    if (m_Draws.capacity() < 256) {
+        m_Draws.reserve(256);
+        m_Quads.reserve(2048);
+        m_Vertices.reserve(1024);
+        m_Indices.reserve(2048);
+    }
 }
 
 void RecordingBackend::drawQuads(const Material& material, const Quad* quads, size_t count)

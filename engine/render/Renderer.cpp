@@ -11,6 +11,20 @@ namespace zvengine {
 
 namespace {
 
+// Room the buffers get before the first frame, so that a screen's first
+// triangles or custom draws, coming after many frames without any, do not
+// allocate in the middle of a steady run (a vector grows from nothing in
+// several steps).
+constexpr size_t kFirstCommands = 1024, kFirstQuads = 2048, kFirstVertices = 1024, kFirstIndices = 2048,
+                 kFirstTransforms = 64;
+
+template <class T>
+void ReserveAtLeast(std::vector<T>& list, size_t n)
+{
+    if (list.capacity() < n)
+        list.reserve(n);
+}
+
 Vertex ToWorld(const Mat4& t, const Vertex& v)
 {
     Vertex out = v;
@@ -21,12 +35,31 @@ Vertex ToWorld(const Mat4& t, const Vertex& v)
     return out;
 }
 
+// ToWorld for a transform whose last row is (0, 0, 0, 1): the same sums
+// in the same order, so the same numbers.
+inline Vertex ToWorldAffine(const Mat4& t, const Vertex& v)
+{
+    const float* m = t.m;
+    Vertex out = v;
+    out.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+    out.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+    out.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+    return out;
+}
+
 } // namespace
 
 void Renderer::setProjection(const CameraProjection& projection)
 {
-    m_Projection = projection;
+    takeProjection(projection);
     m_bOwnProjection = true;
+}
+
+void Renderer::takeProjection(const CameraProjection& projection)
+{
+    if (!(projection.centre == m_Projection.centre) || projection.distance != m_Projection.distance)
+        dropCameraStamp();
+    m_Projection = projection;
 }
 
 void Renderer::beginFrame(const Color4F& clearColor)
@@ -35,15 +68,21 @@ void Renderer::beginFrame(const Color4F& clearColor)
     m_Visible = Rect{d->getVisibleOrigin(), d->getVisibleSize()};
     setCullArea(m_Visible);
     if (!m_bOwnProjection)
-        m_Projection = CameraProjection::forDesignArea(m_Visible);
+        takeProjection(CameraProjection::forDesignArea(m_Visible));
     m_ClearColor = clearColor;
     m_Commands.clear();
     m_Quads.clear();
     m_Vertices.clear();
     m_Indices.clear();
     m_Transforms.clear();
+    ReserveAtLeast(m_Commands, kFirstCommands);
+    ReserveAtLeast(m_Quads, kFirstQuads);
+    ReserveAtLeast(m_Vertices, kFirstVertices);
+    ReserveAtLeast(m_Indices, kFirstIndices);
+    ReserveAtLeast(m_Transforms, kFirstTransforms);
     m_DrawCount = 0;
     m_Group = 0;
+    m_bRectClip = false;
     m_bInFrame = true;
 }
 
@@ -79,6 +118,19 @@ bool Renderer::isRectVisible(const Mat4& transform, const Rect& rect) const
     float ex = std::fabs(m[0] * hx) + std::fabs(m[4] * hy), ey = std::fabs(m[1] * hx) + std::fabs(m[5] * hy);
     return px + ex >= m_Visible.minX() && px - ex <= m_Visible.maxX() && py + ey >= m_Visible.minY() &&
         py - ey <= m_Visible.maxY();
+}
+
+bool Renderer::takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const
+{
+    // The same numbers as isRectVisible's test.
+    Mat4 projected;
+    const Mat4* world = &transform;
+    if (transform.m[14] != 0 && m_Projection.distance > 0) {
+        if (!m_Projection.apply(transform, projected))
+            return false;
+        world = &projected;
+    }
+    return FrameRenderer::takeScreenBox(*world, rect, box);
 }
 
 bool Renderer::visibleAreaIn(const Mat4& transform, Rect& out) const
@@ -126,9 +178,19 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
     c.material = material;
     c.first = uint32_t(m_Quads.size());
     c.count = uint32_t(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Quad& q = quads[i];
-        m_Quads.push_back({ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+    if (world.isAffine()) {
+        // The usual case: the same sums without the projective part (w is 1).
+        for (size_t i = 0; i < count; ++i) {
+            const Quad& q = quads[i];
+            m_Quads.push_back({ToWorldAffine(world, q.bl), ToWorldAffine(world, q.br), ToWorldAffine(world, q.tl),
+                               ToWorldAffine(world, q.tr)});
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const Quad& q = quads[i];
+            m_Quads.push_back(
+                {ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
+        }
     }
     c.group = m_Group;
     if (m_Group) {
@@ -159,6 +221,17 @@ void Renderer::addTriangles(float globalZ, const Material& material, const Mat4&
     // Indices past the command's vertices would read another command's.
     for (size_t i = 0; i < indexCount; ++i)
         m_Indices.push_back(indices[i] < vertexCount ? indices[i] : uint16_t(0));
+    // In a material group triangles are filed like quads (a unit's bars
+    // among the units).
+    c.group = m_Group;
+    if (m_Group) {
+        float x0 = m_Vertices[c.first].x, x1 = x0, y0 = m_Vertices[c.first].y, y1 = y0;
+        for (size_t i = c.first; i < m_Vertices.size(); ++i) {
+            x0 = std::min(x0, m_Vertices[i].x), x1 = std::max(x1, m_Vertices[i].x);
+            y0 = std::min(y0, m_Vertices[i].y), y1 = std::max(y1, m_Vertices[i].y);
+        }
+        c.bounds = Rect{{x0, y0}, {x1 - x0, y1 - y0}};
+    }
 }
 
 void Renderer::addCustom(float globalZ, CustomDraw* draw, const Mat4& transform)
@@ -258,11 +331,22 @@ void Renderer::submit()
         m_BatchQuads.clear();
         runCount = 0;
     };
-    m_GroupBatchCount = 0;
+    // No group holds more commands (or batches) than the frame: reserved
+    // once per growth of the command list, never while filing.
+    const size_t most = m_Commands.capacity();
+    for (auto* list : {&m_GroupCommands, &m_GroupTargets, &m_GroupOrder})
+        list->reserve(most);
+    m_GroupBatches.reserve(most);
+    m_BatchQuads.reserve(m_Quads.capacity());
+    m_BatchVertices.reserve(m_Vertices.capacity());
+    m_BatchIndices.reserve(m_Indices.capacity());
+    m_GroupBatches.clear();
+    m_GroupCommands.clear();
+    m_GroupTargets.clear();
     m_OpenGroup = 0;
     for (uint32_t at = 0; at < m_Commands.size(); ++at) {
         const RenderCommand& c = m_Commands[at];
-        if (c.kind == CommandKind::Quads && c.group != 0) {
+        if ((c.kind == CommandKind::Quads || c.kind == CommandKind::Triangles) && c.group != 0) {
             if (c.group != m_OpenGroup || c.globalZ != m_OpenGroupZ) {
                 flushGroup();
                 m_OpenGroup = c.group;
@@ -357,19 +441,20 @@ void Renderer::placeInGroup(uint32_t command)
     // follows (the earliest leaves the later batches free for what is drawn
     // over this command); else a new batch at the end.
     int target = -1;
-    for (int j = std::max(above, 0); j < int(m_GroupBatchCount); ++j)
-        if (m_GroupBatches[size_t(j)].material == c.material) {
+    const int batches = int(m_GroupBatches.size());
+    const bool triangles = c.kind == CommandKind::Triangles;
+    for (int j = std::max(above, 0); j < batches; ++j)
+        if (m_GroupBatches[size_t(j)].material == c.material && m_GroupBatches[size_t(j)].triangles == triangles) {
             target = j;
             break;
         }
     if (target < 0) {
-        if (m_GroupBatchCount == m_GroupBatches.size())
-            m_GroupBatches.emplace_back();
-        target = int(m_GroupBatchCount++);
-        m_GroupBatches[size_t(target)].material = c.material;
-        m_GroupBatches[size_t(target)].commands.clear();
+        target = batches;
+        m_GroupBatches.push_back({c.material, triangles, 0, 0});
     }
-    m_GroupBatches[size_t(target)].commands.push_back(command);
+    ++m_GroupBatches[size_t(target)].count;
+    m_GroupCommands.push_back(command);
+    m_GroupTargets.push_back(uint32_t(target));
     for (int y = cy0; y <= cy1; ++y)
         for (int x = cx0; x <= cx1; ++x) {
             int& last = m_CellBatch[size_t(y * kGridColumns + x)];
@@ -379,22 +464,70 @@ void Renderer::placeInGroup(uint32_t command)
 
 void Renderer::flushGroup()
 {
-    for (size_t j = 0; j < m_GroupBatchCount; ++j) {
-        GroupBatch& batch = m_GroupBatches[j];
-        m_BatchQuads.clear();
-        for (uint32_t i : batch.commands) {
-            const RenderCommand& c = m_Commands[i];
-            m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first, m_Quads.begin() + c.first + c.count);
+    if (!m_GroupBatches.empty()) {
+        // The commands sorted by batch, each batch's in emission order.
+        uint32_t start = 0;
+        for (GroupBatch& batch : m_GroupBatches) {
+            batch.next = start;
+            start += batch.count;
         }
-        applyProgram(batch.material.program);
-        m_pBackend->drawQuads(batch.material, m_BatchQuads.data(), m_BatchQuads.size());
-        ++m_DrawCount;
-        batch.commands.clear();
-    }
-    if (m_GroupBatchCount)
+        m_GroupOrder.resize(m_GroupCommands.size());
+        for (size_t i = 0; i < m_GroupCommands.size(); ++i)
+            m_GroupOrder[m_GroupBatches[m_GroupTargets[i]].next++] = m_GroupCommands[i];
+        size_t at = 0;
+        for (const GroupBatch& batch : m_GroupBatches) {
+            const size_t end = at + batch.count;
+            if (batch.triangles) {
+                drawGroupTriangles(batch.material, at, end);
+                at = end;
+                continue;
+            }
+            m_BatchQuads.clear();
+            for (; at < end; ++at) {
+                const RenderCommand& c = m_Commands[m_GroupOrder[at]];
+                m_BatchQuads.insert(m_BatchQuads.end(), m_Quads.begin() + c.first,
+                                    m_Quads.begin() + c.first + c.count);
+            }
+            applyProgram(batch.material.program);
+            m_pBackend->drawQuads(batch.material, m_BatchQuads.data(), m_BatchQuads.size());
+            ++m_DrawCount;
+        }
         m_BatchQuads.clear();
-    m_GroupBatchCount = 0;
+    }
+    m_GroupBatches.clear();
+    m_GroupCommands.clear();
+    m_GroupTargets.clear();
     m_OpenGroup = 0;
+}
+
+void Renderer::drawGroupTriangles(const Material& material, size_t from, size_t to)
+{
+    // The batch's commands one after the other, their indices moved on by
+    // the vertices before them; a batch past the 16-bit indices is drawn
+    // in parts, in order.
+    auto draw = [&] {
+        if (m_BatchIndices.empty())
+            return;
+        applyProgram(material.program);
+        m_pBackend->drawTriangles(material, m_BatchVertices.data(), m_BatchVertices.size(), m_BatchIndices.data(),
+                                  m_BatchIndices.size());
+        ++m_DrawCount;
+        m_BatchVertices.clear();
+        m_BatchIndices.clear();
+    };
+    m_BatchVertices.clear();
+    m_BatchIndices.clear();
+    for (size_t at = from; at < to; ++at) {
+        const RenderCommand& c = m_Commands[m_GroupOrder[at]];
+        if (m_BatchVertices.size() + c.count > 65536)
+            draw();
+        const auto base = uint16_t(m_BatchVertices.size());
+        m_BatchVertices.insert(m_BatchVertices.end(), m_Vertices.begin() + c.first,
+                               m_Vertices.begin() + c.first + c.count);
+        for (uint32_t i = 0; i < c.indexCount; ++i)
+            m_BatchIndices.push_back(uint16_t(base + m_Indices[c.firstIndex + i]));
+    }
+    draw();
 }
 
 } // namespace zvengine

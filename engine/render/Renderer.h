@@ -35,6 +35,7 @@ public:
     // skips drawing what is off the screen).
     bool isVisible(const Mat4& transform, const Size& size) const { return isRectVisible(transform, {{0, 0}, size}); }
     bool isRectVisible(const Mat4& transform, const Rect& rect) const override;
+    bool takeScreenBox(const Mat4& transform, const Rect& rect, float box[4]) const override;
     // The part of the visible area that a node of this transform sees, in
     // its own space (axis-aligned bounds); false when the node's plane is
     // not drawn at all (behind the camera) or its transform collapses.
@@ -55,6 +56,17 @@ public:
     void beginClip(float globalZ, uint32_t id, float alphaThreshold, bool inverted);
     void beginClipContent(float globalZ, uint32_t id);
     void endClip(float globalZ, uint32_t id);
+    // A clip to a rectangle of the given transform's space, inside a
+    // material group: where the rectangle lies square on the screen, the
+    // commands made until endRectClip are cut to it on the CPU when they
+    // all are quads that can be cut exactly (square, picture and colour
+    // spread evenly), so no stencil commands break the group; otherwise
+    // endRectClip puts the stencil clip around them after all (what
+    // beginClip, a filled rectangle, beginClipContent and endClip make).
+    // False (nothing begun) outside a group, for a slanted rectangle or
+    // inside another such clip: the caller clips with the stencil itself.
+    bool beginRectClip(const Mat4& transform, const Rect& rect);
+    void endRectClip(float globalZ, uint32_t id);
     void beginGrid(float globalZ, uint32_t id);
     void endGrid(float globalZ, uint32_t id);
 
@@ -68,18 +80,30 @@ public:
 
 private:
     RenderCommand& push(CommandKind kind, float globalZ);
+    // Boxes kept through the old camera go when its values change.
+    void takeProjection(const CameraProjection& projection);
     void submit();
     void applyProgram(uint32_t program);
-    // Material groups at submission: the group's quads commands are filed
-    // into batches in order; a command joins a batch of its material only
+    // Material groups at submission: the group's quads and triangles
+    // commands are filed into batches in order (quads and triangles apart);
+    // a command joins a batch of its material only
     // when no later batch touches a cell of the screen grid that it covers
     // (else it would be drawn under something it was drawn over).
     void placeInGroup(uint32_t command);
+    // Whether the commands from first on can be cut to the rectangle clip,
+    // and the cut itself.
+    bool canCutFrom(size_t first) const;
+    void cutFrom(size_t first);
     void flushGroup();
-    static constexpr int kGridColumns = 64, kGridRows = 36;
+    void drawGroupTriangles(const Material& material, size_t from, size_t to);
+    static constexpr int kGridColumns = 128, kGridRows = 72;
+    // A batch of the open group; its commands are found through the flat
+    // lists below (no list per batch, so a steady frame allocates nothing).
     struct GroupBatch {
         Material material;
-        std::vector<uint32_t> commands;
+        bool triangles = false; // triangles and quads are drawn apart
+        uint32_t count = 0; // commands filed into it
+        uint32_t next = 0;  // at the flush: where its next command goes
     };
 
     RenderBackend* m_pBackend;
@@ -90,6 +114,8 @@ private:
     std::vector<RenderCommand> m_Commands;
     std::vector<Quad> m_Quads;
     std::vector<Quad> m_BatchQuads;
+    std::vector<Vertex> m_BatchVertices;
+    std::vector<uint16_t> m_BatchIndices;
     std::vector<Vertex> m_Vertices;
     std::vector<uint16_t> m_Indices;
     std::vector<Mat4> m_Transforms;
@@ -97,13 +123,26 @@ private:
     uint64_t m_Frames = 0;
     uint32_t m_Group = 0;
     uint32_t m_LastGroup = 0;
-    std::vector<GroupBatch> m_GroupBatches; // kept with their capacity
-    size_t m_GroupBatchCount = 0;
+    // The open group's batches, its commands in emission order with the
+    // batch each joined, and at the flush the commands sorted by batch;
+    // all kept with their capacity, reserved to the frame's command list.
+    std::vector<GroupBatch> m_GroupBatches;
+    std::vector<uint32_t> m_GroupCommands;
+    std::vector<uint32_t> m_GroupTargets;
+    std::vector<uint32_t> m_GroupOrder;
     uint32_t m_OpenGroup = 0;
     float m_OpenGroupZ = 0;
     // Per cell of the screen grid, the last batch that covers it, or -1.
     std::vector<int> m_CellBatch;
     bool m_bInFrame = false;
+    // The open rectangle clip: its area on the screen (min x, min y, max x,
+    // max y), its first command, its transform and rectangle, its group.
+    bool m_bRectClip = false;
+    float m_ClipArea[4] = {};
+    size_t m_ClipFirst = 0;
+    Mat4 m_ClipTransform;
+    Rect m_ClipRect;
+    uint32_t m_ClipGroup = 0;
 };
 
 } // namespace zvengine

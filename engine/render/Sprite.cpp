@@ -175,8 +175,9 @@ void Sprite::updateGeometry()
     m_Quad.tl = {x0, y1, 0, {}, uv[2].x, uv[2].y};
     m_Quad.tr = {x1, y1, 0, {}, uv[3].x, uv[3].y};
     // A plain sprite draws its quad and nothing else; a class made on it may
-    // draw more, so only this class lets the visit pass it over unasked.
-    if (typeid(*this) == typeid(Sprite))
+    // draw more, so only this class (or one that says so of itself) lets
+    // the visit pass it over unasked.
+    if (typeid(*this) == drawsOnlyItsQuadKind())
         setDrawBounds({{std::min(x0, x1), std::min(y0, y1)}, {std::fabs(x1 - x0), std::fabs(y1 - y0)}});
 }
 

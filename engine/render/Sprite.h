@@ -5,6 +5,7 @@
 #include "engine/render/SpriteFrame.h"
 
 #include <string>
+#include <typeinfo>
 
 namespace zvengine {
 
@@ -67,6 +68,12 @@ public:
 
 protected:
     ~Sprite() override;
+    // The class whose sprites draw their quad and nothing else, so the visit
+    // may pass them over on the quad's bounds without calling draw(): only
+    // this class, unless a class made on it that keeps Sprite's draw() and
+    // visit names itself here. A class made on that one again names its
+    // parent, not itself, and so is never passed over unasked.
+    virtual const std::type_info& drawsOnlyItsQuadKind() const { return typeid(Sprite); }
     // Emits the sprite's quad with a material of the caller's choice (a
     // second pass through an effect program).
     void drawQuad(FrameRenderer& renderer, const Mat4& transform, const Material& material) const;

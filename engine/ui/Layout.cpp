@@ -49,7 +49,18 @@ void Layout::visit(FrameRenderer& renderer, const Mat4& parentTransform)
         return;
     }
     const Mat4& world = updateWorldTransform(parentTransform);
+    // Everything inside is cut to the panel: a panel off the screen shows
+    // nothing (a nickname over a tank far away).
+    if (renderer.cullsOffScreen() && !renderer.isRectVisible(world, Rect{{0, 0}, getContentSize()}))
+        return;
     float z = getGlobalZOrder();
+    // Among a layer's units, what lies inside is cut to the panel instead
+    // (the renderer falls back to the stencil where it cannot).
+    if (r->beginRectClip(world, Rect{{0, 0}, getContentSize()})) {
+        visitChildrenAndDraw(renderer, world);
+        r->endRectClip(z, m_ClipId);
+        return;
+    }
     // The stencil is the panel's rectangle.
     r->beginClip(z, m_ClipId, 1, false);
     r->fillRect(world, Rect{{0, 0}, getContentSize()}, Color4B{255, 255, 255, 255}, z);

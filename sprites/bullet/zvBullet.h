@@ -34,6 +34,12 @@ public:
     static zvBullet* create();
     const char* kindName() const override { return "zvBullet"; }
 
+protected:
+    // Drawn as a plain sprite (beams and trails are nodes of their own).
+    const std::type_info& drawsOnlyItsQuadKind() const override { return typeid(zvBullet); }
+
+public:
+
     // Builds the view; false without map, tile map, weapon row, or when the
     // look ends the construction early. Joins the tile map only while cells
     // remain.

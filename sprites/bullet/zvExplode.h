@@ -18,6 +18,13 @@ public:
     static zvExplode* create();
     const char* kindName() const override { return "zvExplode"; }
 
+protected:
+    // Drawn as a plain sprite: the visit passes an explosion off the screen
+    // over without a call.
+    const std::type_info& drawsOnlyItsQuadKind() const override { return typeid(zvExplode); }
+
+public:
+
     // The grid cell the sound's distance is measured from (whole parts).
     void SetGrid(zvengine::Vec2 cell);
     virtual bool init_data(int kind, zvengine::Vec2 position, float frameTime, float startDelay, float scale,

@@ -87,6 +87,8 @@ public:
     {
         setCullsOffScreen(true);
         m_Renderer.setCullsOffScreen(true);
+        // The visit's kept screen boxes are the renderer's, as its tests are.
+        cullWith(m_Renderer);
     }
 
     // Pumps: the host's tick holds the batch application (the sink below).

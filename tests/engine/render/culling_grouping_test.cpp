@@ -3,6 +3,7 @@
 // draws without changing what is drawn over what; cached world transforms
 // follow every change of a node or an ancestor.
 #include "engine/render/CameraProjection.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
@@ -158,6 +159,103 @@ TEST_F(CullingGrouping, StillSpritesKeepTheirScreenTestUntilTheyTheirParentOrThe
     EXPECT_EQ(frame().quadCount(), 1u);
 }
 
+// Still sprites on a plane of the battle camera keep the screen test taken
+// through the camera, and take it again when the camera changes.
+TEST_F(CullingGrouping, StillSpritesOnACameraPlaneFollowTheCamera)
+{
+    Node* layer = Node::create();
+    layer->setPositionZ(250);
+    scene()->addChild(layer);
+    // About 1.63 times farther from the centre: x 1000 stays on the screen,
+    // x 1100 leaves it (its left edge at about 1347).
+    sprite(layer, "red1.png", {1000, 375});
+    sprite(layer, "red2.png", {1100, 375});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame().quadCount(), 1u) << i;
+    m_Renderer.setProjection(CameraProjection{}); // no perspective
+    EXPECT_EQ(frame().quadCount(), 2u);
+    EXPECT_EQ(frame().quadCount(), 2u);
+    m_Renderer.useDirectorProjection();
+    EXPECT_EQ(frame().quadCount(), 1u);
+    // The plane moves the sprites back in, then stays.
+    layer->setPosition(-100, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(frame().quadCount(), 2u) << i;
+}
+
+// A class made on Sprite that draws only its quad may say so; one made on
+// that class again is still asked to draw off the screen (it may draw more).
+class QuadOnlySprite : public Sprite {
+protected:
+    const std::type_info& drawsOnlyItsQuadKind() const override { return typeid(QuadOnlySprite); }
+};
+
+class DrawsMoreSprite : public QuadOnlySprite {
+public:
+    void draw(FrameRenderer& renderer, const Mat4& transform) override
+    {
+        ++draws;
+        Sprite::draw(renderer, transform);
+    }
+    int draws = 0;
+};
+
+TEST_F(CullingGrouping, OnlyTheClassThatSaysItDrawsItsQuadAloneIsPassedOver)
+{
+    auto* quadOnly = create<QuadOnlySprite>();
+    auto* more = create<DrawsMoreSprite>();
+    for (Sprite* s : {static_cast<Sprite*>(quadOnly), static_cast<Sprite*>(more)}) {
+        ASSERT_TRUE(s->setFrame("red1.png"));
+        s->setPosition(-500, 100);
+        scene()->addChild(s);
+    }
+    EXPECT_EQ(frame().quadCount(), 0u);
+    EXPECT_EQ(frame().quadCount(), 0u);
+    EXPECT_EQ(more->draws, 2);
+    quadOnly->setPosition(100, 100);
+    more->setPosition(300, 100);
+    EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{84, 84}, {284, 84}}));
+    EXPECT_EQ(more->draws, 3);
+}
+
+// A renderer that hands its commands on to another (a stage timer) passes
+// still sprites over on the other's area and camera.
+class ForwardingRenderer final : public FrameRenderer {
+public:
+    explicit ForwardingRenderer(Renderer& to) : m_To(to)
+    {
+        setCullsOffScreen(true);
+        cullWith(to);
+    }
+    void beginFrame(const Color4F& clear) override { m_To.beginFrame(clear); }
+    void endFrame() override { m_To.endFrame(); }
+    void fillRect(const Mat4& t, const Rect& r, const Color4B& c, float z) override { m_To.fillRect(t, r, c, z); }
+    bool isRectVisible(const Mat4& t, const Rect& r) const override { return m_To.isRectVisible(t, r); }
+    Renderer* asRenderer() override { return &m_To; }
+
+private:
+    Renderer& m_To;
+};
+
+TEST_F(CullingGrouping, AForwardingRendererCullsOnTheAreaOfTheRendererItFeeds)
+{
+    ForwardingRenderer forwarding(m_Renderer);
+    director()->setRenderer(&forwarding);
+    Node* layer = Node::create();
+    scene()->addChild(layer);
+    sprite(layer, "red1.png", {100, 100});
+    sprite(layer, "red2.png", {-100, 100});
+    Node* high = Node::create();
+    high->setPositionZ(250);
+    scene()->addChild(high);
+    sprite(high, "red3.png", {1100, 375});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Corners(frame()), (std::vector<Vec2>{{84, 84}})) << i;
+    layer->setPosition(150, 0);
+    EXPECT_EQ(frame().quadCount(), 2u);
+    director()->setRenderer(&m_Renderer);
+}
+
 TEST_F(CullingGrouping, QuadsBroughtTogetherByTheGlobalOrderMergeWithEveryQuadInOrder)
 {
     // Recorded red, blue, red, red; the global z draws blue last, so the
@@ -251,6 +349,47 @@ TEST_F(CullingGrouping, AMaterialGroupMergesDrawsButNeverReordersOverlappingQuad
         }
     units->setGroupsByMaterial(false);
     EXPECT_LT(grouped * 3, frame().drawCallCount());
+}
+
+// Triangles (a unit's bars) among grouped units are filed like quads: bars
+// apart share one draw with their indices moved on, and a bar drawn over a
+// sprite stays after it.
+TEST_F(CullingGrouping, TrianglesInAMaterialGroupMergeAndStayOverWhatTheyCover)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    auto bar = [&](Vec2 at) {
+        DrawNode* d = DrawNode::create();
+        d->drawSolidRect(at, {at.x + 30, at.y + 6}, Color4F{1, 0, 0, 1});
+        units->addChild(d);
+        return d;
+    };
+    bar({100, 100});
+    sprite(units, "red1.png", {110, 100});
+    bar({400, 100});
+    bar({700, 100});
+    const RecordingBackend& b = frame();
+    using Kind = RecordingBackend::Kind;
+    ASSERT_EQ(b.drawCallCount(), 2u) << b.describe();
+    ASSERT_EQ(b.draws()[0].kind, Kind::Triangles) << b.describe();
+    const auto& tris = b.draws()[0];
+    EXPECT_EQ(tris.indexCount % 3, 0u);
+    uint16_t most = 0;
+    for (size_t i = 0; i < tris.indexCount; ++i) {
+        const uint16_t index = b.indices()[tris.firstIndex + i];
+        EXPECT_LT(index, tris.count);
+        most = std::max(most, index);
+    }
+    EXPECT_EQ(size_t(most) + 1, tris.count);
+    EXPECT_DOUBLE_EQ(zvtest::CoverOfTriangles(b).area, 3 * 30 * 6.0);
+
+    // A bar over the sprite comes after it, in a draw of its own.
+    bar({105, 104});
+    std::vector<Kind> kinds;
+    for (const auto& d : frame().draws())
+        kinds.push_back(d.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Triangles, Kind::Quads, Kind::Triangles})) << b.describe();
 }
 
 } // namespace

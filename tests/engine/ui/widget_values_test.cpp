@@ -1,5 +1,6 @@
 #include "ui_test_util.h"
 
+#include "engine/render/DrawNode.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
@@ -188,6 +189,74 @@ TEST_F(WidgetValuesTest, TextFollowsItsTextOrKeepsItsBox)
     EXPECT_EQ(text->getContentSize(), (Size{250, 80}));
     EXPECT_EQ(text->getLabel()->getDimensions(), (Size{250, 80}));
     EXPECT_EQ(text->getStringLength(), 300u);
+}
+
+// Among units drawn grouped by material, a clipping panel cuts what it
+// holds to its rectangle instead of stencil commands that would end the
+// group; what cannot be cut exactly gets the stencil as before, and a
+// panel off the screen draws nothing when the renderer leaves such out.
+TEST_F(WidgetValuesTest, APanelAmongGroupedUnitsCutsItsPicturesToItsRectangle)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    Layout* panel = Layout::create();
+    panel->setContentSize({100, 50});
+    panel->setPosition({10, 10});
+    panel->setClippingEnabled(true);
+    units->addChild(panel);
+    // 60 x 60 about (80, 25): x 50..110 and y -5..55 in the panel.
+    ImageView* cut = ImageView::create("panel.png", PictureSource::Frame);
+    cut->setPosition({80, 25});
+    panel->addChild(cut);
+    ImageView* whole = ImageView::create("panel.png", PictureSource::Frame);
+    whole->setPosition({600, 300});
+    units->addChild(whole);
+
+    const RecordingBackend& b = frame();
+    for (const auto& d : b.draws())
+        EXPECT_EQ(d.kind, Kind::Quads) << b.describe();
+    std::vector<Quad> quads = zvtest::DrawnQuads(b);
+    ASSERT_EQ(quads.size(), 2u) << b.describe();
+    EXPECT_EQ(b.drawCallCount(), 1u);
+    const Quad& q = quads[0];
+    EXPECT_EQ((Vec2{q.bl.x, q.bl.y}), (Vec2{60, 10}));
+    EXPECT_EQ((Vec2{q.tr.x, q.tr.y}), (Vec2{110, 60}));
+    // The picture's coordinates cut by the same parts: 50 of 60 across
+    // from the left, 5 of 60 off the bottom and off the top.
+    const Quad& u = quads[1];
+    EXPECT_FLOAT_EQ(q.bl.u, u.bl.u);
+    EXPECT_FLOAT_EQ(q.br.u, u.bl.u + (u.br.u - u.bl.u) * 50 / 60);
+    EXPECT_FLOAT_EQ(q.bl.v, u.bl.v + (u.tl.v - u.bl.v) * 5 / 60);
+    EXPECT_FLOAT_EQ(q.tl.v, u.bl.v + (u.tl.v - u.bl.v) * 55 / 60);
+    EXPECT_EQ(q.tl.x, q.bl.x);
+    EXPECT_EQ(q.br.y, q.bl.y);
+
+    // Triangles cannot be cut: the stencil clip around all of it, in order.
+    DrawNode* bar = DrawNode::create();
+    bar->drawSolidRect({0, 0}, {200, 10}, Color4F{1, 0, 0, 1});
+    panel->addChild(bar);
+    std::vector<Kind> kinds;
+    for (const auto& d : frame().draws())
+        kinds.push_back(d.kind);
+    ASSERT_GE(kinds.size(), 5u) << b.describe();
+    EXPECT_EQ(std::vector<Kind>(kinds.begin(), kinds.begin() + 3),
+              (std::vector<Kind>{Kind::ClipBegin, Kind::Quads, Kind::ClipContent}))
+        << b.describe();
+    // Then the picture outside the panel.
+    EXPECT_EQ(kinds[kinds.size() - 2], Kind::ClipEnd);
+    const Quad& stencil = b.quadsOf(b.draws()[1])[0];
+    EXPECT_EQ((Vec2{stencil.bl.x, stencil.bl.y}), (Vec2{10, 10}));
+    EXPECT_EQ((Vec2{stencil.tr.x, stencil.tr.y}), (Vec2{110, 60}));
+    EXPECT_EQ((Vec2{zvtest::DrawnQuads(b)[1].bl.x, zvtest::DrawnQuads(b)[1].bl.y}), (Vec2{60, 5}));
+
+    // Off the screen, with culling: nothing of the panel.
+    bar->removeFromParent();
+    panel->setPosition({-500, -500});
+    m_Renderer.setCullsOffScreen(true);
+    std::vector<Quad> left = zvtest::DrawnQuads(frame());
+    ASSERT_EQ(left.size(), 1u) << b.describe();
+    EXPECT_EQ(left[0].bl.x, 570);
 }
 
 TEST_F(WidgetValuesTest, PanelsDrawTheirBackgroundAndClipTheirChildren)
