@@ -213,7 +213,9 @@ TEST_F(BattleTankBuffs, HostagesBallsAndTheFireRingFollowTheirBytes)
     Node* second = t->getChildByName("huoyanhuanrao2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, one);
+    // A new emitter, not the old one moved on (its memory may be reused,
+    // so it is told by where it starts).
+    EXPECT_EQ(first->getPosition(), (Vec2{-32, -34}));
     EXPECT_EQ(second->getPosition(), (Vec2{40, 38}));
     run(0.65);
     EXPECT_LT(first->getPositionX(), 39) << "0.75 s sides";
