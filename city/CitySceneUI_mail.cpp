@@ -70,41 +70,25 @@ BattleFeildScene* Scene(Node* layer) { return dynamic_cast<BattleFeildScene*>(la
 
 void CitySceneUI::openMailBox(EngineObject*)
 {
-    if (m_pBlockPanel)
-        m_pBlockPanel->setVisible(true);
-    if (m_pActiveMailUI)
-        m_pActiveMailUI->setVisible(true);
-    if (!zvsocial::AskListThrottled(this, action_mail_throttle, ZV_ACC_GET_MAILS))
-        updateMailBox();
-    if (PlayerDataBase::m_settingdata.bNewMail) {
-        ClearNewTag(tag_mail);
-        PlayerDataBase::m_settingdata.bNewMail = 0;
-        PlayerDataBase::CreateSingleInstance()->SaveSetting();
-    }
-    zvsocial::PlaySound(zvsocial::kOpenSound);
+    zvsocial::OpenListPanel(this, m_pActiveMailUI.get(), action_mail_throttle, ZV_ACC_GET_MAILS,
+                            &CitySceneUI::updateMailBox, tag_mail, PlayerDataBase::m_settingdata.bNewMail);
 }
 
 void CitySceneUI::updateMailBox()
 {
-    auto* list =
-        m_pActiveMailUI ? dynamic_cast<zvengine::ListView*>(m_pActiveMailUI->getChildByName("ListScrollView")) : nullptr;
-    Node* holder = m_pActiveMailUI ? m_pActiveMailUI->getChildByName("MailBarTemplate") : nullptr;
-    auto* tmpl = holder ? dynamic_cast<zvengine::Widget*>(holder->getChildByName("btn_mail_bk")) : nullptr;
-    if (!list || !tmpl)
+    const zvsocial::RowFill fill =
+        zvsocial::StartRowFill(m_pActiveMailUI.get(), "ListScrollView", "MailBarTemplate", "btn_mail_bk");
+    if (!fill.list)
         return;
-    list->removeAllItems();
-    list->setScrollBarEnabled(false);
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     BattleFeildScene* scene = Scene(this);
     for (int i = 0; i < kMails; ++i) {
         const ZV_DB_ActiveMail& m = store->m_mails[i];
         if (!m.IsUsed())
             continue;
-        zvengine::Widget* row = tmpl->clone();
+        zvengine::Widget* row = fill.AddRow();
         if (!row)
             continue;
-        row->setVisible(true);
-        list->pushBackItem(row);
         row->setTag(i);
         row->setTouchEnabled(true);
         row->setClickListener([this](EngineObject* s) { openMailDetailBox(s); });
