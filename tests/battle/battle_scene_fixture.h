@@ -28,6 +28,7 @@
 #include "engine/render/RecordingBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
@@ -102,6 +103,22 @@ protected:
             advance(step);
     }
     zvengine::Scene* running() const { return director()->getRunningScene(); }
+    // The dialog boxes on the running scene, newest last.
+    std::vector<zvDialogBox*> Dialogs() const
+    {
+        std::vector<zvDialogBox*> out;
+        if (zvengine::Node* scene = running())
+            for (zvengine::Node* c : scene->getChildren())
+                if (auto* d = dynamic_cast<zvDialogBox*>(c))
+                    out.push_back(d);
+        return out;
+    }
+    // The newest dialog's text; empty without one.
+    std::string LastDialogText() const
+    {
+        auto d = Dialogs();
+        return d.empty() || !d.back()->getText() ? std::string() : d.back()->getText()->getString();
+    }
     template <class T>
     static int CountChildren(zvengine::Node* parent)
     {
