@@ -173,6 +173,16 @@ void ShowBeforeAfter(Node* root, const ZVItem& before, const ZVItem& after, City
         }
 }
 
+void FinishSale(CitySceneUI* city)
+{
+    UploadBag();
+    UploadMoney();
+    city->updateItemBagBox();
+    city->clearTips();
+    city->ClearSelectItemPos();
+    PlayEffect("audio/effect/pay%s");
+}
+
 void UploadBag() { PlayerDataBase::CreateSingleInstance()->UploadBagAndTanks(); }
 
 void UploadMoney()

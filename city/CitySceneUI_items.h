@@ -76,6 +76,10 @@ zvItem* AddItemIcon(zvengine::Node* frame, const ZVItem& item, int count, int co
 // "Node_NextEquip2", each frame emptied and shown.
 void ShowBeforeAfter(zvengine::Node* root, const ZVItem& before, const ZVItem& after, CitySceneUI* city);
 
+// After a sale: the bag and the currencies uploaded, the bag panel
+// refreshed with nothing selected, the till's sound.
+void FinishSale(CitySceneUI* city);
+
 // The uploads after a change of the record, each encrypted with the packet
 // key: the bag, tank and attachment blocks (request 15, and the local
 // host's copy); the currencies (request 17: cooza, junka); the achievements

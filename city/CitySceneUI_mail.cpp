@@ -229,6 +229,17 @@ namespace {
 
 void ClearCurMail(ZV_DB_ActiveMail& mail) { std::memset(&mail, 0, sizeof mail); }
 
+// Asks the server to delete the open mail, closes the reader and forgets
+// the mail.
+void DeleteOpenMail(CitySceneUI* self, ZV_DB_ActiveMail& cur)
+{
+    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
+    if (self->m_pGetMailBox)
+        self->m_pGetMailBox->setVisible(false);
+    self->closeBlockPanel();
+    ClearCurMail(cur);
+}
+
 } // namespace
 
 void CitySceneUI::doGetAndDeleteMailDialogBox(EngineObject*)
@@ -248,11 +259,7 @@ void CitySceneUI::doGetAndDeleteMailDialogBox(EngineObject*)
         zvsocial::PlaySound(zvsocial::kClickSound);
         return;
     }
-    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
-    if (m_pGetMailBox)
-        m_pGetMailBox->setVisible(false);
-    closeBlockPanel();
-    ClearCurMail(cur);
+    DeleteOpenMail(this, cur);
 }
 
 void CitySceneUI::doDeleteMailDialogBox(EngineObject*)
@@ -260,11 +267,7 @@ void CitySceneUI::doDeleteMailDialogBox(EngineObject*)
     ZV_DB_ActiveMail& cur = PlayerDataBase::CreateSingleInstance()->m_curMail;
     if (cur.nGuid == 0)
         return;
-    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
-    if (m_pGetMailBox)
-        m_pGetMailBox->setVisible(false);
-    closeBlockPanel();
-    ClearCurMail(cur);
+    DeleteOpenMail(this, cur);
 }
 
 void CitySceneUI::doOpenReSendMailDialogBox(EngineObject* sender)
