@@ -151,6 +151,30 @@ void SetTabs(CitySceneUI* self, Node* panel, bool achievements)
     self->ClearNewTag(type2);
 }
 
+// Opens the panel on the achievements' tab or the week gifts' one, with a
+// badge on the other tab while it has news; the shown tab's news is read
+// (its flag cleared and saved). The shown tab's list, or null.
+zvengine::ListView* OpenTab(CitySceneUI* self, Node* panel, bool achievements)
+{
+    if (self->m_pBlockPanel)
+        self->m_pBlockPanel->setVisible(true);
+    panel->setVisible(true);
+    SetTabs(self, panel, achievements);
+    SettingData& settings = PlayerDataBase::m_settingdata;
+    uint8_t& shownNews = achievements ? settings.bNewCollect : settings.bNewWeekGift;
+    if (achievements ? settings.bNewWeekGift : settings.bNewCollect)
+        self->SetNewTag(panel->getChildByName(achievements ? "Btn_Type2" : "Btn_Type1"), kTabBadgeAt, kTabBadgeScale);
+    zvengine::ListView* list = achievements ? ShowTab(panel, "Node_Type1", "Node_Type2")
+                                            : ShowTab(panel, "Node_Type2", "Node_Type1");
+    if (shownNews) {
+        if (achievements)
+            self->ClearNewTag(CitySceneUI::tag_achieve);
+        shownNews = 0;
+        PlayerDataBase::CreateSingleInstance()->SaveSetting();
+    }
+    return list;
+}
+
 } // namespace
 
 void CitySceneUI::openAchiveBox(zvengine::EngineObject*)
@@ -159,19 +183,7 @@ void CitySceneUI::openAchiveBox(zvengine::EngineObject*)
     Node* panel = m_pChengJiuUI.get();
     if (!cc::View() || !record || !panel)
         return;
-    if (m_pBlockPanel)
-        m_pBlockPanel->setVisible(true);
-    panel->setVisible(true);
-    SetTabs(this, panel, true);
-    SettingData& settings = PlayerDataBase::m_settingdata;
-    if (settings.bNewWeekGift)
-        SetNewTag(panel->getChildByName("Btn_Type2"), kTabBadgeAt, kTabBadgeScale);
-    zvengine::ListView* list = ShowTab(panel, "Node_Type1", "Node_Type2");
-    if (settings.bNewCollect) {
-        ClearNewTag(tag_achieve);
-        settings.bNewCollect = 0;
-        PlayerDataBase::CreateSingleInstance()->SaveSetting();
-    }
+    zvengine::ListView* list = OpenTab(this, panel, true);
     if (!list)
         return;
     Node* tab = panel->getChildByName("Node_Type1");
@@ -236,18 +248,7 @@ void CitySceneUI::openWeekGiftBox(zvengine::EngineObject*)
     Node* panel = m_pChengJiuUI.get();
     if (!cc::View() || !record || !panel)
         return;
-    if (m_pBlockPanel)
-        m_pBlockPanel->setVisible(true);
-    panel->setVisible(true);
-    SetTabs(this, panel, false);
-    SettingData& settings = PlayerDataBase::m_settingdata;
-    if (settings.bNewCollect)
-        SetNewTag(panel->getChildByName("Btn_Type1"), kTabBadgeAt, kTabBadgeScale);
-    zvengine::ListView* list = ShowTab(panel, "Node_Type2", "Node_Type1");
-    if (settings.bNewWeekGift) {
-        settings.bNewWeekGift = 0;
-        PlayerDataBase::CreateSingleInstance()->SaveSetting();
-    }
+    zvengine::ListView* list = OpenTab(this, panel, false);
     updateWeekGiftPro();
     if (!list)
         return;

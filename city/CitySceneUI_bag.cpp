@@ -26,8 +26,6 @@ using zvengine::TouchEventType;
 
 namespace {
 
-constexpr const char* kGarageMusic = "electronic";
-constexpr const char* kGarageMusicFile = "audio/electronic.mp3";
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 25;
 constexpr float kGridGap = 6;
@@ -50,13 +48,7 @@ static Node* GridNode(zvengine::ScrollView* list)
 
 void CitySceneUI::openItemBagBox(EngineObject*)
 {
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
-    if (std::strncmp(store->m_music_name, kGarageMusic, sizeof store->m_music_name) != 0) {
-        zvCom::stop(store->m_music_id);
-        store->m_music_id = zvCom::playAudio(kGarageMusicFile, true, PlayerDataBase::GetMusicVolume());
-        std::memset(store->m_music_name, 0, sizeof store->m_music_name);
-        std::strncpy(store->m_music_name, kGarageMusic, sizeof store->m_music_name - 1);
-    }
+    PlayGarageMusic();
     if (m_pTankInfoUI && !m_pTankInfoUI->isVisible())
         openMyTankInfoBox(1);
     clearTips();

@@ -182,12 +182,7 @@ void CitySceneUI::_doItemBatch_Sell(void* layer)
     }
     record->AddJunka(total);
     city->SetJunka(record->nJunka, false);
-    UploadBag();
-    UploadMoney();
-    city->updateItemBagBox();
-    city->clearTips();
-    city->ClearSelectItemPos();
-    PlayEffect("audio/effect/pay%s");
+    FinishSale(city);
 }
 
 void CitySceneUI::openItemDisassemblyBoxByBatch(EngineObject*)

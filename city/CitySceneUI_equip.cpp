@@ -51,6 +51,20 @@ zvItem* SlotIcon(Node* panel, int j)
     return dynamic_cast<zvItem*>(slot->getChildren().front());
 }
 
+// After an item went on or off the selected tank: the attributes made
+// again, the bag and tanks uploaded (request 15 and, while this phone hosts
+// the battle, the host's copy), the panels refreshed.
+void AfterEquipChange(CitySceneUI* self)
+{
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    store->UpdateAttrByEquipSkill();
+    store->UploadBagAndTanks();
+    NoteUploadWaiting();
+    self->openMyTankInfoBox(self->m_nSelectTankId);
+    self->updateItemBagBox();
+    self->clearTips();
+}
+
 } // namespace
 
 void CitySceneUI::_AutoSelectEquipPos(int hint)
@@ -189,14 +203,7 @@ void CitySceneUI::_doItemEquip(EngineObject*)
         PlayGarageSound(kClickSound);
         return;
     }
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
-    store->UpdateAttrByEquipSkill();
-    // Request 15 and, while this phone hosts the battle, the host's copy.
-    store->UploadBagAndTanks();
-    NoteUploadWaiting();
-    openMyTankInfoBox(m_nSelectTankId);
-    updateItemBagBox();
-    clearTips();
+    AfterEquipChange(this);
     m_nSelectItemPos = -1;
     _ClearWeightValue();
     PlayItemSound(itemId);
@@ -215,12 +222,6 @@ void CitySceneUI::_doItemUnquip(EngineObject*)
         return;
     }
     const int itemId = moved->item.nId;
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
-    store->UpdateAttrByEquipSkill();
-    store->UploadBagAndTanks();
-    NoteUploadWaiting();
-    openMyTankInfoBox(m_nSelectTankId);
-    updateItemBagBox();
-    clearTips();
+    AfterEquipChange(this);
     PlayItemSound(itemId);
 }

@@ -35,38 +35,22 @@ struct RowButton {
 
 void CitySceneUI::openFriendsBox(EngineObject*)
 {
-    if (m_pBlockPanel)
-        m_pBlockPanel->setVisible(true);
-    if (m_pFriendsUI)
-        m_pFriendsUI->setVisible(true);
-    if (!zvsocial::AskListThrottled(this, action_friend_throttle, ZV_ACC_GET_FRIENDS))
-        updateFriendsBox();
-    zvsocial::PlaySound(zvsocial::kOpenSound);
-    if (PlayerDataBase::m_settingdata.bNewFriend) {
-        ClearNewTag(tag_friends);
-        PlayerDataBase::m_settingdata.bNewFriend = 0;
-        PlayerDataBase::CreateSingleInstance()->SaveSetting();
-    }
+    zvsocial::OpenListPanel(this, m_pFriendsUI.get(), action_friend_throttle, ZV_ACC_GET_FRIENDS,
+                            &CitySceneUI::updateFriendsBox, tag_friends, PlayerDataBase::m_settingdata.bNewFriend);
 }
 
 void CitySceneUI::updateFriendsBox()
 {
-    auto* list = m_pFriendsUI ? dynamic_cast<zvengine::ListView*>(m_pFriendsUI->getChildByName("ListView")) : nullptr;
-    Node* holder = m_pFriendsUI ? m_pFriendsUI->getChildByName("SubNode_Template") : nullptr;
-    auto* tmpl = holder ? dynamic_cast<zvengine::Widget*>(holder->getChildByName("Panel_1")) : nullptr;
-    if (!list || !tmpl)
+    const zvsocial::RowFill fill = zvsocial::StartRowFill(m_pFriendsUI.get(), "ListView", "SubNode_Template", "Panel_1");
+    if (!fill.list)
         return;
-    list->removeAllItems();
-    list->setScrollBarEnabled(false);
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     for (const ZV_DB_Friend& f : store->m_friends) {
         if (f.nGuid == 0)
             continue;
-        zvengine::Widget* row = tmpl->clone();
+        zvengine::Widget* row = fill.AddRow();
         if (!row)
             continue;
-        row->setVisible(true);
-        list->pushBackItem(row);
         if (Node* icon = row->getChildByName("Image_Icon")) {
             icon->setVisible(false);
             zvsocial::PlaceHeadPicture(row, icon, f.szHeadIcon, sizeof f.szHeadIcon, icon->getContentSize());

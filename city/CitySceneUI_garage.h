@@ -14,6 +14,7 @@
 #include "ui/zvWidgetHelpers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace citygarage {
@@ -82,6 +83,20 @@ inline void PlayGarageSound(const std::string& name)
 {
     const std::string path = "audio/effect/" + name + ".mp3";
     zvCom::playAudio(path.c_str(), false, PlayerDataBase::GetEffectVolume());
+}
+
+// The garage's music, started (the playing music stopped) unless it is
+// already what plays.
+inline void PlayGarageMusic()
+{
+    constexpr const char* kGarageMusic = "electronic";
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    if (std::strncmp(store->m_music_name, kGarageMusic, sizeof store->m_music_name) == 0)
+        return;
+    zvCom::stop(store->m_music_id);
+    store->m_music_id = zvCom::playAudio("audio/electronic.mp3", true, PlayerDataBase::GetMusicVolume());
+    std::memset(store->m_music_name, 0, sizeof store->m_music_name);
+    std::strncpy(store->m_music_name, kGarageMusic, sizeof store->m_music_name - 1);
 }
 
 // A one-button dialog with a chat text.

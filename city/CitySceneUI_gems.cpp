@@ -112,18 +112,9 @@ void CitySceneUI::openItemXiangQianBox(int bagPosition)
         frame->removeAllChildren();
         AddItemIcon(frame, gem, 1, 0, this);
     }
-    if (Node* before = root->getChildByName("Node_NextEquip1")) {
-        before->removeAllChildren();
-        before->setVisible(true);
-        AddItemIcon(before, item, 0, 0, this);
-    }
-    if (Node* after = root->getChildByName("Node_NextEquip2")) {
-        after->removeAllChildren();
-        after->setVisible(true);
-        ZVItem inlaid = item;
-        inlaid.AddGem(gem.nId);
-        AddItemIcon(after, inlaid, 0, 0, this);
-    }
+    ZVItem inlaid = item;
+    inlaid.AddGem(gem.nId);
+    ShowBeforeAfter(root, item, inlaid, this);
     SetButton(root, "Btn_Cancel", [this](EngineObject* s) { closeItemLevelUpBox(s); }, 28, true);
     SetButton(root, "Btn_OK", [this](EngineObject* s) { _doItemXiangQianOK(s); }, 27, true);
     SetShown(root, "Btn_OK_2", false);

@@ -161,6 +161,28 @@ zvItem* AddItemIcon(Node* frame, const ZVItem& item, int count, int countTo, Cit
     return icon;
 }
 
+void ShowBeforeAfter(Node* root, const ZVItem& before, const ZVItem& after, CitySceneUI* city)
+{
+    const char* const frames[2] = {"Node_NextEquip1", "Node_NextEquip2"};
+    const ZVItem* items[2] = {&before, &after};
+    for (int i = 0; i < 2; ++i)
+        if (Node* frame = root->getChildByName(frames[i])) {
+            frame->removeAllChildren();
+            frame->setVisible(true);
+            AddItemIcon(frame, *items[i], 0, 0, city);
+        }
+}
+
+void FinishSale(CitySceneUI* city)
+{
+    UploadBag();
+    UploadMoney();
+    city->updateItemBagBox();
+    city->clearTips();
+    city->ClearSelectItemPos();
+    PlayEffect("audio/effect/pay%s");
+}
+
 void UploadBag() { PlayerDataBase::CreateSingleInstance()->UploadBagAndTanks(); }
 
 void UploadMoney()

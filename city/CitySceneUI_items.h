@@ -72,6 +72,13 @@ CitySceneUI* LiveCity(void* layer);
 zvengine::Node* PanelRoot(zvengine::Node* panel);
 // An icon of the item in frame, touched through the bag's tooltip handler.
 zvItem* AddItemIcon(zvengine::Node* frame, const ZVItem& item, int count, int countTo, CitySceneUI* city);
+// The item before an operation in root's "Node_NextEquip1" and after it in
+// "Node_NextEquip2", each frame emptied and shown.
+void ShowBeforeAfter(zvengine::Node* root, const ZVItem& before, const ZVItem& after, CitySceneUI* city);
+
+// After a sale: the bag and the currencies uploaded, the bag panel
+// refreshed with nothing selected, the till's sound.
+void FinishSale(CitySceneUI* city);
 
 // The uploads after a change of the record, each encrypted with the packet
 // key: the bag, tank and attachment blocks (request 15, and the local

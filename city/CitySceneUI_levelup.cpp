@@ -117,18 +117,9 @@ void CitySceneUI::openItemLevelUpBox(int bagPosition)
         AddItemIcon(frame, material, row->m_vUpgradeCount[j], 0, this);
         ++j;
     }
-    if (Node* before = root->getChildByName("Node_NextEquip1")) {
-        before->removeAllChildren();
-        before->setVisible(true);
-        AddItemIcon(before, item, 0, 0, this);
-    }
-    if (Node* after = root->getChildByName("Node_NextEquip2")) {
-        after->removeAllChildren();
-        after->setVisible(true);
-        ZVItem result = item;
-        result.nId = uint16_t(row->m_nUpgradeTo);
-        AddItemIcon(after, result, 0, 0, this);
-    }
+    ZVItem result = item;
+    result.nId = uint16_t(row->m_nUpgradeTo);
+    ShowBeforeAfter(root, item, result, this);
     SetButton(root, "Btn_Cancel", [this](EngineObject* s) { closeItemLevelUpBox(s); }, 28, true);
     SetButton(root, "Btn_OK", [this](EngineObject* s) { doItemLevelUp(s); }, 27, true);
     SetShown(root, "Btn_OK_2", false);

@@ -70,41 +70,25 @@ BattleFeildScene* Scene(Node* layer) { return dynamic_cast<BattleFeildScene*>(la
 
 void CitySceneUI::openMailBox(EngineObject*)
 {
-    if (m_pBlockPanel)
-        m_pBlockPanel->setVisible(true);
-    if (m_pActiveMailUI)
-        m_pActiveMailUI->setVisible(true);
-    if (!zvsocial::AskListThrottled(this, action_mail_throttle, ZV_ACC_GET_MAILS))
-        updateMailBox();
-    if (PlayerDataBase::m_settingdata.bNewMail) {
-        ClearNewTag(tag_mail);
-        PlayerDataBase::m_settingdata.bNewMail = 0;
-        PlayerDataBase::CreateSingleInstance()->SaveSetting();
-    }
-    zvsocial::PlaySound(zvsocial::kOpenSound);
+    zvsocial::OpenListPanel(this, m_pActiveMailUI.get(), action_mail_throttle, ZV_ACC_GET_MAILS,
+                            &CitySceneUI::updateMailBox, tag_mail, PlayerDataBase::m_settingdata.bNewMail);
 }
 
 void CitySceneUI::updateMailBox()
 {
-    auto* list =
-        m_pActiveMailUI ? dynamic_cast<zvengine::ListView*>(m_pActiveMailUI->getChildByName("ListScrollView")) : nullptr;
-    Node* holder = m_pActiveMailUI ? m_pActiveMailUI->getChildByName("MailBarTemplate") : nullptr;
-    auto* tmpl = holder ? dynamic_cast<zvengine::Widget*>(holder->getChildByName("btn_mail_bk")) : nullptr;
-    if (!list || !tmpl)
+    const zvsocial::RowFill fill =
+        zvsocial::StartRowFill(m_pActiveMailUI.get(), "ListScrollView", "MailBarTemplate", "btn_mail_bk");
+    if (!fill.list)
         return;
-    list->removeAllItems();
-    list->setScrollBarEnabled(false);
     PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     BattleFeildScene* scene = Scene(this);
     for (int i = 0; i < kMails; ++i) {
         const ZV_DB_ActiveMail& m = store->m_mails[i];
         if (!m.IsUsed())
             continue;
-        zvengine::Widget* row = tmpl->clone();
+        zvengine::Widget* row = fill.AddRow();
         if (!row)
             continue;
-        row->setVisible(true);
-        list->pushBackItem(row);
         row->setTag(i);
         row->setTouchEnabled(true);
         row->setClickListener([this](EngineObject* s) { openMailDetailBox(s); });
@@ -245,6 +229,17 @@ namespace {
 
 void ClearCurMail(ZV_DB_ActiveMail& mail) { std::memset(&mail, 0, sizeof mail); }
 
+// Asks the server to delete the open mail, closes the reader and forgets
+// the mail.
+void DeleteOpenMail(CitySceneUI* self, ZV_DB_ActiveMail& cur)
+{
+    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
+    if (self->m_pGetMailBox)
+        self->m_pGetMailBox->setVisible(false);
+    self->closeBlockPanel();
+    ClearCurMail(cur);
+}
+
 } // namespace
 
 void CitySceneUI::doGetAndDeleteMailDialogBox(EngineObject*)
@@ -264,11 +259,7 @@ void CitySceneUI::doGetAndDeleteMailDialogBox(EngineObject*)
         zvsocial::PlaySound(zvsocial::kClickSound);
         return;
     }
-    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
-    if (m_pGetMailBox)
-        m_pGetMailBox->setVisible(false);
-    closeBlockPanel();
-    ClearCurMail(cur);
+    DeleteOpenMail(this, cur);
 }
 
 void CitySceneUI::doDeleteMailDialogBox(EngineObject*)
@@ -276,11 +267,7 @@ void CitySceneUI::doDeleteMailDialogBox(EngineObject*)
     ZV_DB_ActiveMail& cur = PlayerDataBase::CreateSingleInstance()->m_curMail;
     if (cur.nGuid == 0)
         return;
-    zvsocial::SendId(ZV_ACC_DELETE_MAIL, cur.nGuid);
-    if (m_pGetMailBox)
-        m_pGetMailBox->setVisible(false);
-    closeBlockPanel();
-    ClearCurMail(cur);
+    DeleteOpenMail(this, cur);
 }
 
 void CitySceneUI::doOpenReSendMailDialogBox(EngineObject* sender)

@@ -136,12 +136,5 @@ void CitySceneUI::doItemSellOK(void* layer)
     record.AddJunka(slot->GetSellPrice());
     city->SetJunka(record.nJunka, false);
     record.RemoveEquip(p);
-
-    UploadBag();
-    UploadMoney();
-
-    city->updateItemBagBox();
-    city->clearTips();
-    city->ClearSelectItemPos();
-    PlayEffect("audio/effect/pay%s");
+    FinishSale(city);
 }

@@ -1,9 +1,12 @@
 #include "city/CitySceneUI_social.h"
 
+#include "city/CitySceneUI.h"
+
 #include "app/ClientProcessor.h"
 #include "engine/core/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "foundation/ZuvaPacket.h"
@@ -38,6 +41,48 @@ bool AskListThrottled(zvengine::Node* layer, int tag, int16_t type)
     pk.set_msg_type(type);
     SendAccount(pk);
     return true;
+}
+
+void OpenListPanel(CitySceneUI* self, Node* panel, int tag, int16_t type, void (CitySceneUI::*refill)(), int newTag,
+                   uint8_t& news)
+{
+    if (self->m_pBlockPanel)
+        self->m_pBlockPanel->setVisible(true);
+    if (panel)
+        panel->setVisible(true);
+    if (!AskListThrottled(self, tag, type))
+        (self->*refill)();
+    PlaySound(kOpenSound);
+    if (news) {
+        self->ClearNewTag(newTag);
+        news = 0;
+        PlayerDataBase::CreateSingleInstance()->SaveSetting();
+    }
+}
+
+RowFill StartRowFill(Node* panel, const char* list, const char* holder, const char* row)
+{
+    RowFill fill;
+    auto* view = panel ? dynamic_cast<zvengine::ListView*>(panel->getChildByName(list)) : nullptr;
+    Node* from = panel ? panel->getChildByName(holder) : nullptr;
+    auto* tmpl = from ? dynamic_cast<zvengine::Widget*>(from->getChildByName(row)) : nullptr;
+    if (!view || !tmpl)
+        return fill;
+    view->removeAllItems();
+    view->setScrollBarEnabled(false);
+    fill.list = view;
+    fill.row = tmpl;
+    return fill;
+}
+
+zvengine::Widget* RowFill::AddRow() const
+{
+    zvengine::Widget* copy = row ? row->clone() : nullptr;
+    if (!copy)
+        return nullptr;
+    copy->setVisible(true);
+    list->pushBackItem(copy);
+    return copy;
 }
 
 void SendId(int16_t type, uint64_t id)

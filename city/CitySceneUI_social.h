@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <string>
 
+class CitySceneUI;
 class ZuvaPacket;
 
 namespace zvengine {
 class EngineObject;
+class ListView;
 class Node;
+class Widget;
 } // namespace zvengine
 
 namespace zvsocial {
@@ -29,6 +32,23 @@ void SendAccount(ZuvaPacket& pk);
 // the layer nothing is sent and the answer is false (the caller shows the
 // list it has); otherwise the action starts and the request goes.
 bool AskListThrottled(zvengine::Node* layer, int tag, int16_t type);
+// Opens a list panel (mail, friends) over the block panel: asks for its
+// list (throttled under tag) or, while the last ask is recent, refills it
+// from the store; plays the opening sound; the panel's news is read (the
+// menu button's badge newTag taken away, the flag cleared and saved).
+void OpenListPanel(CitySceneUI* self, zvengine::Node* panel, int tag, int16_t type, void (CitySceneUI::*refill)(),
+                   int newTag, uint8_t& news);
+// A panel's list emptied for a fill, and the row template it is filled from
+// (the child row of the child holder); list and row are null when the
+// layout lacks either.
+struct RowFill {
+    zvengine::ListView* list = nullptr;
+    zvengine::Widget* row = nullptr;
+    // A visible copy of the template at the list's end; null when it does
+    // not copy.
+    zvengine::Widget* AddRow() const;
+};
+RowFill StartRowFill(zvengine::Node* panel, const char* list, const char* holder, const char* row);
 // A request whose body is one uint64 player or mail id.
 void SendId(int16_t type, uint64_t id);
 // A row widget's player id: the whole id kept beside it (its user data)

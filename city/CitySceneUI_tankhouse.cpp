@@ -1,4 +1,5 @@
 #include "city/CitySceneUI.h"
+#include "city/CitySceneUI_garage.h"
 
 #include "app/ClientProcessor.h"
 #include "app/zv_texts.h"
@@ -55,8 +56,6 @@ constexpr int kDialogTextSize = 20;
 constexpr int kTipsZOrder = 3;
 constexpr int16_t kMsgSaveMoney = 17;
 constexpr int16_t kMsgSaveAchieve = 28;
-constexpr const char* kGarageMusic = "electronic";
-constexpr const char* kGarageMusicFile = "audio/electronic.mp3";
 constexpr const char* kClickSound = "audio/effect/move_click%s";
 constexpr const char* kOpenSound = "audio/effect/open_ui%s";
 constexpr const char* kPaySound = "audio/effect/pay%s";
@@ -168,12 +167,7 @@ void CitySceneUI::openTankHouseBox(zvengine::EngineObject*)
     ZV_DB_PlayerBasePk* record = store->m_player.get();
     if (!record)
         return;
-    if (std::strncmp(store->m_music_name, kGarageMusic, sizeof store->m_music_name) != 0) {
-        zvCom::stop(store->m_music_id);
-        store->m_music_id = zvCom::playAudio(kGarageMusicFile, true, PlayerDataBase::GetMusicVolume());
-        std::memset(store->m_music_name, 0, sizeof store->m_music_name);
-        std::strncpy(store->m_music_name, kGarageMusic, sizeof store->m_music_name - 1);
-    }
+    citygarage::PlayGarageMusic();
     if (m_pTankInfoUI && !m_pTankInfoUI->isVisible())
         openMyTankInfoBox(1);
     if (m_pBlockPanel)

@@ -49,15 +49,6 @@ const ZVCellFn<R> kColumns[TankDataTableManager::kHighestColumn + 1] = {
 
 } // namespace
 
-void* TankDataTableManager::CreateData(int id)
-{
-    bool created = false;
-    Table_TankData* r = CreateRecord(id, &created);
-    if (created && id <= kRecordListMaxId)
-        AppendRecordList(r);
-    return r;
-}
-
 bool TankDataTableManager::SetData(void* record, int column, const char* text)
 {
     return zv_set_cell(record, column, text, kColumns);

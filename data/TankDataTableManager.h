@@ -43,14 +43,10 @@ struct Table_TankData {
     void SetConfigAttr(short* attributes) const;
 };
 
-class TankDataTableManager final : public ZVTableManagerBase<Table_TankData>,
-                                   public ZVTableRecordList<Table_TankData> {
+class TankDataTableManager final : public ZVListedTableManager<Table_TankData, 50> {
     ZV_TABLE_SINGLETON(TankDataTableManager)
 public:
     static constexpr int kHighestColumn = 26;
-    // New records with an id up to this also join the record list.
-    static constexpr int kRecordListMaxId = 50;
 
-    void* CreateData(int id) override;
     bool SetData(void* record, int column, const char* text) override;
 };

@@ -28,15 +28,6 @@ const ZVCellFn<R> kColumns[UserAttachmentTableManager::kHighestColumn + 1] = {
 
 } // namespace
 
-void* UserAttachmentTableManager::CreateData(int id)
-{
-    bool created = false;
-    Table_UserAttachment* r = CreateRecord(id, &created);
-    if (created && id <= kRecordListMaxId)
-        AppendRecordList(r);
-    return r;
-}
-
 bool UserAttachmentTableManager::SetData(void* record, int column, const char* text)
 {
     return zv_set_cell(record, column, text, kColumns);

@@ -32,13 +32,10 @@ struct Table_UserAttachment {
     Table_TankAttachment* GetRandomLevelTankAttacment() const;
 };
 
-class UserAttachmentTableManager final : public ZVTableManagerBase<Table_UserAttachment>,
-                                         public ZVTableRecordList<Table_UserAttachment> {
+class UserAttachmentTableManager final : public ZVListedTableManager<Table_UserAttachment, 49> {
     ZV_TABLE_SINGLETON(UserAttachmentTableManager)
 public:
     static constexpr int kHighestColumn = 14;
-    static constexpr int kRecordListMaxId = 49;
 
-    void* CreateData(int id) override;
     bool SetData(void* record, int column, const char* text) override;
 };

@@ -36,15 +36,6 @@ const ZVCellFn<R> kColumns[UserTankDataTableManager::kHighestColumn + 1] = {
 
 } // namespace
 
-void* UserTankDataTableManager::CreateData(int id)
-{
-    bool created = false;
-    Table_UserTankData* r = CreateRecord(id, &created);
-    if (created && id <= kRecordListMaxId)
-        AppendRecordList(r);
-    return r;
-}
-
 bool UserTankDataTableManager::SetData(void* record, int column, const char* text)
 {
     return zv_set_cell(record, column, text, kColumns);

@@ -26,13 +26,10 @@ struct Table_UserTankData {
     Table_TankData* m_pTankData = nullptr;       // the tank type of the same id
 };
 
-class UserTankDataTableManager final : public ZVTableManagerBase<Table_UserTankData>,
-                                       public ZVTableRecordList<Table_UserTankData> {
+class UserTankDataTableManager final : public ZVListedTableManager<Table_UserTankData, 49> {
     ZV_TABLE_SINGLETON(UserTankDataTableManager)
 public:
     static constexpr int kHighestColumn = 14;
-    static constexpr int kRecordListMaxId = 49;
 
-    void* CreateData(int id) override;
     bool SetData(void* record, int column, const char* text) override;
 };

@@ -86,6 +86,23 @@ private:
     int m_nRecordListCount = 0;
 };
 
+// A manager with the record list: new records with an id up to MaxId join
+// it as they are made.
+template <class Record, int MaxId>
+class ZVListedTableManager : public ZVTableManagerBase<Record>, public ZVTableRecordList<Record> {
+public:
+    static constexpr int kRecordListMaxId = MaxId;
+
+    void* CreateData(int id) override
+    {
+        bool created = false;
+        Record* r = this->CreateRecord(id, &created);
+        if (created && id <= MaxId)
+            this->AppendRecordList(r);
+        return r;
+    }
+};
+
 // The single instance of a manager, created on first use. ReleaseInstance
 // frees the manager and its records; only tests use it, to start from an
 // empty table (the game keeps every manager for the whole run).

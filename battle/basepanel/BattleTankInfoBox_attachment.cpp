@@ -26,22 +26,13 @@ namespace {
 
 constexpr int kHintText = 467, kLevelLabel = 101, kHpLabel = 102, kPassiveText = 224, kPercentLabel = 116;
 constexpr int kShotCooldown = 118, kBeamCooldown = 117, kPassiveCooldown = 225, kPassiveLine = 223;
-constexpr int kCostLabel = 115, kWeightLabel = 260, kCritLabel = 265, kDodgeLabel = 368, kToughLabel = 369;
-constexpr int kDefenceLabels[4] = {261, 262, 263, 264};
+constexpr int kCostLabel = 115, kWeightLabel = 260;
 constexpr int kDamageKindText = 129, kRangeLabel = 107, kAttackLabel = 474;
 constexpr int kTwinCooldown = 440, kSecondLine = 441, kTwinSecond = 442, kTripleThird = 444;
 constexpr int kEquipText = 177;
 // Attachments whose weapon lines say more than the first weapon.
 constexpr int kTwinA = 34, kTwinB = 35, kTriple = 36;
 constexpr int kPassiveKind = 3;
-
-template <class... Args>
-std::string Format(const char* format, Args... args)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 // 1-based position of a level on its chain; 0 without a chain head.
 int ChainPosition(const Table_TankAttachment* row)
@@ -66,7 +57,6 @@ Table_TankAttachment* BattleTankInfoBox::init_attachment(Node* node, int attachm
     if (!row || !row->m_pUserAttachment || !node)
         return nullptr;
     const Table_UserAttachment* user = row->m_pUserAttachment;
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
 
     SetText(node, "Txf_TankName", zvChatText(row->m_nName), true);
     SetText(node, "Txf_tixing", zvChatText(kHintText), false);
@@ -107,18 +97,7 @@ Table_TankAttachment* BattleTankInfoBox::init_attachment(Node* node, int attachm
     SetText(node, "Txf_Pro5",
             Format("%s:%d", zvChatText(kWeightLabel), PlayerDataBase::GetAttachmentWeight(user, block, generation)),
             true);
-    const int defence[4] = {store->GetTankDefine1(block), store->GetTankDefine2(block), store->GetTankDefine3(block),
-                            store->GetTankDefine4(block)};
-    for (int i = 0; i < 4; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "Txf_Pro%d", 6 + i);
-        if (Text* t = SetText(node, name, Format("%s:%d%%", zvChatText(kDefenceLabels[i]), defence[i]), true))
-            t->setTextColor(defence[i] < 0 ? kDefenceLow : kDefenceOk);
-    }
-    SetText(node, "Txf_Pro10", Format("%s:%d%%", zvChatText(kCritLabel), PlayerDataBase::GetTankCrit(block)), true);
-    SetText(node, "Txf_Pro11", Format("%s:%d%%", zvChatText(kDodgeLabel), PlayerDataBase::GetTankDodge(block)), true);
-    SetText(node, "Txf_Pro12", Format("%s:%d%%", zvChatText(kToughLabel), PlayerDataBase::GetTankRenXing(block)),
-            true);
+    ShowDefenceLines(node, block);
 
     // The first weapon's lines.
     if (row->m_nWeaponCount == 0) {

@@ -30,18 +30,8 @@ constexpr const char* kUndisclosed = "???????";
 // Tank rows above this id are shown undisclosed.
 constexpr int kLastDisclosedTank = 51;
 constexpr int kNameLabel = 101, kHpLabel = 102, kSpeedLabel = 103, kTurnLabel = 104, kWeightLabel = 260;
-constexpr int kDefenceLabels[4] = {261, 262, 263, 264};
-constexpr int kCritLabel = 265, kDodgeLabel = 368, kToughLabel = 369;
 constexpr int kDamageKindText = 129, kCooldownLabel = 108, kRangeLabel = 107, kAttackLabel = 474;
 constexpr int kBodyClassText = 457, kUndisclosedEquipText = 266, kChartLabels = 361;
-
-template <class... Args>
-std::string Format(const char* format, Args... args)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 int Positive(const int16_t (&ids)[4])
 {
@@ -83,7 +73,6 @@ void ShowTankWeapon(Node* node, const char* nameChild, const char* lineChild, Ta
 void ShowTank(Node* node, const Table_UserTankData& user, Table_TankData* tank, int generation,
               const ZV_OBJ_ATTR& block, int mergeLevel)
 {
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
     SetText(node, "Txf_TankName", zvChatText(user.m_nName), true);
     SetText(node, "Txf_tixing", zvChatText(kBodyClassText + user.m_nBodyClass), false);
     SetText(node, "Txf_Pro1", Format("%s:%d", zvChatText(kNameLabel), 1), true);
@@ -94,18 +83,7 @@ void ShowTank(Node* node, const Table_UserTankData& user, Table_TankData* tank, 
             Format("%s:%d", zvChatText(kTurnLabel), 900 - PlayerDataBase::GetDirectSpeed(tank, block)), true);
     SetText(node, "Txf_Pro5",
             Format("%s:%d", zvChatText(kWeightLabel), PlayerDataBase::GetTankWeight(&user, block, generation)), true);
-    const int defence[4] = {store->GetTankDefine1(block), store->GetTankDefine2(block), store->GetTankDefine3(block),
-                            store->GetTankDefine4(block)};
-    for (int i = 0; i < 4; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "Txf_Pro%d", 6 + i);
-        if (Text* t = SetText(node, name, Format("%s:%d%%", zvChatText(kDefenceLabels[i]), defence[i]), true))
-            t->setTextColor(defence[i] < 0 ? kDefenceLow : kDefenceOk);
-    }
-    SetText(node, "Txf_Pro10", Format("%s:%d%%", zvChatText(kCritLabel), PlayerDataBase::GetTankCrit(block)), true);
-    SetText(node, "Txf_Pro11", Format("%s:%d%%", zvChatText(kDodgeLabel), PlayerDataBase::GetTankDodge(block)), true);
-    SetText(node, "Txf_Pro12", Format("%s:%d%%", zvChatText(kToughLabel), PlayerDataBase::GetTankRenXing(block)),
-            true);
+    ShowDefenceLines(node, block);
 
     // A tank without a first weapon keeps the lines an earlier fill wrote.
     if (Table_Weapon* first = tank->m_pWeapons[0])
@@ -149,6 +127,25 @@ const Table_TankAttachment* ResolveStoreLevel(const Table_TankAttachment* row, i
 }
 
 } // namespace
+
+void zvinfobox::ShowDefenceLines(Node* node, const ZV_OBJ_ATTR& block)
+{
+    constexpr int kDefenceLabels[4] = {261, 262, 263, 264};
+    constexpr int kCritLabel = 265, kDodgeLabel = 368, kToughLabel = 369;
+    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
+    const int defence[4] = {store->GetTankDefine1(block), store->GetTankDefine2(block), store->GetTankDefine3(block),
+                            store->GetTankDefine4(block)};
+    for (int i = 0; i < 4; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Txf_Pro%d", 6 + i);
+        if (Text* t = SetText(node, name, Format("%s:%d%%", zvChatText(kDefenceLabels[i]), defence[i]), true))
+            t->setTextColor(defence[i] < 0 ? kDefenceLow : kDefenceOk);
+    }
+    SetText(node, "Txf_Pro10", Format("%s:%d%%", zvChatText(kCritLabel), PlayerDataBase::GetTankCrit(block)), true);
+    SetText(node, "Txf_Pro11", Format("%s:%d%%", zvChatText(kDodgeLabel), PlayerDataBase::GetTankDodge(block)), true);
+    SetText(node, "Txf_Pro12", Format("%s:%d%%", zvChatText(kToughLabel), PlayerDataBase::GetTankRenXing(block)),
+            true);
+}
 
 void zvinfobox::DrawChart(Node* node, const uint8_t chart[6])
 {

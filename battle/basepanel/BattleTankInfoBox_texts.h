@@ -12,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include <cstdio>
+
 class BattleBaseManager;
+struct ZV_OBJ_ATTR;
 
 namespace zvinfobox {
 
@@ -24,6 +27,15 @@ inline constexpr zvengine::Color3B kPriceOk{204, 220, 231};
 inline constexpr zvengine::Color4B kDefenceOk{249, 217, 8, 255};
 inline constexpr zvengine::Color4B kDefenceLow{249, 120, 8, 255};
 inline constexpr zvengine::Color4B kEquipLine{245, 235, 50, 255};
+
+// printf into a std::string (up to 511 bytes).
+template <class... Args>
+std::string Format(const char* format, Args... args)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
 
 inline zvengine::Text* TextOf(zvengine::Node* node, const char* name)
 {
@@ -63,6 +75,11 @@ inline zvengine::Button* SetButton(zvengine::Node* node, const char* name, const
         label->enableShadow(kShadow, kShadowOffset, 0);
     return b;
 }
+
+// The defence lines "Txf_Pro6".."Txf_Pro9" (orange below zero) and the
+// crit, dodge and toughness lines "Txf_Pro10".."Txf_Pro12" of a block of
+// attributes.
+void ShowDefenceLines(zvengine::Node* node, const ZV_OBJ_ATTR& block);
 
 // The battle scene's base panel, or null.
 BattleBaseManager* ScenePanel();

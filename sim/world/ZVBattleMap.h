@@ -500,6 +500,10 @@ private:
     bool CollisionBit(CollisionTiledType layer, int x, int y, int& byte, uint8_t& mask) const;
     bool IsPlayerTankHere(const ZVTankShp* tank) const;
     void DisposeRowlessAITank(ZVAITankShp* tank);
+    // The next AI tank from it on that has a row and lives, it moved past
+    // the tank; rowless tanks on the way are disposed of, dead ones (waiting
+    // for the map's walk to take them) passed over. Null at the end.
+    ZVAITankShp* NextLiveAITank(ZVList<ZVAITankShp>::iterator& it);
     // Appends an int8 code and a whole record to the battlefield's batch.
     void AppendAction(int code, const void* record, int size);
     // Spawning helpers (ZVBattleMap_spawn.cpp).

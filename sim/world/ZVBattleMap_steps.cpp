@@ -191,6 +191,18 @@ bool RepairBuildings(ZVBattleMap& map)
 
 } // namespace
 
+ZVAITankShp* ZVBattleMap::NextLiveAITank(ZVList<ZVAITankShp>::iterator& it)
+{
+    while (it != m_AITanks.end()) {
+        ZVAITankShp* tank = *it++;
+        if (!tank->m_GameBase.pTankData)
+            DisposeRowlessAITank(tank);
+        else if (tank->IsLive())
+            return tank;
+    }
+    return nullptr;
+}
+
 void ZVBattleMap::ProcessEventsPer1s()
 {
     if (!m_pBattleFeild)
@@ -198,16 +210,9 @@ void ZVBattleMap::ProcessEventsPer1s()
     // Rowless tanks go first: a walk nested in a tank's step would dispose
     // of them under this walk's feet.
     GetOtherCount();
-    for (auto it = m_AITanks.begin(); it != m_AITanks.end();) {
-        ZVAITankShp* tank = *it++;
-        if (!tank->m_GameBase.pTankData) {
-            DisposeRowlessAITank(tank);
-            continue;
-        }
-        // A dead tank waits for the map's walk to take it; it has left the
-        // collision layers and must not come back into them.
-        if (!tank->IsLive())
-            continue;
+    // A dead tank has left the collision layers and must not come back
+    // into them.
+    for (auto it = m_AITanks.begin(); ZVAITankShp* tank = NextLiveAITank(it);) {
         // Re-marks the footprint in case a neighbour's departure cleared a
         // shared cell. Henchmen ride on their host outside the layers: their
         // moves never clear a mark, so they get none.
@@ -229,15 +234,8 @@ void ZVBattleMap::ProcessEventsPer3s()
     // Rowless tanks go first: a walk nested in a hit would dispose of them
     // under this walk's feet.
     GetOtherCount();
-    for (auto it = m_AITanks.begin(); it != m_AITanks.end();) {
-        ZVAITankShp* tank = *it++;
-        if (!tank->m_GameBase.pTankData) {
-            DisposeRowlessAITank(tank);
-            continue;
-        }
-        // A dead tank is neither repaired back to life nor burned again.
-        if (!tank->IsLive())
-            continue;
+    // A dead tank is neither repaired back to life nor burned again.
+    for (auto it = m_AITanks.begin(); ZVAITankShp* tank = NextLiveAITank(it);) {
         ZVTankGameBase& game = tank->m_GameBase;
         bool changed = false;
         if (tank->m_nHitFlag)

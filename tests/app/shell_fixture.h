@@ -31,6 +31,7 @@
 #include "sim/host/GhostServer.h"
 #include "support/zv_engine_fixture.h"
 #include "support/zv_test_support.h"
+#include "tools/service-wiring/zv_service_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +115,7 @@ public:
     double start = 0;
 };
 
-inline void DeleteServices()
-{
-    delete ClientProcessor::m_pClientProcessor;
-    ClientProcessor::m_pClientProcessor = nullptr;
-    delete GameProcessor::m_pGameProcessor;
-    GameProcessor::m_pGameProcessor = nullptr;
-    delete LANCScaner::m_pLANCScaner;
-    LANCScaner::m_pLANCScaner = nullptr;
-    delete GhostServer::m_pGhostServer;
-    GhostServer::m_pGhostServer = nullptr;
-    delete PlayerDataBase::m_pPlayerDataBase;
-    PlayerDataBase::m_pPlayerDataBase = nullptr;
-}
+using zvwiring::DeleteServices;
 
 class ShellTest : public zvtest::EngineTest {
 protected:
@@ -136,15 +125,7 @@ protected:
         EngineTest::SetUp();
         zvengine::AudioEngine::Instance()->setBackend(std::make_unique<zvengine::RecordingAudioBackend>());
 
-        auto* files = zvengine::FileUtils::Instance();
-        m_SavedPaths = files->getSearchPaths();
-        m_SavedRoot = files->getResourceRoot();
-        m_SavedWritable = files->getWritablePath();
-        files->setResourceRoot(ZV_PACKED_CONTENT_DIR);
-        // The app package itself first, as the phone searches its assets.
-        files->setSearchPaths({"", "base", "main", "main/ui", "res"});
-        files->setWritablePath(writable.path() + "/");
-        zvengine::InstallFileUtilsAsFileReader();
+        m_Paths.Point(ZV_PACKED_CONTENT_DIR, writable.path() + "/");
         for (const char* key : {"firstOpenYinsiBox", "UseCheckVersion"})
             zvengine::UserDefaults::Instance()->setBoolForKey(key, false);
         zvengine::UserDefaults::Instance()->setStringForKey("youke_nickname", "");
@@ -175,10 +156,7 @@ protected:
         ZVDeviceSDKCom::Reset();
         DeleteServices();
         zvengine::FrameCache::Instance()->removeAllFrames();
-        auto* files = zvengine::FileUtils::Instance();
-        files->setSearchPaths(m_SavedPaths);
-        files->setResourceRoot(m_SavedRoot);
-        files->setWritablePath(m_SavedWritable);
+        m_Paths.Restore();
         PlayerDataBase::m_settingdata.SetDefaults();
         EngineTest::TearDown();
     }
@@ -198,9 +176,7 @@ protected:
     FakeEffects effects;
 
 private:
-    std::vector<std::string> m_SavedPaths;
-    std::string m_SavedRoot;
-    std::string m_SavedWritable;
+    zvwiring::ContentPaths m_Paths;
 };
 
 } // namespace apptest

@@ -28,11 +28,13 @@
 #include "engine/render/RecordingBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerDataBase.h"
 #include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
 #include "tests/support/zv_engine_fixture.h"
 #include "tests/support/zv_test_support.h"
+#include "tools/service-wiring/zv_battle_wiring.h"
 #include "ui/ZVUiClientLinks.h"
 #include "ui/zvDialogBox.h"
 
@@ -56,20 +58,6 @@ public:
     std::vector<std::string> calls;
 };
 
-inline void DeleteServices()
-{
-    delete ClientProcessor::m_pClientProcessor;
-    ClientProcessor::m_pClientProcessor = nullptr;
-    delete GameProcessor::m_pGameProcessor;
-    GameProcessor::m_pGameProcessor = nullptr;
-    delete LANCScaner::m_pLANCScaner;
-    LANCScaner::m_pLANCScaner = nullptr;
-    delete GhostServer::m_pGhostServer;
-    GhostServer::m_pGhostServer = nullptr;
-    delete PlayerDataBase::m_pPlayerDataBase;
-    PlayerDataBase::m_pPlayerDataBase = nullptr;
-}
-
 class BattleSceneTest : public zvtest::EngineTest {
 protected:
     void SetUp() override
@@ -78,69 +66,15 @@ protected:
         EngineTest::SetUp();
         director()->setRenderer(&m_Renderer);
         zvengine::AudioEngine::Instance()->setBackend(std::make_unique<zvengine::RecordingAudioBackend>());
-        auto* files = zvengine::FileUtils::Instance();
-        m_SavedPaths = files->getSearchPaths();
-        m_SavedRoot = files->getResourceRoot();
-        m_SavedWritable = files->getWritablePath();
-        files->setResourceRoot(ZV_PACKED_CONTENT_DIR);
-        files->setSearchPaths({"", "base", "main", "main/ui", "res"});
-        files->setWritablePath(writable.path() + "/");
-        zvengine::InstallFileUtilsAsFileReader();
-        zvengine::UserDefaults::Instance()->setBoolForKey(BattleFeildScene::kUseCheckVersionKey, false);
-
-        DeleteServices();
-        PlayerDataBase::m_settingdata.SetDefaults();
-        PlayerDataBase::ctl_lock = false;
-        BattleFeild::bLocalHost = false;
-        BattleLoading::m_3dActionType = 0;
+        m_Wiring.Wire(ZV_PACKED_CONTENT_DIR, writable.path() + "/");
+        store = m_Wiring.store;
+        host = m_Wiring.host;
         ASSERT_TRUE(ZVInitGameInfo());
-
-        ZVShellLinks& shell = ZVShell();
-        shell = {};
-        shell.clients.scene = &sceneLink;
-        shell.clients.login = &sceneLink;
-        shell.clients.dialog = &dialogs;
-        shell.clients.battle = &ZVBattleScene();
-        shell.battleEntry = &entry;
-        ZVSetDialogBattleLink(&ZVBattleScene());
-
-        store = PlayerDataBase::CreateSingleInstance();
-        host = GhostServer::GetInstance();
-        host->SetListenAddress("127.0.0.1");
-        store->m_battle_port = 0; // any free loopback port
-        GhostProcessor::GetInstance();
-        ZVPlayerLinks links;
-        links.host = host;
-        links.scene = &ZVBattleScene();
-        links.battleClient = GameProcessor::GetInstance();
-        store->SetLinks(links);
-        ClientProcessor::GetInstance()->SetDataBase(store);
-        GameProcessor::GetInstance()->SetDataBase(store);
-        LANCScaner::GetInstance()->SetDataBase(store);
-        ClientProcessor::GetInstance()->SetLinks(shell.clients);
-        GameProcessor::GetInstance()->SetLinks(shell.clients);
-        LANCScaner::GetInstance()->SetLinks(shell.clients);
-        host->SetLocalClientSink(GameProcessor::GetInstance());
     }
 
     void TearDown() override
     {
-        ZVSetBattlePumps(nullptr);
-        director()->purge();
-        g_pBattleFeildScene = nullptr;
-        ZVSetDialogBattleLink(nullptr);
-        ZVShell() = {};
-        DeleteServices();
-        PlayerDataBase::ctl_lock = false;
-        BattleFeild::bLocalHost = false;
-        BattleLoading::m_3dActionType = 0;
-        zvengine::FrameCache::Instance()->removeAllFrames();
-        zvengine::TextureCache::Instance()->removeAllTextures();
-        auto* files = zvengine::FileUtils::Instance();
-        files->setSearchPaths(m_SavedPaths);
-        files->setResourceRoot(m_SavedRoot);
-        files->setWritablePath(m_SavedWritable);
-        PlayerDataBase::m_settingdata.SetDefaults();
+        m_Wiring.Unwire();
         EngineTest::TearDown();
     }
 
@@ -169,6 +103,22 @@ protected:
             advance(step);
     }
     zvengine::Scene* running() const { return director()->getRunningScene(); }
+    // The dialog boxes on the running scene, newest last.
+    std::vector<zvDialogBox*> Dialogs() const
+    {
+        std::vector<zvDialogBox*> out;
+        if (zvengine::Node* scene = running())
+            for (zvengine::Node* c : scene->getChildren())
+                if (auto* d = dynamic_cast<zvDialogBox*>(c))
+                    out.push_back(d);
+        return out;
+    }
+    // The newest dialog's text; empty without one.
+    std::string LastDialogText() const
+    {
+        auto d = Dialogs();
+        return d.empty() || !d.back()->getText() ? std::string() : d.back()->getText()->getString();
+    }
     template <class T>
     static int CountChildren(zvengine::Node* parent)
     {
@@ -181,16 +131,12 @@ protected:
     zvtest::TempDir writable;
     zvengine::RecordingBackend m_Backend;
     zvengine::Renderer m_Renderer{&m_Backend};
-    ZVDirectorSceneLink sceneLink{[](zvengine::Scene* s) { return s && s == g_pBattleFeildScene; }};
-    ZVDialogBoxOpener dialogs;
-    ZVBattleEntry entry;
+    zvwiring::BattleWiring m_Wiring;
+    ZVDirectorSceneLink& sceneLink = m_Wiring.sceneLink;
+    ZVDialogBoxOpener& dialogs = m_Wiring.dialogs;
+    ZVBattleEntry& entry = m_Wiring.entry;
     PlayerDataBase* store = nullptr;
     GhostServer* host = nullptr;
-
-private:
-    std::vector<std::string> m_SavedPaths;
-    std::string m_SavedRoot;
-    std::string m_SavedWritable;
 };
 
 } // namespace battletest

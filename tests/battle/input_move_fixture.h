@@ -11,28 +11,17 @@
 #include "player/PlayerDataBase.h"
 #include "sprites/tank/BattleTank.h"
 #include "tests/battle/lattice_fixture.h"
+#include "tests/support/zv_sent_packet.h"
 #include "ui/zvBattleEffects.h"
 #include "ui/zvTag.h"
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
 namespace battletest {
 
 // One sent request: its type and body bytes.
-struct SentMsg {
-    int type = 0;
-    std::vector<uint8_t> body;
-    int32_t i32(size_t at) const
-    {
-        int32_t v = 0;
-        if (at + 4 <= body.size())
-            std::memcpy(&v, body.data() + at, 4);
-        return v;
-    }
-    int8_t i8(size_t at) const { return at < body.size() ? int8_t(body[at]) : int8_t(-128); }
-};
+using SentMsg = zvtest::SentPacket;
 
 inline std::vector<SentMsg>& SentLog()
 {
@@ -40,13 +29,7 @@ inline std::vector<SentMsg>& SentLog()
     return log;
 }
 
-inline void RecordSend(ZuvaPacket* pk)
-{
-    SentMsg m;
-    m.type = pk->get_msg_type();
-    m.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-    SentLog().push_back(std::move(m));
-}
+inline void RecordSend(ZuvaPacket* pk) { SentLog().push_back(SentMsg::Of(pk)); }
 
 // The first terrain type (1..255) the rule holds for; 0 when none.
 inline int TerrainWhere(const std::function<bool(int)>& rule)

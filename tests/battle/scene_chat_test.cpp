@@ -13,18 +13,7 @@ namespace {
 
 using battletest::HudTest;
 
-// The account client with every request recorded instead of sent.
-class RecordingAccount final : public ClientProcessor {
-public:
-    void send_msg(ZuvaPacket* pk) override
-    {
-        battletest::Request r;
-        r.type = pk->get_msg_type();
-        r.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-        sent.push_back(std::move(r));
-    }
-    std::vector<battletest::Request> sent;
-};
+using battletest::RecordingAccount;
 
 RecordingAccount* InstallRecordingAccount(PlayerDataBase* store, const ZVClientLinks& links)
 {

@@ -1,32 +1,24 @@
 #pragma once
 
 // The battle requests the scene and its HUD send, recorded on the view's
-// test route instead of reaching a host, and the report lines of the chat
-// list read back by their text.
+// test route instead of reaching a host, an account client that records
+// its requests, and the report lines of the chat list read back by their
+// text.
 
+#include "app/ClientProcessor.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/view/BattleFeild.h"
 #include "engine/ui/ListView.h"
 #include "foundation/ZuvaPacket.h"
+#include "tests/support/zv_sent_packet.h"
 #include "ui/zvReportText.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace battletest {
 
-struct Request {
-    int type = 0;
-    std::vector<uint8_t> body;
-    int32_t i32(size_t at) const
-    {
-        int32_t v = 0;
-        if (at + 4 <= body.size())
-            std::memcpy(&v, body.data() + at, 4);
-        return v;
-    }
-};
+using Request = zvtest::SentPacket;
 
 inline std::vector<Request>& RequestLog()
 {
@@ -34,13 +26,7 @@ inline std::vector<Request>& RequestLog()
     return log;
 }
 
-inline void RecordRequest(ZuvaPacket* pk)
-{
-    Request r;
-    r.type = pk->get_msg_type();
-    r.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-    RequestLog().push_back(std::move(r));
-}
+inline void RecordRequest(ZuvaPacket* pk) { RequestLog().push_back(Request::Of(pk)); }
 
 // Installs the recorder for its lifetime.
 struct RecordRequests {
@@ -61,6 +47,20 @@ struct RecordRequests {
                 out.push_back(r);
         return out;
     }
+};
+
+// The account client with every request recorded instead of sent.
+class RecordingAccount final : public ClientProcessor {
+public:
+    void send_msg(ZuvaPacket* pk) override { sent.push_back(Request::Of(pk)); }
+    std::vector<int> Types() const
+    {
+        std::vector<int> t;
+        for (const Request& r : sent)
+            t.push_back(r.type);
+        return t;
+    }
+    std::vector<Request> sent;
 };
 
 // The report lines of the chat list with that full text.

@@ -132,15 +132,6 @@ protected:
         return v;
     }
 
-    std::vector<zvDialogBox*> Dialogs() const
-    {
-        std::vector<zvDialogBox*> out;
-        if (zvengine::Node* scene = running())
-            for (zvengine::Node* c : scene->getChildren())
-                if (auto* d = dynamic_cast<zvDialogBox*>(c))
-                    out.push_back(d);
-        return out;
-    }
     // The dialog opened last since the test's start, or null.
     zvDialogBox* NewDialog() const
     {

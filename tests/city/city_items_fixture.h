@@ -207,19 +207,6 @@ protected:
         return label ? label->getString() : std::string();
     }
 
-    std::vector<zvDialogBox*> Dialogs() const
-    {
-        std::vector<zvDialogBox*> out;
-        for (Node* c : director()->getRunningScene()->getChildren())
-            if (auto* d = dynamic_cast<zvDialogBox*>(c))
-                out.push_back(d);
-        return out;
-    }
-    std::string LastDialogText() const
-    {
-        auto d = Dialogs();
-        return d.empty() || !d.back()->getText() ? std::string() : d.back()->getText()->getString();
-    }
     void ConfirmLastDialog()
     {
         auto d = Dialogs();

@@ -153,7 +153,7 @@ TEST_F(MissionPanelTest, AcceptingSendsBattle38)
     EXPECT_TRUE(FindSent(citytest::BattleSent(), 38)->body.empty());
     const auto* stage = FindSent(account->sent, 13);
     ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(stage->Int(0), 1001);
+    EXPECT_EQ(stage->i32(0), 1001);
     EXPECT_TRUE(store->m_player->IsMissionDone(1001));
     EXPECT_FALSE(Panel()->isVisible());
     EXPECT_EQ(city->m_pNewStageTag.get(), nullptr);

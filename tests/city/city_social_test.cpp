@@ -30,25 +30,7 @@ namespace {
 using citytest::CityScreenTest;
 using zvengine::Node;
 
-// The account client with every request captured instead of sent.
-class RecordingAccount final : public ClientProcessor {
-public:
-    void send_msg(ZuvaPacket* pk) override
-    {
-        battletest::Request r;
-        r.type = pk->get_msg_type();
-        r.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-        sent.push_back(std::move(r));
-    }
-    std::vector<battletest::Request> sent;
-    std::vector<int> Types() const
-    {
-        std::vector<int> t;
-        for (const auto& r : sent)
-            t.push_back(r.type);
-        return t;
-    }
-};
+using battletest::RecordingAccount;
 
 uint64_t U64(const battletest::Request& r, size_t at = 0)
 {

@@ -116,19 +116,6 @@ protected:
                 found = &u;
         return found;
     }
-    std::vector<zvDialogBox*> Dialogs() const
-    {
-        std::vector<zvDialogBox*> out;
-        for (zvengine::Node* c : running()->getChildren())
-            if (auto* d = dynamic_cast<zvDialogBox*>(c))
-                out.push_back(d);
-        return out;
-    }
-    std::string LastDialogText() const
-    {
-        auto d = Dialogs();
-        return d.empty() || !d.back()->getText() ? std::string() : d.back()->getText()->getString();
-    }
     static std::string FrameOf(zvengine::Node* node)
     {
         auto* sprite = dynamic_cast<zvengine::Sprite*>(node);

@@ -9,6 +9,7 @@
 #include "app/ClientProcessor.h"
 #include "foundation/ZuvaPacket.h"
 #include "sprites/tank/WorldSceneTank.h"
+#include "support/zv_sent_packet.h"
 #include "ui/zvDialogBox.h"
 
 #include <cstdint>
@@ -16,26 +17,7 @@
 
 namespace citytest {
 
-struct SentPacket {
-    int16_t type = 0;
-    std::vector<uint8_t> body;
-    int32_t Int(size_t at) const
-    {
-        int32_t v = 0;
-        if (at + 4 <= body.size())
-            std::memcpy(&v, body.data() + at, 4);
-        return v;
-    }
-};
-
-inline SentPacket Copy(const ZuvaPacket* pk)
-{
-    SentPacket s;
-    s.type = pk->get_msg_type();
-    if (pk->data())
-        s.body.assign(pk->data(), pk->data() + pk->get_msg_len());
-    return s;
-}
+using zvtest::SentPacket;
 
 inline std::vector<SentPacket>& BattleSent()
 {
@@ -45,7 +27,7 @@ inline std::vector<SentPacket>& BattleSent()
 
 class WorldMapAccount final : public ClientProcessor {
 public:
-    void send_msg(ZuvaPacket* pk) override { sent.push_back(Copy(pk)); }
+    void send_msg(ZuvaPacket* pk) override { sent.push_back(SentPacket::Of(pk)); }
     std::vector<SentPacket> sent;
 };
 
@@ -55,7 +37,7 @@ protected:
     {
         CityScreenTest::SetUp();
         BattleSent().clear();
-        BattleFeild::pSendRoute = [](ZuvaPacket* pk) { BattleSent().push_back(Copy(pk)); };
+        BattleFeild::pSendRoute = [](ZuvaPacket* pk) { BattleSent().push_back(SentPacket::Of(pk)); };
         account = new WorldMapAccount;
         account->SetDataBase(store);
         account->SetLinks(ZVShell().clients);

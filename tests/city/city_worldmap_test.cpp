@@ -151,8 +151,8 @@ TEST_F(WorldMapTest, ATouchedDoorIsWalkedToAndEntered)
     EXPECT_EQ(player.nMapId, 1002);
     const auto* enter = FindSent(account->sent, 9);
     ASSERT_NE(enter, nullptr);
-    EXPECT_EQ(enter->Int(0), 1002);
-    EXPECT_EQ(enter->Int(4), 1);
+    EXPECT_EQ(enter->i32(0), 1002);
+    EXPECT_EQ(enter->i32(4), 1);
     EXPECT_EQ(Count(citytest::BattleSent(), 46), 1); // the map closed
     // The in-app host started the door's map and showed it.
     ASSERT_NE(view(), nullptr);
@@ -271,8 +271,8 @@ TEST_F(WorldMapTest, TheDifficultySwitchConfirmsAndEntersTheLastUnlockedMap)
     const auto* enter = FindSent(account->sent, 9);
     ASSERT_NE(enter, nullptr);
     const int last = player.GetLastUnlockMap(bt_map_levelhard_nightmare);
-    EXPECT_EQ(enter->Int(0), last);
-    EXPECT_EQ(enter->Int(4), 2);
+    EXPECT_EQ(enter->i32(0), last);
+    EXPECT_EQ(enter->i32(4), 2);
     EXPECT_EQ(player.nMapId, last);
     EXPECT_EQ(player.nLevelHard, 2);
     EXPECT_TRUE(BattleFeild::bLocalHost);

@@ -1,15 +1,9 @@
 #include "tools/battle-view-run/zv_view_battle.h"
 
-#include "app/ClientProcessor.h"
 #include "app/GameProcessor.h"
-#include "app/LANCScaner.h"
-#include "app/ZVDirectorSceneLink.h"
 #include "app/ZVGameInfo.h"
-#include "app/ZVShellLinks.h"
-#include "battle/hud/BattleLoading.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattlePumps.h"
-#include "battle/scene/ZVBattleSceneLinks.h"
 #include "battle/view/BattleFeild.h"
 #include "data/BuildingTableManager.h"
 #include "data/TankDataTableManager.h"
@@ -17,12 +11,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefaults.h"
-#include "engine/render/FrameCache.h"
-#include "engine/render/TextureCache.h"
-#include "player/PlayerDataBase.h"
-#include "sim/host/GhostProcessor.h"
 #include "sim/host/GhostServer.h"
 #include "sim/host/ZVAITankShp.h"
 #include "sim/host/ZVLocalClientSink.h"
@@ -30,8 +18,7 @@
 #include "sim/world/ZVBattleMap.h"
 #include "sim/world/ZVBtObjectShp.h"
 #include "sprites/building/ZVBtObject.h"
-#include "ui/ZVUiClientLinks.h"
-#include "ui/zvDialogBox.h"
+#include "tools/service-wiring/zv_battle_wiring.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,20 +39,6 @@ uint64_t Now()
     return uint64_t(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
-}
-
-void DeleteServices()
-{
-    delete ClientProcessor::m_pClientProcessor;
-    ClientProcessor::m_pClientProcessor = nullptr;
-    delete GameProcessor::m_pGameProcessor;
-    GameProcessor::m_pGameProcessor = nullptr;
-    delete LANCScaner::m_pLANCScaner;
-    LANCScaner::m_pLANCScaner = nullptr;
-    delete GhostServer::m_pGhostServer;
-    GhostServer::m_pGhostServer = nullptr;
-    delete PlayerDataBase::m_pPlayerDataBase;
-    PlayerDataBase::m_pPlayerDataBase = nullptr;
 }
 
 // A tile a roaming AI tank may stand on (0: no tile).
@@ -151,9 +124,7 @@ public:
     ZVLocalClientSink* sink = nullptr;
     uint64_t (*allocCount)() = nullptr;
 
-    ZVDirectorSceneLink sceneLink{[](zvengine::Scene* s) { return s && s == g_pBattleFeildScene; }};
-    ZVDialogBoxOpener dialogs;
-    ZVBattleEntry entry;
+    zvwiring::BattleWiring wiring;
 
 private:
     ZVBattlePumps& m_Pumps;
@@ -188,75 +159,18 @@ void ViewBattle::Wire()
     d->setRenderer(m_pTiming.get());
     d->startDrawing();
     zvengine::AudioEngine::Instance()->setBackend(std::make_unique<zvengine::RecordingAudioBackend>());
-    auto* files = zvengine::FileUtils::Instance();
-    m_SavedPaths = files->getSearchPaths();
-    m_SavedRoot = files->getResourceRoot();
-    m_SavedWritable = files->getWritablePath();
-    files->setResourceRoot(m_Content);
-    files->setSearchPaths({"", "base", "main", "main/ui", "res"});
-    files->setWritablePath(m_Writable + "/");
-    zvengine::InstallFileUtilsAsFileReader();
-    zvengine::UserDefaults::Instance()->setBoolForKey(BattleFeildScene::kUseCheckVersionKey, false);
-
-    DeleteServices();
-    PlayerDataBase::m_settingdata.SetDefaults();
-    PlayerDataBase::ctl_lock = false;
-    BattleFeild::bLocalHost = false;
-    BattleLoading::m_3dActionType = 0;
-
-    ZVShellLinks& shell = ZVShell();
-    shell = {};
-    shell.clients.scene = &m_pTiming->sceneLink;
-    shell.clients.login = &m_pTiming->sceneLink;
-    shell.clients.dialog = &m_pTiming->dialogs;
-    shell.clients.battle = &ZVBattleScene();
-    shell.battleEntry = &m_pTiming->entry;
-    ZVSetDialogBattleLink(&ZVBattleScene());
-
-    PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
-    m_pHost = GhostServer::GetInstance();
-    m_pHost->SetListenAddress("127.0.0.1");
-    store->m_battle_port = 0; // any free loopback port
-    GhostProcessor::GetInstance();
-    ZVPlayerLinks links;
-    links.host = m_pHost;
-    links.scene = &ZVBattleScene();
-    links.battleClient = GameProcessor::GetInstance();
-    store->SetLinks(links);
-    ClientProcessor::GetInstance()->SetDataBase(store);
-    GameProcessor::GetInstance()->SetDataBase(store);
-    LANCScaner::GetInstance()->SetDataBase(store);
-    ClientProcessor::GetInstance()->SetLinks(shell.clients);
-    GameProcessor::GetInstance()->SetLinks(shell.clients);
-    LANCScaner::GetInstance()->SetLinks(shell.clients);
+    m_pTiming->wiring.Wire(m_Content, m_Writable + "/", m_pTiming.get());
+    m_pHost = m_pTiming->wiring.host;
     m_pTiming->sink = GameProcessor::GetInstance();
-    m_pHost->SetLocalClientSink(m_pTiming.get());
     ZVSetBattlePumps(m_pTiming.get());
 }
 
 void ViewBattle::Unwire()
 {
     zvengine::Director* d = zvengine::Director::Instance();
-    ZVSetBattlePumps(nullptr);
-    d->purge();
-    g_pBattleFeildScene = nullptr;
+    m_pTiming->wiring.Unwire();
     m_pScene = nullptr;
-    ZVSetDialogBattleLink(nullptr);
-    ZVShell() = {};
-    DeleteServices();
     m_pHost = nullptr;
-    PlayerDataBase::ctl_lock = false;
-    BattleFeild::bLocalHost = false;
-    BattleLoading::m_3dActionType = 0;
-    zvengine::FrameCache::Instance()->removeAllFrames();
-    zvengine::TextureCache::Instance()->removeAllTextures();
-    if (!m_SavedRoot.empty() || !m_SavedPaths.empty()) {
-        auto* files = zvengine::FileUtils::Instance();
-        files->setSearchPaths(m_SavedPaths);
-        files->setResourceRoot(m_SavedRoot);
-        files->setWritablePath(m_SavedWritable);
-    }
-    PlayerDataBase::m_settingdata.SetDefaults();
     d->setRenderer(nullptr);
     d->setView(nullptr);
     zvengine::AutoreleasePool::frame().drain();
@@ -273,7 +187,7 @@ bool ViewBattle::Enter(std::string& why)
         why = "the packed content does not load from " + m_Content;
         return false;
     }
-    m_pScene = static_cast<BattleFeildScene*>(m_pTiming->entry.CreateBattleScene());
+    m_pScene = static_cast<BattleFeildScene*>(m_pTiming->wiring.entry.CreateBattleScene());
     if (!m_pScene) {
         why = "the battle scene does not build";
         return false;

@@ -99,8 +99,6 @@ private:
 
     std::string m_Content;
     std::string m_Writable;
-    std::vector<std::string> m_SavedPaths;
-    std::string m_SavedRoot, m_SavedWritable;
     zvengine::ClockDriver m_Clock;
     zvengine::RecordingBackend m_Backend;
     zvengine::Renderer m_Renderer{&m_Backend};

@@ -235,20 +235,6 @@ protected:
     {
         return scene->GetRoot()->getChildByName("BattleTankInfo")->getChildByName("objinfotable")->getChildByName(name);
     }
-    // The dialog boxes on the running scene, newest last.
-    std::vector<zvDialogBox*> Dialogs() const
-    {
-        std::vector<zvDialogBox*> out;
-        for (zvengine::Node* c : running()->getChildren())
-            if (auto* d = dynamic_cast<zvDialogBox*>(c))
-                out.push_back(d);
-        return out;
-    }
-    std::string LastDialogText() const
-    {
-        auto d = Dialogs();
-        return d.empty() || !d.back()->getText() ? std::string() : d.back()->getText()->getString();
-    }
     void SelectSpawnBuilding() { view()->pSelectSpawn = view()->latticeMap.find_bt_object(kSpawnObject); }
     void SelectStayPoint(int x, int y)
     {

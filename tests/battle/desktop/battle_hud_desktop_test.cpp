@@ -2,28 +2,16 @@
 // over the packed content, fed a map and the own tank by the battle's
 // records, drawn offscreen; the info bar, the skill row, the clock and a
 // chat line stand out from the battlefield where the layout puts them.
-#include "app/ClientProcessor.h"
-#include "app/GameProcessor.h"
-#include "app/LANCScaner.h"
-#include "app/ZVDirectorSceneLink.h"
 #include "app/ZVGameInfo.h"
-#include "app/ZVShellLinks.h"
-#include "battle/hud/BattleLoading.h"
 #include "battle/scene/BattleFeildScene.h"
 #include "battle/scene/ZVBattlePumps.h"
-#include "battle/scene/ZVBattleSceneLinks.h"
 #include "battle/view/BattleFeild.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefaults.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerDataBase.h"
-#include "sim/host/GhostProcessor.h"
-#include "sim/host/GhostServer.h"
 #include "tests/engine/desktop/desktop_test_util.h"
 #include "tests/support/zv_battle_records.h"
-#include "ui/ZVUiClientLinks.h"
-#include "ui/zvDialogBox.h"
+#include "tools/service-wiring/zv_battle_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -45,83 +33,29 @@ public:
     void PumpBattleClient(float) override {}
 };
 
-void DeleteServices()
-{
-    delete ClientProcessor::m_pClientProcessor;
-    ClientProcessor::m_pClientProcessor = nullptr;
-    delete GameProcessor::m_pGameProcessor;
-    GameProcessor::m_pGameProcessor = nullptr;
-    delete LANCScaner::m_pLANCScaner;
-    LANCScaner::m_pLANCScaner = nullptr;
-    delete GhostServer::m_pGhostServer;
-    GhostServer::m_pGhostServer = nullptr;
-    delete PlayerDataBase::m_pPlayerDataBase;
-    PlayerDataBase::m_pPlayerDataBase = nullptr;
-}
-
 class BattleHudDesktop : public zvtest::DesktopTest {
 protected:
     void TearDown() override
     {
-        ZVSetBattlePumps(nullptr);
         if (g_pBattleFeildScene)
             g_pBattleFeildScene->Release();
-        director()->purge();
-        g_pBattleFeildScene = nullptr;
-        ZVSetDialogBattleLink(nullptr);
-        ZVShell() = {};
-        DeleteServices();
-        PlayerDataBase::ctl_lock = false;
-        BattleFeild::bLocalHost = false;
-        auto* files = FileUtils::Instance();
-        files->setResourceRoot(m_SavedRoot);
+        m_Wiring.Unwire();
         DesktopTest::TearDown();
     }
 
     // The services wired as the game wires them, the battle host on loopback.
     bool Wire()
     {
-        auto* files = FileUtils::Instance();
-        m_SavedRoot = files->getResourceRoot();
-        files->setResourceRoot(ZV_PACKED_CONTENT_DIR);
-        files->setSearchPaths({"", "base", "main", "main/ui", "res"});
-        InstallFileUtilsAsFileReader();
-        UserDefaults::Instance()->setBoolForKey(BattleFeildScene::kUseCheckVersionKey, false);
-        DeleteServices();
-        PlayerDataBase::m_settingdata.SetDefaults();
+        m_Wiring.Wire(ZV_PACKED_CONTENT_DIR, "");
         if (!ZVInitGameInfo())
             return false;
-        ZVShellLinks& shell = ZVShell();
-        shell = {};
-        shell.clients.scene = &m_SceneLink;
-        shell.clients.login = &m_SceneLink;
-        shell.clients.dialog = &m_Dialogs;
-        shell.clients.battle = &ZVBattleScene();
-        ZVSetDialogBattleLink(&ZVBattleScene());
-        PlayerDataBase* store = PlayerDataBase::CreateSingleInstance();
-        GhostServer* host = GhostServer::GetInstance();
-        host->SetListenAddress("127.0.0.1");
-        store->m_battle_port = 0;
-        GhostProcessor::GetInstance();
-        ZVPlayerLinks links;
-        links.host = host;
-        links.scene = &ZVBattleScene();
-        links.battleClient = GameProcessor::GetInstance();
-        store->SetLinks(links);
-        ClientProcessor::GetInstance()->SetDataBase(store);
-        GameProcessor::GetInstance()->SetDataBase(store);
-        ClientProcessor::GetInstance()->SetLinks(shell.clients);
-        GameProcessor::GetInstance()->SetLinks(shell.clients);
-        host->SetLocalClientSink(GameProcessor::GetInstance());
         ZVSetBattlePumps(&m_Pumps);
         return true;
     }
 
     QuietPumps m_Pumps;
-    ZVDirectorSceneLink m_SceneLink{[](Scene* s) { return s && s == g_pBattleFeildScene; }};
-    ZVDialogBoxOpener m_Dialogs;
-    ZVBattleEntry m_Entry;
-    std::string m_SavedRoot;
+    zvwiring::BattleWiring m_Wiring;
+    ZVBattleEntry& m_Entry = m_Wiring.entry;
 };
 
 TEST_F(BattleHudDesktop, ARunningBattleShowsTheInfoBarSkillRowClockAndAChatLine)
