@@ -1,0 +1,122 @@
+// The city reached in play on the city map 1000, as a new player gets there
+// after the first battle's Back: no tank yet, so the player clicks the
+// spawn tag over the base door, picks the stored tank in the base panel and
+// deploys it, then holds W to drive north over the city gate in front of
+// the door. The host's gate check sends the enter-city message and the city
+// screen's HUD slides in over the map. Seconds are the game's frame clock.
+
+#include "engine/render/Image.h"
+#include "game_local_server.h"
+#include "game_run_util.h"
+#include "support/zv_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zvengine::Color4B;
+using zvengine::Image;
+using zvgametest::GuestArgs;
+using zvgametest::LocalAccountServer;
+using zvgametest::Program;
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+template <class Test>
+int CountPixels(const Image& frame, Rect r, Test test)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y += 2)
+        for (int x = r.left; x < r.right; x += 2)
+            n += test(frame.pixelAt(x, y)) ? 1 : 0;
+    return n;
+}
+
+int Points(Rect r)
+{
+    return ((r.right - r.left + 1) / 2) * ((r.bottom - r.top + 1) / 2);
+}
+
+// The city menu's placeholder buttons at the bottom right, their labels
+// over part of them: the tank house (c6cc5c) and the item bag (5c7acc).
+bool TankHouseYellow(Color4B p)
+{
+    return p.r > 170 && p.g > 175 && p.b < 130;
+}
+bool ItemBagBlue(Color4B p)
+{
+    return p.b > 170 && p.b > p.r + 70 && p.g > 90 && p.g < 160;
+}
+// The city's dark top bars (player box and money bar).
+bool TopBarDark(Color4B p)
+{
+    return p.r < 50 && p.g < 55 && p.b < 55;
+}
+
+// The cell the run logged for the own tank after a frame, or false.
+bool TankCellAfter(const std::string& log, size_t from, int& x, int& y)
+{
+    const std::string key = "zvgame: own tank at cell (";
+    const size_t at = log.find(key, from);
+    return at != std::string::npos && std::sscanf(log.c_str() + at + key.size(), "%d, %d)", &x, &y) == 2;
+}
+
+TEST(DesktopCityGate, ADeployedTankDrivenOverTheGateOpensTheCityScreen)
+{
+    if (!zvgametest::HasDisplay())
+        GTEST_SKIP() << "the clicks and keys need a window (run under xvfb-run)";
+    zvtest::TempDir dir;
+    LocalAccountServer server(dir.file("accounts.db"));
+    std::vector<std::string> args = GuestArgs(dir, server.address(), "Gatekeeper");
+    const std::string before = dir.file("before.png"), after = dir.file("after.png");
+    // The spawn tag over the base door in the middle of the frame, the
+    // stored tank's cell in the base panel, the info box's Deploy button.
+    args.insert(args.end(),
+                {"--timeout", "150", "--battle-map", "1000", "--click", "3:705:375", "--click",
+                 "4:275:183", "--click", "5:386:585", "--battle-shot", "6.5:" + before, "--battle-key",
+                 "7:w:3", "--battle-shot", "11:" + after});
+    Program game;
+    ASSERT_TRUE(game.start(args, dir.file("game.log")));
+    const int status = game.wait(300);
+    server.stop();
+    const std::string out = game.output();
+    ASSERT_EQ(status, 0) << out;
+
+    // The log: the tank stands on the door before the drive, the city
+    // screen shows only once W is held, and the tank ends past the gate.
+    const size_t first = out.find("zvgame: battle scene at 6.50 s");
+    const size_t keyDown = out.find("zvgame: key w down");
+    const size_t shows = out.find("zvgame: the city screen shows");
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(keyDown, std::string::npos) << out;
+    ASSERT_NE(shows, std::string::npos) << "the gate never opened the city" << out;
+    EXPECT_LT(keyDown, shows) << "the city map's join entered the city without the gate";
+    int x = 0, y = 0;
+    ASSERT_TRUE(TankCellAfter(out, first, x, y)) << out;
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 40) << "the deployed tank stands on the base door";
+    ASSERT_TRUE(TankCellAfter(out, shows, x, y)) << out;
+    EXPECT_EQ(x, 12);
+    EXPECT_LE(y, 35) << "the tank is past the gate";
+
+    // The frames: the city menu and the top bars are absent on the
+    // battlefield and drawn once the city screen is in.
+    Image a, b;
+    ASSERT_TRUE(a.initPicture(before));
+    ASSERT_TRUE(b.initPicture(after));
+    const Rect tankHouse{872, 670, 936, 730}, itemBag{962, 670, 1026, 730}, topBar{300, 20, 460, 100};
+    EXPECT_LT(CountPixels(a, tankHouse, TankHouseYellow), Points(tankHouse) / 10);
+    EXPECT_LT(CountPixels(a, itemBag, ItemBagBlue), Points(itemBag) / 10);
+    EXPECT_LT(CountPixels(a, topBar, TopBarDark), Points(topBar) / 10);
+    EXPECT_GT(CountPixels(b, tankHouse, TankHouseYellow), Points(tankHouse) / 2);
+    EXPECT_GT(CountPixels(b, itemBag, ItemBagBlue), Points(itemBag) / 2);
+    EXPECT_GT(CountPixels(b, topBar, TopBarDark), Points(topBar) * 7 / 10);
+}
+
+} // namespace
