@@ -38,11 +38,14 @@ function(zv_module name)
   endif()
 endfunction()
 
-# zv_tests(<folder-under-tests> DEPS <targets>... [WRAPPER <command>...])
+# zv_tests(<folder-under-tests> DEPS <targets>... [WRAPPER <command>...]
+#          [SPLIT <gtest filter>...])
 # One test program per source folder, run as one CTest entry (through the
-# wrapper command when one is given, such as a virtual display).
+# wrapper command when one is given, such as a virtual display). SPLIT runs
+# the tests each filter names as a CTest entry of their own (named after the
+# filter), so long programs run side by side; the main entry runs the rest.
 function(zv_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WRAPPER;SPLIT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT srcs)
     return()
@@ -60,6 +63,24 @@ function(zv_tests folder)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # Some tests read the packed sample content.
   add_dependencies(${exe} content_packed)
-  add_test(NAME ${exe} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${exe}> --gtest_color=no)
+  set(rest_filter)
+  foreach(filter IN LISTS ARG_SPLIT)
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" part "${filter}")
+    string(REGEX REPLACE "_+$" "" part "${part}")
+    add_test(NAME ${exe}_${part} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${exe}> --gtest_color=no
+      --gtest_filter=${filter})
+    set_tests_properties(${exe}_${part} PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT 600)
+    if(rest_filter)
+      string(APPEND rest_filter ":${filter}")
+    else()
+      set(rest_filter "-${filter}")
+    endif()
+  endforeach()
+  if(rest_filter)
+    add_test(NAME ${exe} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${exe}> --gtest_color=no
+      --gtest_filter=${rest_filter})
+  else()
+    add_test(NAME ${exe} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${exe}> --gtest_color=no)
+  endif()
   set_tests_properties(${exe} PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT 600)
 endfunction()

@@ -96,7 +96,7 @@ TEST(DesktopGameLink, AKilledAccountServerShowsTheReconnectDialogWithinTwoSecond
     const std::string address = line.substr(at, line.find('\n', at) - at);
 
     std::vector<std::string> args = {ZV_GAME_BIN, "--writable", dir.file("writable"), "--account-server", address,
-                                     "--guest", "Tester", "--timeout", "120"};
+                                     "--guest", "Tester", "--timeout", "120", "--battle-port", "0"};
     if (!zvgametest::HasDisplay())
         args.push_back("--offscreen");
     Program game;

@@ -59,7 +59,9 @@ private:
 inline std::vector<std::string> GuestArgs(const zvtest::TempDir& dir, const std::string& account, const std::string& name)
 {
     std::vector<std::string> args = {ZV_GAME_BIN, "--writable", dir.file("writable"), "--account-server", account,
-                                     "--guest", name, "--until-battle", "--timeout", "90"};
+                                     "--guest", name, "--until-battle", "--timeout", "90",
+                                     // Any free battle port: the game tests run side by side.
+                                     "--battle-port", "0"};
     if (!zvgametest::HasDisplay())
         args.push_back("--offscreen");
     return args;
