@@ -125,8 +125,9 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     const std::string joined = guest.output();
     EXPECT_NE(joined.find("zvgame: click Node_LAN/Btn_LAN_Join"), std::string::npos) << joined;
     EXPECT_EQ(joined.find("zvgame: dialog"), std::string::npos) << "no failure dialog\n" << joined;
-    // The host links the guest's tank without placing it (a guest takes
-    // its tank on the field later), so the guest has no own tank yet.
+    // The host places the guest's tank beside its own player's: the guest
+    // drives a tank of the host's battle.
+    EXPECT_NE(joined.find("zvgame: own tank at cell"), std::string::npos) << joined;
 
     // Both windows at about the same moment: the two logs are taken a frame
     // or so apart, so a tank stepping between cells then may be seen on
