@@ -105,7 +105,7 @@ TEST(DesktopBattleEnd, ALostBattleShowsTheResultPanelAndItsBackButtonLeadsToTheC
     // click goes, then the city map after the click.
     const size_t map = out.find("zvgame: battle map 2101");
     const size_t shown = out.find("zvgame: the result panel shows: lost");
-    const size_t clicked = out.find("zvgame: click at");
+    const size_t clicked = out.find("zvgame: click (");
     const size_t cityMap = out.find("zvgame: battle map 1000");
     ASSERT_NE(map, std::string::npos) << out;
     ASSERT_NE(shown, std::string::npos) << out;
