@@ -82,6 +82,11 @@ public:
     // guid, and when no tank can be had.
     bool JoinPlayer(ZVUserShp& user, ZVUserTankShp* hostTank, uint64_t guid, const char* nickname,
                     const char* headIcon, int enemyFlag);
+    // A joined guest's tank goes onto the field beside the host player's
+    // tank (the nearest free cell within three rings), as the link's chosen
+    // tank or the starter tank. False when no cell or tank row is found: the
+    // guest then stays linked without a place.
+    bool PlaceGuestTank(ZVUserTankShp& tank, ZVBattleMap& map, const ZVUserTankShp& hostTank);
 
     // Look-ups over the player tanks. "Alive" is a live tank; the out
     // arrays hold kMaxPlayersOut entries.

@@ -1,9 +1,13 @@
 #include "sim/host/ZVBattleFeildShp.h"
 
 #include "data/MapInfoTableManager.h"
+#include "data/TankDataTableManager.h"
 #include "foundation/zv_geometry.h"
 #include "sim/host/ZVPlayerTankBasePk.h"
 #include "sim/host/ZVUserShp.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -12,6 +16,39 @@ constexpr int kJoinReport = 14;
 bool IsOn(const ZVUserTankShp& tank, const ZVBattleMap* map)
 {
     return !map || tank.m_pBattleMap == map;
+}
+
+// The starter tank, for a guest whose join names no chosen tank.
+constexpr int kGuestFallbackTank = 1;
+// Rings around the host player's tank searched for a guest's place.
+constexpr int kGuestPlaceRings = 3;
+
+// A free place beside the host player's tank for a tank of w x h cells:
+// on the map, no tank and no building under any of its cells; the nearest
+// ring first, in a fixed order.
+bool FindGuestCell(ZVBattleMap& map, const ZVUserTankShp& host, int w, int h, ZVPoint& cell)
+{
+    auto isFree = [&](int x, int y) {
+        if (!map.FitsOnMap(x, y, w, h))
+            return false;
+        for (int cy = y; cy < y + h; ++cy)
+            for (int cx = x; cx < x + w; ++cx)
+                if (map.FindTankByCollision({cx, cy}, true) || map.FindBuildingByCollisionGrid({cx, cy}))
+                    return false;
+        return true;
+    };
+    const int hx = host.m_GameBase.x, hy = host.m_GameBase.y;
+    for (int ring = 1; ring <= kGuestPlaceRings; ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy) {
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) == ring && isFree(hx + dx, hy + dy)) {
+                    cell = {hx + dx, hy + dy};
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -66,7 +103,38 @@ bool ZVBattleFeildShp::JoinPlayer(ZVUserShp& user, ZVUserTankShp* hostTank, uint
     tank->SetHeadIcon(headIcon);
     tank->m_GameBase.nOwnerGuid = guid;
     tank->SendAllBattleFieldInfoToClient();
+    // After the snapshot, as the host player's own start: the view takes the
+    // tank whose creation record names its owner as its own.
+    PlaceGuestTank(*tank, *map, *hostTank);
     map->SendReport(kJoinReport, team, tank->m_szName, 0, nullptr, 0, 0);
+    return true;
+}
+
+bool ZVBattleFeildShp::PlaceGuestTank(ZVUserTankShp& tank, ZVBattleMap& map, const ZVUserTankShp& hostTank)
+{
+    ZVUserShp* user = tank.m_pUser;
+    if (!user)
+        return false;
+    TankDataTableManager* tanks = TankDataTableManager::GetInstance();
+    ZVTankGameBase state {};
+    state.pTankData = tanks->GetDataById(user->GetDearTank());
+    if (!state.pTankData)
+        state.pTankData = tanks->GetDataById(kGuestFallbackTank);
+    ZVPoint cell {};
+    if (!state.pTankData || !FindGuestCell(map, hostTank, state.GetWidth(), state.GetHeight(), cell))
+        return false;
+    state.x = int16_t(cell.x);
+    state.y = int16_t(cell.y);
+    state.nBattleId = CreateClientObjIdx();
+    state.nOwnerGuid = tank.m_GameBase.nOwnerGuid;
+    const int generation = user->GetGeneration(state.pTankData->m_nId - 1);
+    state.nGeneration = int16_t(generation < 0 ? 0 : generation);
+    state.nWeaponDirect = tank.GetTeamId() == 1 ? bt_direction_up : bt_direction_down;
+    state.SetupAttribute(user, true);
+    tank.InitTankTake(&map, state, tank.GetTeamId(), true, tank_spwan_none);
+    if (!tank.IsLive())
+        return false;
+    tank.CancelAutoAtk();
     return true;
 }
 

@@ -125,8 +125,13 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
     const std::string joined = guest.output();
     EXPECT_NE(joined.find("zvgame: click Node_LAN/Btn_LAN_Join"), std::string::npos) << joined;
     EXPECT_EQ(joined.find("zvgame: dialog"), std::string::npos) << "no failure dialog\n" << joined;
-    // The host links the guest's tank without placing it (a guest takes
-    // its tank on the field later), so the guest has no own tank yet.
+    // The host places the guest's tank beside its own player's: after the
+    // join the guest takes a tank of the host's battle as its own (it may
+    // fall in the fight before the shot, so its taking is what is logged).
+    const size_t joinAt = joined.find("zvgame: click Node_LAN/Btn_LAN_Join");
+    EXPECT_NE(joined.find("zvgame: own tank ", joinAt == std::string::npos ? joined.size() : joinAt),
+              std::string::npos)
+        << joined;
 
     // Both windows at about the same moment: the two logs are taken a frame
     // or so apart, so a tank stepping between cells then may be seen on

@@ -84,6 +84,15 @@ bool BattleWatch::Step(double now)
         std::fflush(stdout);
     }
     const double since = now - m_Entered;
+    BattleFeild* view = g_pBattleFeildScene ? g_pBattleFeildScene->GetBattleFeild() : nullptr;
+    BattleTank* own = view ? view->GetControlTank() : nullptr;
+    const int ownId = own ? own->GetBattleId() : 0;
+    if (own && ownId != m_nOwnTankId) {
+        std::printf("zvgame: own tank %d taken at cell (%d, %d) at %.2f s\n", ownId, own->GetGridX(), own->GetGridY(),
+                    since);
+        std::fflush(stdout);
+    }
+    m_nOwnTankId = ownId;
     for (Key& k : m_Keys) {
         if (k.state == 0 && since >= k.at) {
             PushKey(k.code, true);

@@ -61,6 +61,9 @@ private:
     std::vector<Key> m_Keys;
     size_t m_Next = 0;
     double m_Entered = -1;
+    // The own tank's id when last seen, so each new own tank is logged once
+    // (a joined guest's may fall before any shot is taken).
+    int m_nOwnTankId = 0;
 };
 
 } // namespace zvgame

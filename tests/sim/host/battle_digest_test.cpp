@@ -27,7 +27,7 @@ namespace {
 
 using namespace zvghosttest;
 
-constexpr uint64_t kRecordedDigest = 0xfa924ed72ef55a14ull;
+constexpr uint64_t kRecordedDigest = 0xe37a2356ee22f927ull; // the join places the guest
 
 constexpr int kMapId = 1900;
 constexpr int kSide = 64;

@@ -17,6 +17,7 @@
 #include "sim/host/ZVTankBasePk.h"
 #include "sim/host/zv_host_msg.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -180,7 +181,15 @@ TEST_F(BattleEndToEndTest, ALocalPlayerAndALanGuestFightTheFirstBattleToItsEnd)
     ASSERT_NE(link, nullptr);
     ZVUserTankShp* guest = link->GetControlTank();
     ASSERT_NE(guest, nullptr);
-    EXPECT_FALSE(guest->IsLive()) << "a guest joins without a tank on the field";
+    // The join places the guest's tank beside the host player's; for the
+    ASSERT_TRUE(guest->IsLive()) << "a joined guest has a tank on the field";
+    EXPECT_LE(std::abs(guest->m_GameBase.x - host->m_GameBase.x), 3);
+    EXPECT_LE(std::abs(guest->m_GameBase.y - host->m_GameBase.y), 3);
+    // drop by the enemy's base below it leaves the field and its base again.
+    const int placed = guest->GetBattleId();
+    ASSERT_TRUE(guest->LeaveFieldIntoStorage(true, bt_tank_destroy_removed));
+    guest->RemoveStorageTank(placed);
+    ASSERT_FALSE(guest->IsLive());
 
     // The guest has earned some battle money and buys a tank into its base.
     guest->SetJunka(500);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -144,6 +145,81 @@ TEST_F(BattleJoinTest, JoinGivesTheTeamTheSnapshotAndReport14ToEveryone)
             EXPECT_EQ(e.Int(41), 0);
         }
     }
+}
+
+TEST_F(BattleJoinTest, AJoinedGuestsTankIsPlacedOnAFreeCellBesideTheHostPlayer)
+{
+    // The host player stands at (1, 1); a building holds (0, 0), the first
+    // cell of the nearest ring, so the first guest takes the next one.
+    PlaceBuilding(*m_pMap, kItem, 0, 0, 1);
+    struct Case {
+        const char* name;
+        int dearTank; // the link's chosen tank (0: none, as a LAN join)
+        int row;      // the tank row placed
+        int enemyFlag;
+    };
+    const Case cases[] = {
+        {"no chosen tank: the starter tank", 0, kTank, 0},
+        {"the link's chosen tank", kBigTank, kBigTank, 0},
+        {"an enemy guest", 0, kTank, 1},
+    };
+    std::vector<ZVUserTankShp*> placed {m_pHostTank};
+    uint64_t guid = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingUser& guest = NewUser();
+        guest.SetTankId(c.dearTank);
+        ASSERT_TRUE(m_Feild.JoinPlayer(guest, m_pHostTank, ++guid, "Guest", "", c.enemyFlag));
+        ZVUserTankShp* tank = guest.GetControlTank();
+        ASSERT_NE(tank, nullptr);
+        ASSERT_TRUE(tank->IsLive());
+        ASSERT_NE(tank->m_GameBase.pTankData, nullptr);
+        EXPECT_EQ(tank->m_GameBase.pTankData->m_nId, c.row);
+        EXPECT_EQ(tank->m_GameBase.nOwnerGuid, guid);
+        EXPECT_EQ(tank->m_GameBase.nHp, tank->m_GameBase.GetBaseHp()) << "full hit points";
+        const int x = tank->m_GameBase.x, y = tank->m_GameBase.y;
+        EXPECT_FALSE(x == 0 && y == 0) << "not on the building";
+        EXPECT_LE(std::abs(x - 1), 3);
+        EXPECT_LE(std::abs(y - 1), 3);
+        for (const ZVUserTankShp* other : placed) {
+            const int ox = other->m_GameBase.x, oy = other->m_GameBase.y;
+            const int ow = other->GetWidth(), oh = other->GetHeight();
+            const bool overlap = x < ox + ow && ox < x + tank->GetWidth() && y < oy + oh && oy < y + tank->GetHeight();
+            EXPECT_FALSE(overlap) << "on another player's tank at (" << ox << ", " << oy << ")";
+        }
+        placed.push_back(tank);
+        // The snapshot comes first; the tank's creation, naming the guest
+        // as its owner, follows in the next batch: the guest's view takes it
+        // as its own.
+        ASSERT_FALSE(guest.m_Messages.empty());
+        EXPECT_EQ(guest.m_Messages.front().type, zvhostmsg::kWorldSnapshot);
+        m_Feild.ProcessActionMsgs();
+        DecodedBatch batch = LastBatch(guest);
+        ASSERT_TRUE(batch.ok);
+        bool created = false;
+        for (const ZVActionEntry& e : batch.entries) {
+            if (e.code == battle_tank_create && e.Get<int8_t>(0) == kActionCreatePlayerTank)
+                created = created || e.Get<uint64_t>(1) == guid;
+        }
+        EXPECT_TRUE(created);
+    }
+    // The first guest takes the nearest free cell.
+    EXPECT_EQ(placed[1]->m_GameBase.x, 1);
+    EXPECT_EQ(placed[1]->m_GameBase.y, 0);
+}
+
+TEST_F(BattleJoinTest, AGuestWithoutAFreeCellNearTheHostStaysLinkedWithoutAPlace)
+{
+    // Every cell of the small map but the host player's holds a building.
+    for (int y = 0; y < kSmallH; ++y)
+        for (int x = 0; x < kSmallW; ++x)
+            if (x != 1 || y != 1)
+                PlaceBuilding(*m_pMap, kItem, x, y, 1);
+    RecordingUser& guest = NewUser();
+    ASSERT_TRUE(m_Feild.JoinPlayer(guest, m_pHostTank, 77, "Guest", "", 0));
+    ASSERT_NE(guest.GetControlTank(), nullptr);
+    EXPECT_FALSE(guest.GetControlTank()->IsLive());
+    EXPECT_EQ(guest.MessagesOf(zvhostmsg::kWorldSnapshot).size(), 1u);
 }
 
 TEST_F(BattleJoinTest, ASecondJoinOnlySendsTheSnapshotAgain)
