@@ -7,6 +7,7 @@
 // map asks for a spawn point. Seconds are the game's frame clock.
 
 #include "engine/render/Image.h"
+#include "game_frame_check.h"
 #include "game_local_server.h"
 #include "game_run_util.h"
 #include "support/zv_test_support.h"
@@ -22,6 +23,9 @@ namespace {
 
 using zvengine::Color4B;
 using zvengine::Image;
+using zvgametest::CountPixels;
+using zvgametest::Points;
+using zvgametest::Rect;
 using zvgametest::GuestArgs;
 using zvgametest::LocalAccountServer;
 using zvgametest::Program;
@@ -30,25 +34,6 @@ using zvgametest::Program;
 // layout places it on the 1334 x 750 frame.
 constexpr int kBackX = 867, kBackY = 625;
 
-struct Rect {
-    int left, top, right, bottom;
-};
-
-// How many points (every second one) of the rectangle pass the test.
-template <class Test>
-int CountPixels(const Image& frame, Rect r, Test test)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y += 2)
-        for (int x = r.left; x < r.right; x += 2)
-            n += test(frame.pixelAt(x, y)) ? 1 : 0;
-    return n;
-}
-
-int Points(Rect r)
-{
-    return ((r.right - r.left + 1) / 2) * ((r.bottom - r.top + 1) / 2);
-}
 
 // The panel's dark back (16, 20, 36 at 240 of 255 over the map).
 bool PanelBack(Color4B p)

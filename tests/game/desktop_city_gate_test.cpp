@@ -6,6 +6,7 @@
 // screen's HUD slides in over the map. Seconds are the game's frame clock.
 
 #include "engine/render/Image.h"
+#include "game_frame_check.h"
 #include "game_local_server.h"
 #include "game_run_util.h"
 #include "support/zv_test_support.h"
@@ -20,28 +21,13 @@ namespace {
 
 using zvengine::Color4B;
 using zvengine::Image;
+using zvgametest::CountPixels;
+using zvgametest::Points;
+using zvgametest::Rect;
 using zvgametest::GuestArgs;
 using zvgametest::LocalAccountServer;
 using zvgametest::Program;
 
-struct Rect {
-    int left, top, right, bottom;
-};
-
-template <class Test>
-int CountPixels(const Image& frame, Rect r, Test test)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y += 2)
-        for (int x = r.left; x < r.right; x += 2)
-            n += test(frame.pixelAt(x, y)) ? 1 : 0;
-    return n;
-}
-
-int Points(Rect r)
-{
-    return ((r.right - r.left + 1) / 2) * ((r.bottom - r.top + 1) / 2);
-}
 
 // The city menu's placeholder buttons at the bottom right, their labels
 // over part of them: the tank house (c6cc5c) and the item bag (5c7acc).
