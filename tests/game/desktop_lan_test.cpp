@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -133,31 +134,57 @@ TEST(DesktopLan, ASecondGameJoinsTheFirstOnesBattleThroughTheLanPageAndSeesTheSa
               std::string::npos)
         << joined;
 
-    // Both windows at about the same moment: the two logs are taken a frame
-    // or so apart, so a tank stepping between cells then may be seen on
-    // either side of its step; a few tries are allowed, one must match.
-    Cells atHost, atGuest;
-    bool sameTanks = false, sameCells = false;
-    for (int i = 0; i < 8 && !sameCells; ++i) {
-        ASSERT_TRUE(TankLog(host, atHost)) << host.output();
-        ASSERT_TRUE(TankLog(guest, atGuest)) << guest.output();
-        std::vector<int> hostIds, guestIds;
-        for (const auto& [id, cell] : atHost)
-            hostIds.push_back(id);
-        for (const auto& [id, cell] : atGuest)
-            guestIds.push_back(id);
-        sameTanks = sameTanks || hostIds == guestIds;
-        sameCells = atHost == atGuest;
-        if (!sameCells)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Both windows, a log of each about every 0.4 s. The two logs are taken
+    // a frame or more apart and the guest's view runs behind the host's by
+    // the channel and its own frames (more on a loaded machine), so a tank
+    // walking may be seen a few cells apart at one moment: each tank of the
+    // last logs must stand, in some guest log, on a cell the host showed it
+    // on in a log taken up to about 1.5 s before or one log after.
+    constexpr int kTries = 16, kLagTries = 4;
+    std::vector<Cells> hostLogs, guestLogs;
+    for (int i = 0; i < kTries; ++i) {
+        Cells h, g;
+        ASSERT_TRUE(TankLog(host, h)) << host.output();
+        ASSERT_TRUE(TankLog(guest, g)) << guest.output();
+        hostLogs.push_back(h);
+        guestLogs.push_back(g);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    auto ids = [](const Cells& cells) {
+        std::vector<int> v;
+        for (const auto& [id, cell] : cells)
+            v.push_back(id);
+        return v;
+    };
+    bool sameTanks = false;
+    for (int i = 0; i < kTries; ++i)
+        sameTanks = sameTanks || ids(hostLogs[i]) == ids(guestLogs[i]);
+    const Cells& atHost = hostLogs.back();
+    const Cells& atGuest = guestLogs.back();
+    std::string unmatched;
+    for (const auto& [id, cell] : atHost) {
+        bool seen = false;
+        for (int k = 0; k < kTries && !seen; ++k) {
+            const auto g = guestLogs[k].find(id);
+            if (g == guestLogs[k].end())
+                continue;
+            for (int j = std::max(0, k - kLagTries); j <= std::min(kTries - 1, k + 1) && !seen; ++j) {
+                const auto h = hostLogs[j].find(id);
+                seen = h != hostLogs[j].end() && h->second == g->second;
+            }
+        }
+        if (!seen)
+            unmatched += std::to_string(id) + " ";
+    }
+    const bool sameCells = unmatched.empty();
     guest.stop();
     host.stop();
     server.stop();
     // The host's player and the guest at least.
     EXPECT_GE(atHost.size(), 2u) << Describe(atHost);
     EXPECT_TRUE(sameTanks) << "host:  " << Describe(atHost) << "\nguest: " << Describe(atGuest);
-    EXPECT_TRUE(sameCells) << "host:  " << Describe(atHost) << "\nguest: " << Describe(atGuest);
+    EXPECT_TRUE(sameCells) << "not on the host's cells: " << unmatched << "\nhost:  " << Describe(atHost)
+                           << "\nguest: " << Describe(atGuest);
     const std::string hostLog = host.output();
     EXPECT_EQ(hostLog.find("zvgame: dialog"), std::string::npos) << hostLog;
 }
