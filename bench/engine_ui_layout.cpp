@@ -330,7 +330,15 @@ int main(int argc, char** argv)
     zvbench::GrowthCheck check;
     check.pair("BM_BuildGrownCity/0", "BM_BuildGrownCity/1");
     check.pair("BM_BuildGrownCity/1", "BM_BuildGrownCity/3");
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer every free goes through its quarantine and
+    // the walks touch its shadow memory too, so the destruction's cost per
+    // node rises with the tree (x5 to x7 here for 3.8 times the nodes); a
+    // walk quadratic in the nodes or listeners would still give about x14.
+    check.pair("BM_DestroyGrownCity/0", "BM_DestroyGrownCity/1", 9, "");
+#else
     check.pair("BM_DestroyGrownCity/0", "BM_DestroyGrownCity/1");
+#endif
     bool grows = check.passes(reporter);
     if (!grows)
         std::fprintf(stderr, "error! bench_engine_ui_layout: an order-of-growth check failed\n");
