@@ -28,7 +28,6 @@ using zvgametest::Points;
 using zvgametest::Rect;
 using zvgametest::GuestArgs;
 using zvgametest::LocalAccountServer;
-using zvgametest::Program;
 
 // The Back button of the result panel, in frame pixels (y down), as the
 // layout places it on the 1334 x 750 frame.
@@ -79,12 +78,8 @@ TEST(DesktopBattleEnd, ALostBattleShowsTheResultPanelAndItsBackButtonLeadsToTheC
     // The base falls about 5 s into the battle; the panel shows 0.5 s later.
     args.insert(args.end(), {"--timeout", "150", "--battle-map", "2101", "--battle-shot", "8:" + panel,
                              "--click", click, "--battle-shot", "14:" + city});
-    Program game;
-    ASSERT_TRUE(game.start(args, dir.file("game.log")));
-    const int status = game.wait(300);
-    server.stop();
-    const std::string out = game.output();
-    ASSERT_EQ(status, 0) << out;
+    std::string out;
+    ASSERT_EQ(zvgametest::PlayToEnd(args, dir.file("game.log"), server, out), 0) << out;
 
     // The log: the chosen map, the lost battle's panel with Back where the
     // click goes, then the city map after the click.

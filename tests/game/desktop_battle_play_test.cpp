@@ -28,7 +28,6 @@ using zvengine::Color4B;
 using zvengine::Image;
 using zvgametest::GuestArgs;
 using zvgametest::LocalAccountServer;
-using zvgametest::Program;
 
 struct Cell {
     int x = 0, y = 0;
@@ -128,12 +127,8 @@ TEST(DesktopBattle, HoldingDMovesTheOwnTankRightAndJFiresAShotThatEndsInAnExplos
         fire.push_back(dir.file("fire" + std::to_string(i) + ".png"));
         args.insert(args.end(), {"--battle-shot", spec + fire.back()});
     }
-    Program game;
-    ASSERT_TRUE(game.start(args, dir.file("game.log")));
-    const int status = game.wait(300);
-    server.stop();
-    const std::string out = game.output();
-    ASSERT_EQ(status, 0) << out;
+    std::string out;
+    ASSERT_EQ(zvgametest::PlayToEnd(args, dir.file("game.log"), server, out), 0) << out;
 
     // The log: the own tank stood still, then stood cells further right on
     // the same row.

@@ -26,7 +26,6 @@ using zvgametest::Points;
 using zvgametest::Rect;
 using zvgametest::GuestArgs;
 using zvgametest::LocalAccountServer;
-using zvgametest::Program;
 
 
 // The city menu's placeholder buttons at the bottom right, their labels
@@ -67,12 +66,8 @@ TEST(DesktopCityGate, ADeployedTankDrivenOverTheGateOpensTheCityScreen)
                 {"--timeout", "150", "--battle-map", "1000", "--click", "3:705:375", "--click",
                  "4:275:183", "--click", "5:386:585", "--battle-shot", "6.5:" + before, "--battle-key",
                  "7:w:3", "--battle-shot", "11:" + after});
-    Program game;
-    ASSERT_TRUE(game.start(args, dir.file("game.log")));
-    const int status = game.wait(300);
-    server.stop();
-    const std::string out = game.output();
-    ASSERT_EQ(status, 0) << out;
+    std::string out;
+    ASSERT_EQ(zvgametest::PlayToEnd(args, dir.file("game.log"), server, out), 0) << out;
 
     // The log: the tank stands on the door before the drive, the city
     // screen shows only once W is held, and the tank ends past the gate.

@@ -67,4 +67,17 @@ inline std::vector<std::string> GuestArgs(const zvtest::TempDir& dir, const std:
     return args;
 }
 
+// Plays zvgame with these arguments to its end (at most 300 s), then stops
+// the account server; out is the game's log. The game's exit status, or -1
+// when it could not start.
+inline int PlayToEnd(const std::vector<std::string>& args, const std::string& log, LocalAccountServer& server,
+                     std::string& out)
+{
+    Program game;
+    const int status = game.start(args, log) ? game.wait(300) : -1;
+    server.stop();
+    out = game.output();
+    return status;
+}
+
 } // namespace zvgametest
