@@ -132,7 +132,6 @@ void Label::setAlignment(HAlign h, VAlign v)
 void Label::setTextColor(Color4B color)
 {
     m_TextColor = color;
-    m_bColoured = false;
 }
 
 void Label::enableShadow(Color4B color, Vec2 offset, int)
@@ -155,7 +154,6 @@ void Label::layout()
 {
     FontCache* fonts = FontCache::Instance();
     m_Generation = fonts->getGlyphGeneration();
-    m_bColoured = false;
     LabelLayoutRequest request;
     request.chain = m_pChain;
     request.pixelSize = std::clamp(int(std::lround(m_FontSize)), 1, 256);
@@ -167,26 +165,6 @@ void Label::layout()
     request.shadowOffset = m_bShadow ? m_ShadowOffset : Vec2{};
     m_pLayout = LabelLayoutCache::get(request);
     Node::setContentSize(m_pLayout->contentSize);
-}
-
-void Label::colour()
-{
-    Color3B tint = getDisplayedColor();
-    uint8_t opacity = getDisplayedOpacity();
-    Color4B key{tint.r, tint.g, tint.b, opacity};
-    if (m_bColoured && key == m_ColouredWith)
-        return;
-    Color4B text{Scale(m_TextColor.r, tint.r), Scale(m_TextColor.g, tint.g), Scale(m_TextColor.b, tint.b),
-                 Scale(m_TextColor.a, opacity)};
-    Color4B shadow{m_ShadowColor.r, m_ShadowColor.g, m_ShadowColor.b, Scale(m_ShadowColor.a, opacity)};
-    const LabelLayout& l = *m_pLayout;
-    m_Coloured.assign(l.quads.begin(), l.quads.end());
-    for (size_t i = 0; i < m_Coloured.size(); ++i) {
-        Quad& q = m_Coloured[i];
-        q.bl.color = q.br.color = q.tl.color = q.tr.color = i < l.shadowQuads ? shadow : text;
-    }
-    m_ColouredWith = key;
-    m_bColoured = true;
 }
 
 void Label::draw(FrameRenderer& renderer, const Mat4& transform)
@@ -205,10 +183,23 @@ void Label::draw(FrameRenderer& renderer, const Mat4& transform)
     const LabelLayout& l = *m_pLayout;
     if (l.quads.empty() || (r->cullsOffScreen() && !r->isRectVisible(transform, l.quadBounds)))
         return;
-    colour();
-    for (const LabelLayout::Run& run : l.runs)
-        r->addQuads(getGlobalZOrder(), Material{run.texture, kProgramTextureColor, kBlendAlpha}, transform,
-                    m_Coloured.data() + run.first, run.count);
+    // The shared quads are white: each takes the shadow's or the text's
+    // colour as it is recorded (shadow quads come first in the layout).
+    Color3B tint = getDisplayedColor();
+    uint8_t opacity = getDisplayedOpacity();
+    const Color4B text{Scale(m_TextColor.r, tint.r), Scale(m_TextColor.g, tint.g), Scale(m_TextColor.b, tint.b),
+                       Scale(m_TextColor.a, opacity)};
+    const Color4B shadow{m_ShadowColor.r, m_ShadowColor.g, m_ShadowColor.b, Scale(m_ShadowColor.a, opacity)};
+    const float z = getGlobalZOrder();
+    for (const LabelLayout::Run& run : l.runs) {
+        const Material material{run.texture, kProgramTextureColor, kBlendAlpha};
+        const size_t end = size_t(run.first) + run.count;
+        const size_t split = std::clamp(l.shadowQuads, size_t(run.first), end);
+        if (split > run.first)
+            r->addQuads(z, material, transform, l.quads.data() + run.first, split - run.first, shadow);
+        if (end > split)
+            r->addQuads(z, material, transform, l.quads.data() + split, end - split, text);
+    }
 }
 
 } // namespace zvengine

@@ -67,7 +67,6 @@ public:
 private:
     // Takes the shared placement of the text as it now is.
     void layout();
-    void colour();
 
     std::string m_Text;
     std::string m_FontFile;
@@ -82,12 +81,9 @@ private:
     Vec2 m_ShadowOffset;
 
     // Shared with every label that shows the same text the same way; its
-    // quads are white, coloured into m_Coloured when first drawn.
+    // quads are white, coloured as they are drawn.
     std::shared_ptr<const LabelLayout> m_pLayout;
-    std::vector<Quad> m_Coloured;
     uint64_t m_Generation = 0;
-    Color4B m_ColouredWith{0, 0, 0, 0};
-    bool m_bColoured = false;
 };
 
 // Decodes UTF-8; a malformed sequence gives U+FFFD per bad byte.

@@ -171,6 +171,18 @@ RenderCommand& Renderer::push(CommandKind kind, float globalZ)
 void Renderer::addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads,
                         size_t count)
 {
+    recordQuads(globalZ, material, transform, quads, count, nullptr);
+}
+
+void Renderer::addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads,
+                        size_t count, Color4B colour)
+{
+    recordQuads(globalZ, material, transform, quads, count, &colour);
+}
+
+void Renderer::recordQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads,
+                           size_t count, const Color4B* colour)
+{
     Mat4 world;
     if (!quads || count == 0 || !m_Projection.apply(transform, world))
         return;
@@ -192,6 +204,11 @@ void Renderer::addQuads(float globalZ, const Material& material, const Mat4& tra
                 {ToWorld(world, q.bl), ToWorld(world, q.br), ToWorld(world, q.tl), ToWorld(world, q.tr)});
         }
     }
+    if (colour)
+        for (size_t i = c.first; i < m_Quads.size(); ++i) {
+            Quad& q = m_Quads[i];
+            q.bl.color = q.br.color = q.tl.color = q.tr.color = *colour;
+        }
     c.group = m_Group;
     if (m_Group) {
         float x0 = m_Quads[c.first].bl.x, x1 = x0, y0 = m_Quads[c.first].bl.y, y1 = y0;

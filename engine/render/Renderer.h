@@ -50,6 +50,11 @@ public:
 
     // Quads and vertices in the space of transform.
     void addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads, size_t count);
+    // The same, every vertex taking the given colour: quads shared by many
+    // nodes (a label's glyphs) are coloured as they are recorded, with no
+    // coloured copy per node.
+    void addQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads, size_t count,
+                  Color4B colour);
     void addTriangles(float globalZ, const Material& material, const Mat4& transform, const Vertex* vertices,
                       size_t vertexCount, const uint16_t* indices, size_t indexCount);
     void addCustom(float globalZ, CustomDraw* draw, const Mat4& transform);
@@ -79,6 +84,8 @@ public:
     uint64_t getFrameCount() const { return m_Frames; }
 
 private:
+    void recordQuads(float globalZ, const Material& material, const Mat4& transform, const Quad* quads, size_t count,
+                     const Color4B* colour);
     RenderCommand& push(CommandKind kind, float globalZ);
     // Boxes kept through the old camera go when its values change.
     void takeProjection(const CameraProjection& projection);
