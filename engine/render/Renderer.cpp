@@ -47,6 +47,30 @@ inline Vertex ToWorldAffine(const Mat4& t, const Vertex& v)
     return out;
 }
 
+// A command of a program that draws like another is recorded with that
+// one, so it joins the other's batches: the material is changed and the
+// factor for the colours returned; null when the program stands for none.
+const Color4F* TakeEquivalent(Material& material)
+{
+    if (material.program < kFirstLoadedProgram)
+        return nullptr;
+    const ShaderProgram* p = RenderResources::findProgram(material.program);
+    if (!p || !p->hasEquivalent())
+        return nullptr;
+    material.program = p->getEquivalentProgram();
+    return &p->getEquivalentColorFactor();
+}
+
+uint8_t Scaled(uint8_t channel, float factor)
+{
+    return uint8_t(std::lround(std::clamp(float(channel) * factor, 0.0f, 255.0f)));
+}
+
+void Scale(Vertex& v, const Color4F& f)
+{
+    v.color = {Scaled(v.color.r, f.r), Scaled(v.color.g, f.g), Scaled(v.color.b, f.b), Scaled(v.color.a, f.a)};
+}
+
 } // namespace
 
 void Renderer::setProjection(const CameraProjection& projection)
@@ -188,6 +212,7 @@ void Renderer::recordQuads(float globalZ, const Material& material, const Mat4& 
         return;
     RenderCommand& c = push(CommandKind::Quads, globalZ);
     c.material = material;
+    const Color4F* factor = TakeEquivalent(c.material);
     c.first = uint32_t(m_Quads.size());
     c.count = uint32_t(count);
     if (world.isAffine()) {
@@ -209,6 +234,10 @@ void Renderer::recordQuads(float globalZ, const Material& material, const Mat4& 
             Quad& q = m_Quads[i];
             q.bl.color = q.br.color = q.tl.color = q.tr.color = *colour;
         }
+    if (factor)
+        for (size_t i = c.first; i < m_Quads.size(); ++i)
+            for (Vertex* v : {&m_Quads[i].bl, &m_Quads[i].br, &m_Quads[i].tl, &m_Quads[i].tr})
+                Scale(*v, *factor);
     c.group = m_Group;
     if (m_Group) {
         float x0 = m_Quads[c.first].bl.x, x1 = x0, y0 = m_Quads[c.first].bl.y, y1 = y0;
@@ -229,12 +258,16 @@ void Renderer::addTriangles(float globalZ, const Material& material, const Mat4&
         return;
     RenderCommand& c = push(CommandKind::Triangles, globalZ);
     c.material = material;
+    const Color4F* factor = TakeEquivalent(c.material);
     c.first = uint32_t(m_Vertices.size());
     c.count = uint32_t(vertexCount);
     c.firstIndex = uint32_t(m_Indices.size());
     c.indexCount = uint32_t(indexCount);
-    for (size_t i = 0; i < vertexCount; ++i)
+    for (size_t i = 0; i < vertexCount; ++i) {
         m_Vertices.push_back(ToWorld(world, vertices[i]));
+        if (factor)
+            Scale(m_Vertices.back(), *factor);
+    }
     // Indices past the command's vertices would read another command's.
     for (size_t i = 0; i < indexCount; ++i)
         m_Indices.push_back(indices[i] < vertexCount ? indices[i] : uint16_t(0));
@@ -353,6 +386,7 @@ void Renderer::submit()
     const size_t most = m_Commands.capacity();
     for (auto* list : {&m_GroupCommands, &m_GroupTargets, &m_GroupOrder})
         list->reserve(most);
+    m_GroupPrevious.reserve(most);
     m_GroupBatches.reserve(most);
     m_BatchQuads.reserve(m_Quads.capacity());
     m_BatchVertices.reserve(m_Vertices.capacity());
@@ -360,6 +394,7 @@ void Renderer::submit()
     m_GroupBatches.clear();
     m_GroupCommands.clear();
     m_GroupTargets.clear();
+    m_GroupPrevious.clear();
     m_OpenGroup = 0;
     for (uint32_t at = 0; at < m_Commands.size(); ++at) {
         const RenderCommand& c = m_Commands[at];
@@ -457,11 +492,24 @@ void Renderer::placeInGroup(uint32_t command)
     // The earliest batch of the material that nothing covering these cells
     // follows (the earliest leaves the later batches free for what is drawn
     // over this command); else a new batch at the end.
-    int target = -1;
     const int batches = int(m_GroupBatches.size());
     const bool triangles = c.kind == CommandKind::Triangles;
+    auto fits = [&](int j) {
+        return m_GroupBatches[size_t(j)].material == c.material && m_GroupBatches[size_t(j)].triangles == triangles;
+    };
+    // A cell is shared by what only lies next to each other (a name just
+    // over another tank's bar): below the cells' last batch, the earliest
+    // batch of the material may still do when no command after it overlaps.
+    if (above > 0) {
+        int first = 0;
+        while (first < above && !fits(first))
+            ++first;
+        if (first < above)
+            above = lastOverlapping(c.bounds, first, above);
+    }
+    int target = -1;
     for (int j = std::max(above, 0); j < batches; ++j)
-        if (m_GroupBatches[size_t(j)].material == c.material && m_GroupBatches[size_t(j)].triangles == triangles) {
+        if (fits(j)) {
             target = j;
             break;
         }
@@ -469,7 +517,10 @@ void Renderer::placeInGroup(uint32_t command)
         target = batches;
         m_GroupBatches.push_back({c.material, triangles, 0, 0});
     }
-    ++m_GroupBatches[size_t(target)].count;
+    GroupBatch& batch = m_GroupBatches[size_t(target)];
+    ++batch.count;
+    m_GroupPrevious.push_back(batch.last);
+    batch.last = int(m_GroupCommands.size());
     m_GroupCommands.push_back(command);
     m_GroupTargets.push_back(uint32_t(target));
     for (int y = cy0; y <= cy1; ++y)
@@ -477,6 +528,17 @@ void Renderer::placeInGroup(uint32_t command)
             int& last = m_CellBatch[size_t(y * kGridColumns + x)];
             last = std::max(last, target);
         }
+}
+
+int Renderer::lastOverlapping(const Rect& bounds, int first, int last) const
+{
+    int looks = kExactLooks;
+    for (int b = last; b > first; --b)
+        for (int i = m_GroupBatches[size_t(b)].last; i >= 0; i = m_GroupPrevious[size_t(i)]) {
+            if (looks-- == 0 || m_Commands[m_GroupCommands[size_t(i)]].bounds.intersects(bounds))
+                return b;
+        }
+    return first;
 }
 
 void Renderer::flushGroup()
@@ -514,6 +576,7 @@ void Renderer::flushGroup()
     m_GroupBatches.clear();
     m_GroupCommands.clear();
     m_GroupTargets.clear();
+    m_GroupPrevious.clear();
     m_OpenGroup = 0;
 }
 

@@ -18,6 +18,9 @@ namespace zvengine {
 // everything to the backend in that order. Vertices are taken to world
 // space, and through the battle camera, when they are added; a loaded
 // program's changed uniforms reach the backend just before its next draw.
+// A command of a loaded program that declares an equivalent
+// (ShaderProgram::setEquivalent) is recorded with that program and its
+// colours multiplied by the factor.
 // The buffers keep their capacity, so a steady frame allocates nothing.
 class Renderer final : public FrameRenderer {
 public:
@@ -95,8 +98,14 @@ private:
     // commands are filed into batches in order (quads and triangles apart);
     // a command joins a batch of its material only
     // when no later batch touches a cell of the screen grid that it covers
-    // (else it would be drawn under something it was drawn over).
+    // (else it would be drawn under something it was drawn over), or, where
+    // the cells say so only because they are coarse, when no command of the
+    // later batches overlaps its bounds.
     void placeInGroup(uint32_t command);
+    // The last batch from first + 1 to last with a command that overlaps
+    // the bounds, else first; after kExactLooks commands the batch being
+    // looked at counts as overlapping (never wrong, only fewer merges).
+    int lastOverlapping(const Rect& bounds, int first, int last) const;
     // Whether the commands from first on can be cut to the rectangle clip,
     // and the cut itself.
     bool canCutFrom(size_t first) const;
@@ -104,6 +113,9 @@ private:
     void flushGroup();
     void drawGroupTriangles(const Material& material, size_t from, size_t to);
     static constexpr int kGridColumns = 128, kGridRows = 72;
+    // Enough for the few signs and bars in the batches over a unit's; a
+    // command below a big batch (a tile layer's) keeps the cells' answer.
+    static constexpr int kExactLooks = 32;
     // A batch of the open group; its commands are found through the flat
     // lists below (no list per batch, so a steady frame allocates nothing).
     struct GroupBatch {
@@ -111,6 +123,7 @@ private:
         bool triangles = false; // triangles and quads are drawn apart
         uint32_t count = 0; // commands filed into it
         uint32_t next = 0;  // at the flush: where its next command goes
+        int last = -1;      // its latest command in m_GroupCommands
     };
 
     RenderBackend* m_pBackend;
@@ -137,6 +150,8 @@ private:
     std::vector<uint32_t> m_GroupCommands;
     std::vector<uint32_t> m_GroupTargets;
     std::vector<uint32_t> m_GroupOrder;
+    // Per entry of m_GroupCommands, the batch's command before it, or -1.
+    std::vector<int> m_GroupPrevious;
     uint32_t m_OpenGroup = 0;
     float m_OpenGroupZ = 0;
     // Per cell of the screen grid, the last batch that covers it, or -1.

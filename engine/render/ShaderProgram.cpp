@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderResources.h"
+#include "engine/render/RenderTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -228,6 +229,13 @@ void ShaderProgram::applyUniforms(RenderBackend& backend) const
         u.dirty = false;
         backend.setUniform(m_Id, u.name, u.values, u.count);
     }
+}
+
+void ShaderProgram::setEquivalent(uint32_t program, const Color4F& colorFactor)
+{
+    m_bEquivalent = program != m_Id;
+    m_EquivalentProgram = program;
+    m_EquivalentFactor = colorFactor;
 }
 
 void ShaderProgram::use(RenderBackend& backend) const

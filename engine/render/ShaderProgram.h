@@ -86,6 +86,18 @@ public:
     // For custom draws: makes the program current, then applyUniforms.
     void use(RenderBackend& backend) const;
 
+    // Declares that this program draws exactly what the given program draws
+    // with every vertex colour multiplied by the factor (a shadow: the
+    // textured program in translucent black). The renderer then records
+    // commands of this program with that one and the multiplied colours, so
+    // they join its batches. Only the program's maker knows its shaders do
+    // so. One step only: the other program's own equivalent is not taken.
+    void setEquivalent(uint32_t program, const Color4F& colorFactor);
+    void clearEquivalent() { m_bEquivalent = false; }
+    bool hasEquivalent() const { return m_bEquivalent; }
+    uint32_t getEquivalentProgram() const { return m_EquivalentProgram; }
+    const Color4F& getEquivalentColorFactor() const { return m_EquivalentFactor; }
+
 private:
     ShaderProgram(std::string vertex, std::string fragment);
     ~ShaderProgram() override;
@@ -99,6 +111,9 @@ private:
     std::vector<Attribute> m_Attributes;
     mutable std::vector<Uniform> m_Uniforms;
     bool m_bBuiltins = false;
+    bool m_bEquivalent = false;
+    uint32_t m_EquivalentProgram = 0;
+    Color4F m_EquivalentFactor;
 };
 
 // The orthographic projection of a design area to clip space (-1..1).

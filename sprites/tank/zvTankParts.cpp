@@ -74,7 +74,17 @@ std::string ZVFrameName(const char* format, int a, int b)
 
 ShaderProgram* ZVShadowProgram()
 {
-    return ProgramCache::Instance()->loadProgram("Shader_shadow", "shader/shadow.vsh", "shader/shadow.fsh");
+    ProgramCache* cache = ProgramCache::Instance();
+    if (ShaderProgram* kept = cache->getProgram("Shader_shadow"))
+        return kept;
+    ShaderProgram* shadow = cache->loadProgram("Shader_shadow", "shader/shadow.vsh", "shader/shadow.fsh");
+    // shadow.fsh is the picture's alpha times the vertex alpha times 0.45,
+    // in black: the textured program's colour times (0, 0, 0, 0.45) gives
+    // the same pixels, and the shadows then batch with the hulls between
+    // which they lie.
+    if (shadow)
+        shadow->setEquivalent(kProgramTextureColor, {0, 0, 0, 0.45f});
+    return shadow;
 }
 
 std::string ZVBoundedName(const char* text, size_t width)

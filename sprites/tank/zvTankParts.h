@@ -40,8 +40,8 @@ std::string ZVFrameName(const char* format, int a);
 std::string ZVFrameName(const char* format, int a, int b);
 
 // "Shader_shadow" of the program cache, made from "shader/shadow.vsh" and
-// "shader/shadow.fsh" when the cache lacks it; null when the files are
-// missing.
+// "shader/shadow.fsh" when the cache lacks it (then declared to draw as the
+// textured program in translucent black); null when the files are missing.
 zvengine::ShaderProgram* ZVShadowProgram();
 
 // A fixed-width name of a record or table row (not always NUL-terminated),

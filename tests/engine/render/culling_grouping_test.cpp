@@ -4,6 +4,8 @@
 // follow every change of a node or an ancestor.
 #include "engine/render/CameraProjection.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
@@ -351,6 +353,36 @@ TEST_F(CullingGrouping, AMaterialGroupMergesDrawsButNeverReordersOverlappingQuad
     EXPECT_LT(grouped * 3, frame().drawCallCount());
 }
 
+// The screen grid's cells are about ten points wide: pictures that only
+// lie next to each other (a name just over the bar of the tank below) share
+// cells without overlapping, and still join one batch per material; one
+// point of overlap keeps them apart and in order.
+TEST_F(CullingGrouping, NeighboursThatShareGridCellsButDoNotOverlapMerge)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    struct Case {
+        float step; // between the 32-point pictures, upwards
+        size_t draws;
+    };
+    for (const Case& c : {Case{33, 2}, Case{31, 6}}) {
+        SCOPED_TRACE(c.step);
+        units->removeAllChildren();
+        std::vector<Vec2> emitted;
+        for (int i = 0; i < 6; ++i) {
+            Vec2 at{300, 200 + c.step * float(i)};
+            sprite(units, (i % 2 ? "blue1.png" : "red1.png"), at);
+            emitted.push_back({at.x - 16, at.y - 16});
+        }
+        const RecordingBackend& b = frame();
+        EXPECT_EQ(b.drawCallCount(), c.draws) << b.describe();
+        if (c.draws == 6) {
+            EXPECT_EQ(Corners(b), emitted);
+        }
+    }
+}
+
 // Triangles (a unit's bars) among grouped units are filed like quads: bars
 // apart share one draw with their indices moved on, and a bar drawn over a
 // sprite stays after it.
@@ -390,6 +422,117 @@ TEST_F(CullingGrouping, TrianglesInAMaterialGroupMergeAndStayOverWhatTheyCover)
     for (const auto& d : frame().draws())
         kinds.push_back(d.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Triangles, Kind::Quads, Kind::Triangles})) << b.describe();
+}
+
+// Tanks in a row as the battle draws them: each one's shadow (a program of
+// its own) just before its hull, and each shadow over the hull before it.
+// A shadow program that declares it draws as the textured program in
+// translucent black is recorded as that program with its colours
+// multiplied, so the chain is one draw instead of alternating; what the
+// program keeps of its own (uniforms) is never sent, and the order stays.
+TEST_F(CullingGrouping, AProgramThatDrawsLikeAnotherJoinsItsBatchesWithMultipliedColours)
+{
+    ShaderProgram* shadow = ShaderProgram::createWithBuiltinVertex(
+        "varying lowp vec4 v_color;\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 0.45 * v_color.a); }\n");
+    ASSERT_NE(shadow, nullptr);
+    ProgramCache::Instance()->addProgram(shadow, "Shader_shadow");
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    constexpr int kTanks = 6;
+    std::vector<Sprite*> shadows;
+    std::vector<Vec2> emitted; // lower-left corners: shadow, hull, shadow, hull, ...
+    // Tank i at x 100 + 20 i; a blue picture after the tank given, over it.
+    auto build = [&](int blueAfter) {
+        units->removeAllChildren();
+        shadows.clear();
+        emitted.clear();
+        for (int i = 0; i < kTanks; ++i) {
+            Vec2 at{float(100 + 20 * i), 300};
+            Sprite* s = sprite(units, "red1.png", at + Vec2{4, -4});
+            s->setProgram(shadow);
+            shadows.push_back(s);
+            sprite(units, "red2.png", at);
+            emitted.push_back({at.x + 4 - 16, at.y - 4 - 16});
+            emitted.push_back({at.x - 16, at.y - 16});
+            if (i == blueAfter) {
+                sprite(units, "blue1.png", at);
+                emitted.push_back({at.x - 16, at.y - 16});
+            }
+        }
+    };
+    build(-1);
+    struct Case {
+        bool declared;
+        uint8_t opacity;
+        Color3B tint;
+        size_t draws;
+        Color4B shadowColour; // as drawn
+        uint32_t shadowProgram;
+    };
+    const Case cases[] = {
+        {false, 255, {255, 255, 255}, 2 * kTanks, {255, 255, 255, 255}, shadow->getId()},
+        {true, 255, {255, 255, 255}, 1, {0, 0, 0, 115}, kProgramTextureColor}, // 0.45 * 255 = 114.75
+        {true, 100, {255, 128, 0}, 1, {0, 0, 0, 45}, kProgramTextureColor},
+        {true, 0, {255, 255, 255}, 1, {0, 0, 0, 0}, kProgramTextureColor},
+        {false, 100, {255, 128, 0}, 2 * kTanks, {255, 128, 0, 100}, shadow->getId()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "declared " << c.declared << ", opacity " << int(c.opacity));
+        if (c.declared)
+            shadow->setEquivalent(kProgramTextureColor, {0, 0, 0, 0.45f});
+        else
+            shadow->clearEquivalent();
+        // A changed value of the program's own: sent only when it draws.
+        shadow->setUniformFloat("u_strength", float(c.opacity));
+        for (Sprite* s : shadows) {
+            s->setOpacity(c.opacity);
+            s->setColor(c.tint);
+        }
+        const RecordingBackend& b = frame();
+        EXPECT_EQ(b.drawCallCount(), c.draws) << b.describe();
+        EXPECT_EQ(Corners(b), emitted);
+        size_t at = 0;
+        for (const auto& d : b.draws())
+            for (size_t q = 0; q < d.count; ++q, ++at) {
+                if (at % 2 != 0) {
+                    EXPECT_EQ(d.material.program, kProgramTextureColor) << "hull " << at / 2;
+                    continue;
+                }
+                EXPECT_EQ(d.material.program, c.shadowProgram) << "shadow " << at / 2;
+                const Quad& quad = b.quadsOf(d)[q];
+                for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+                    EXPECT_EQ(v->color, c.shadowColour) << "shadow " << at / 2;
+            }
+        EXPECT_EQ(at, emitted.size());
+        bool sent = false;
+        for (const auto& u : b.uniformsSet())
+            sent = sent || u.program == shadow->getId();
+        EXPECT_EQ(sent, !c.declared);
+    }
+
+    // Another picture over the middle of the chain still splits it there,
+    // and the shadow after it stays over it.
+    shadow->setEquivalent(kProgramTextureColor, {0, 0, 0, 0.45f});
+    build(2);
+    EXPECT_EQ(Corners(frame()), emitted);
+    EXPECT_EQ(frame().drawCallCount(), 3u) << frame().describe();
+
+    // Triangles of the program (a progress timer over a shadow picture) are
+    // recorded the same way.
+    units->removeAllChildren();
+    Sprite* picture = Sprite::createWithFrameName("red1.png");
+    picture->setProgram(shadow);
+    ProgressTimer* timer = ProgressTimer::create(picture);
+    timer->setPercentage(50);
+    timer->setPosition(400, 400);
+    units->addChild(timer);
+    const RecordingBackend& t = frame();
+    ASSERT_EQ(t.drawCallCount(), 1u) << t.describe();
+    ASSERT_EQ(t.draws()[0].kind, RecordingBackend::Kind::Triangles) << t.describe();
+    EXPECT_EQ(t.draws()[0].material.program, kProgramTextureColor);
+    for (size_t i = 0; i < t.draws()[0].count; ++i)
+        EXPECT_EQ(t.vertices()[t.draws()[0].first + i].color, (Color4B{0, 0, 0, 115}));
 }
 
 } // namespace
