@@ -121,9 +121,9 @@ float LowestY(const zvengine::Node* node)
     return low;
 }
 
-// In the city both nodes are lifted wholly above the frame, where the city
-// layer's own bars take their places; back on the battlefield both are in
-// view again. Sliding and instant switches end alike.
+// In the city both nodes are lifted wholly above the frame, out of the city
+// screen's way; back on the battlefield both are in view again. Sliding and
+// instant switches end alike.
 TEST_F(CityMusicTest, TheOverlayLiftsTheTopNodesOutOfTheFrame)
 {
     Feed(BaseSnapshot());

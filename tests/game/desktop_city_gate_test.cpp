@@ -105,8 +105,8 @@ TEST(DesktopCityGate, ADeployedTankDrivenOverTheGateOpensTheCityScreen)
     EXPECT_GT(CountPixels(b, topBar, TopBarDark), Points(topBar) * 7 / 10);
 
     // The deployed tank's info bar shows its banner at the top on the
-    // battlefield; the city lifts the bar out of the frame, where the
-    // player box takes its place.
+    // battlefield, between the places of the city's two top bars; the city
+    // lifts the bar out of the frame.
     const Rect infoBar{460, 0, 880, 110}, frame{0, 0, a.getWidth(), a.getHeight()};
     // About 400 of the points read lie on the banner's blue (the placeholder
     // strip carries grid lines and its name).
