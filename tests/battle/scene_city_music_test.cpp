@@ -5,7 +5,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -105,6 +107,38 @@ TEST_F(CityMusicTest, TheOverlaySlidesAndPlaysTheCityMusicOnce)
     scene->EnterCityScene(true, false);
     EXPECT_FALSE(scene->IsRunningEnterCityScene());
     EXPECT_EQ(TopRight()->getPosition(), BattleFeildScene::s_Top_Right_pos + lift);
+}
+
+// The lowest frame y that the node or one of its shown children covers.
+float LowestY(const zvengine::Node* node)
+{
+    float low = node->convertToWorldSpace({0, 0}).y;
+    if (node->getContentSize().height <= 0)
+        low = std::numeric_limits<float>::max();
+    for (const zvengine::Node* child : node->getChildren())
+        if (child->isVisible())
+            low = std::min(low, node->convertToWorldSpace(child->getBoundingBox().origin).y);
+    return low;
+}
+
+// In the city both nodes are lifted wholly above the frame, out of the city
+// screen's way; back on the battlefield both are in view again. Sliding and
+// instant switches end alike.
+TEST_F(CityMusicTest, TheOverlayLiftsTheTopNodesOutOfTheFrame)
+{
+    Feed(BaseSnapshot());
+    const float top = director()->getVisibleSize().height;
+    for (const bool instant : {true, false}) {
+        SCOPED_TRACE(instant ? "instant" : "sliding");
+        scene->EnterCityScene(instant, true);
+        run(0.3);
+        EXPECT_GE(LowestY(TopRight()), top);
+        EXPECT_GE(LowestY(InfoBar()), top) << "the tank info bar stays in the city's frame";
+        scene->OutCityScene(instant, true);
+        run(0.3);
+        EXPECT_LT(LowestY(TopRight()), top);
+        EXPECT_LT(LowestY(InfoBar()), top);
+    }
 }
 
 // A city map's snapshot hands the forced instant switch to the city layer.

@@ -1,5 +1,7 @@
 #include "city_screen_fixture.h"
 
+#include "battle/input/ControlLayer.h"
+#include "battle/view/BattleFeild.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -123,6 +125,37 @@ TEST_F(CityScreenTest, PanelsByNumberAndTheOpenTest)
         EXPECT_FALSE(city->GetUI(t)->isVisible()) << t;
     EXPECT_FALSE(city->m_pBlockPanel->isVisible());
     EXPECT_FALSE(city->m_pShopBuyButton->isVisible());
+}
+
+// A touch on an open panel inside the stick's range is the panel's: the
+// stick stays up and the view's axes at rest. With every panel shut the
+// same touch presses the stick, so the touch does reach the controls.
+TEST_F(CityScreenTest, ATouchOnAnOpenPanelNeverReachesTheStick)
+{
+    CitySceneUI* city = EnterCity();
+    ASSERT_NE(city, nullptr);
+    ControlLayer* controls = scene->GetControlLayer();
+    BattleFeild* view = scene->GetBattleFeild();
+    ASSERT_TRUE(controls && view && controls->pControlRange && controls->pFinger);
+    auto& events = director()->getEventDispatcher();
+    const Vec2 at = controls->pControlRange->getPosition() + Vec2{0, -80};
+    const auto touch = [&](zvengine::TouchPhase phase) { events.dispatchTouch(phase, 1, at); };
+    using Open = void (CitySceneUI::*)(zvengine::EngineObject*);
+    for (const Open open : {Open{&CitySceneUI::openTankHouseBox}, Open{&CitySceneUI::openItemBagBox},
+                            Open{&CitySceneUI::openAchiveBox}}) {
+        (city->*open)(nullptr);
+        ASSERT_TRUE(city->isUIopen());
+        touch(zvengine::TouchPhase::Began);
+        EXPECT_NE(controls->pFinger->getOpacity(), 255) << "the stick went down under a panel";
+        EXPECT_EQ(view->GetAcceleration()->x, 0);
+        EXPECT_EQ(view->GetAcceleration()->y, 0);
+        touch(zvengine::TouchPhase::Ended);
+        city->closeAllLayout();
+    }
+    ASSERT_FALSE(city->isUIopen());
+    touch(zvengine::TouchPhase::Began);
+    EXPECT_EQ(controls->pFinger->getOpacity(), 255);
+    touch(zvengine::TouchPhase::Ended);
 }
 
 // The touch block and the garage music: the effect screen always goes;

@@ -43,6 +43,11 @@ bool TopBarDark(Color4B p)
 {
     return p.r < 50 && p.g < 55 && p.b < 55;
 }
+// The tank info bar's team banner, tinted pure blue for team 1.
+bool BannerBlue(Color4B p)
+{
+    return p.b > 200 && p.r < 40 && p.g < 40;
+}
 
 // The cell the run logged for the own tank after a frame, or false.
 bool TankCellAfter(const std::string& log, size_t from, int& x, int& y)
@@ -98,6 +103,15 @@ TEST(DesktopCityGate, ADeployedTankDrivenOverTheGateOpensTheCityScreen)
     EXPECT_GT(CountPixels(b, tankHouse, TankHouseYellow), Points(tankHouse) / 2);
     EXPECT_GT(CountPixels(b, itemBag, ItemBagBlue), Points(itemBag) / 2);
     EXPECT_GT(CountPixels(b, topBar, TopBarDark), Points(topBar) * 7 / 10);
+
+    // The deployed tank's info bar shows its banner at the top on the
+    // battlefield, between the places of the city's two top bars; the city
+    // lifts the bar out of the frame.
+    const Rect infoBar{460, 0, 880, 110}, frame{0, 0, a.getWidth(), a.getHeight()};
+    // About 400 of the points read lie on the banner's blue (the placeholder
+    // strip carries grid lines and its name).
+    EXPECT_GT(CountPixels(a, infoBar, BannerBlue), 200);
+    EXPECT_LT(CountPixels(b, frame, BannerBlue), 40) << "the tank info bar stays in the city's frame";
 }
 
 } // namespace
