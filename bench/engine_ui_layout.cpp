@@ -333,7 +333,8 @@ int main(int argc, char** argv)
 #if defined(__SANITIZE_ADDRESS__)
     // Under the address sanitizer every free goes through its quarantine and
     // the walks touch its shadow memory too, so the destruction's cost per
-    // node rises with the tree (x5 to x7 here for 3.8 times the nodes); a
+    // node rises with the tree (x3 to x4 here for 3.8 times the nodes, x5
+    // to x7 while clean-up still asked the managers about every node); a
     // walk quadratic in the nodes or listeners would still give about x14.
     check.pair("BM_DestroyGrownCity/0", "BM_DestroyGrownCity/1", 9, "");
 #else

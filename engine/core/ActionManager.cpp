@@ -145,6 +145,7 @@ bool ActionManager::addAction(Action* action, Node* target, bool paused)
         return false;
     TargetEntry* entry = find(target);
     if (!entry) {
+        target->m_Registrations |= EngineObject::kHadActions;
         m_Index.set(target, m_Targets.size());
         m_Targets.emplace_back();
         entry = &m_Targets.back();

@@ -39,7 +39,19 @@ protected:
     virtual ~EngineObject();
 
 private:
+    friend class ActionManager;
+    friend class EventDispatcher;
+    friend class Node;
+    friend class Scheduler;
+
+    // What the object was ever registered with, set by the action manager,
+    // the scheduler and the dispatcher and never cleared: tearing down the
+    // many nodes that never had any asks none of them. Kept in the base's
+    // padding, on the line the exit walks read anyway.
+    enum Registration : uint8_t { kHadActions = 1, kHadSchedules = 2, kHadListeners = 4 };
+
     uint32_t m_RefCount = 1;
+    uint8_t m_Registrations = 0;
 };
 
 // The free lists of the calling thread (for tests and benchmarks).

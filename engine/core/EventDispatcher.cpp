@@ -75,6 +75,7 @@ bool EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener,
     if (node->m_pListeners)
         node->m_pListeners->m_pPrevOnNode = listener;
     node->m_pListeners = listener;
+    node->m_Registrations |= EngineObject::kHadListeners;
     return true;
 }
 

@@ -59,10 +59,7 @@ Node* Node::create()
 
 Node::~Node()
 {
-    Director* director = Director::Instance();
-    director->getActionManager().forgetTarget(this);
-    director->getScheduler().unscheduleAllForTarget(this);
-    director->getEventDispatcher().removeListenersForNode(this);
+    forgetRegistrations(true);
     // Every child is orphaned before any is released: a child's destructor
     // may take a sibling off this node (a bullet its beams), which must then
     // find nothing to remove rather than change the list being walked.
@@ -72,17 +69,59 @@ Node::~Node()
         prefetchLifeCycle(child);
     for (Node* child : children)
         child->m_pParent = nullptr;
-    for (Node* child : children)
-        child->release();
+    // Freeing a large tree meets each node cold: the lines of the siblings
+    // two ahead are asked for while this one's subtree goes.
+    constexpr size_t kAhead = 2;
+    for (size_t i = 0; i < children.size() && i < kAhead; ++i)
+        prefetchForRelease(children[i]);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + kAhead < children.size())
+            prefetchForRelease(children[i + kAhead]);
+        children[i]->release();
+    }
 }
 
 void Node::prefetchLifeCycle(const Node* node)
 {
-    // The running flags and the listeners, and the line after them, where
-    // a class made on Node keeps its first fields.
-    const char* at = reinterpret_cast<const char*>(&node->m_bRunning);
+    // The first line (a block may start inside a line, so both lines it can
+    // span) and the fields a class made on Node keeps first (a widget's
+    // renderers).
+    const char* at = reinterpret_cast<const char*>(node);
     __builtin_prefetch(at);
-    __builtin_prefetch(at + 48);
+    __builtin_prefetch(at + 63);
+    __builtin_prefetch(at + sizeof(Node));
+}
+
+void Node::prefetchForRelease(const Node* node)
+{
+    // The destructors read the first line and the fields from the name on
+    // (the transforms between them have nothing to free); 640 bytes hold the
+    // widgets and sprites of a layout.
+    const char* at = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 63);
+    for (const char* line = reinterpret_cast<const char*>(&node->m_Name); line < at + 640; line += 64)
+        __builtin_prefetch(line);
+}
+
+void Node::forgetRegistrations(bool destroyed)
+{
+    // Most nodes of a large tree never had an action, a schedule or a
+    // listener; their clean-up asks nobody.
+    const uint8_t had = m_Registrations;
+    if (!had)
+        return;
+    Director* director = Director::Instance();
+    if (had & kHadActions) {
+        if (destroyed)
+            director->getActionManager().forgetTarget(this);
+        else
+            director->getActionManager().removeAllActionsFromTarget(this);
+    }
+    if (had & kHadSchedules)
+        director->getScheduler().unscheduleAllForTarget(this);
+    if (had & kHadListeners)
+        director->getEventDispatcher().removeListenersForNode(this);
 }
 
 // ---- Tree -----------------------------------------------------------------
@@ -581,27 +620,32 @@ void Node::onExit()
 
 void Node::cleanup()
 {
-    Director* director = Director::Instance();
-    director->getActionManager().removeAllActionsFromTarget(this);
-    director->getScheduler().unscheduleAllForTarget(this);
-    director->getEventDispatcher().removeListenersForNode(this);
+    forgetRegistrations(false);
     forEachChild(m_Children, [](Node* c) { c->cleanup(); });
 }
 
 void Node::pause()
 {
     m_bPaused = true;
+    if (!(m_Registrations & (kHadActions | kHadSchedules)))
+        return;
     Director* director = Director::Instance();
-    director->getActionManager().pauseTarget(this);
-    director->getScheduler().pauseTarget(this);
+    if (m_Registrations & kHadActions)
+        director->getActionManager().pauseTarget(this);
+    if (m_Registrations & kHadSchedules)
+        director->getScheduler().pauseTarget(this);
 }
 
 void Node::resume()
 {
     m_bPaused = false;
+    if (!(m_Registrations & (kHadActions | kHadSchedules)))
+        return;
     Director* director = Director::Instance();
-    director->getActionManager().resumeTarget(this);
-    director->getScheduler().resumeTarget(this);
+    if (m_Registrations & kHadActions)
+        director->getActionManager().resumeTarget(this);
+    if (m_Registrations & kHadSchedules)
+        director->getScheduler().resumeTarget(this);
 }
 
 // ---- Drawing --------------------------------------------------------------

@@ -233,13 +233,19 @@ protected:
     // other z (visit() overrides that wrap the children reuse it).
     void visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world);
 
-private:
-    // Asks for the lines the enter, exit and clean-up walks read of a node
-    // (a large tree's walks meet every node cold).
+    // Ask for the lines the enter, exit and clean-up walks read of a node
+    // (a large tree's walks meet every node cold), and those its
+    // destructors read.
     static void prefetchLifeCycle(const Node* node);
+    static void prefetchForRelease(const Node* node);
+
+private:
     // fn on each child of the list at the time of the call, held.
     template <class Fn>
     static void forEachChild(const std::vector<Node*>& children, Fn fn);
+    // Takes the node's actions, schedules and listeners away (a destroyed
+    // node's action entry too), asking only whom it was registered with.
+    void forgetRegistrations(bool destroyed);
 
     friend class EventDispatcher;
 
@@ -264,11 +270,16 @@ private:
     // What the draw visit reads of every node comes first, together: a
     // visit of many nodes that mostly draw nothing touches few cache lines,
     // and a still childless node off the screen one (the flags fill the
-    // base's tail, the box ends the first line).
-    bool m_bVisible = true;
+    // base's tail, the box ends the first line). The running flags share
+    // that line, so the enter, exit and clean-up walks read one line of a
+    // node that has no children.
+    bool m_bVisible : 1 = true;
     // The world transform of the last visit; valid while the flag is clear.
-    bool m_bWorldDirty = true;
-    bool m_bHasDrawBounds = false;
+    bool m_bWorldDirty : 1 = true;
+    bool m_bHasDrawBounds : 1 = false;
+    bool m_bRunning : 1 = false;
+    bool m_bPaused : 1 = false;
+    bool m_bTransitionDone : 1 = false;
     // What the kept box holds for: kNoBox, kFlatBox (a plane at z 0, which
     // no camera changes) or the stamp of the camera it was taken through.
     uint8_t m_CullBoxFor = 0;
@@ -306,9 +317,6 @@ private:
     int m_UserValue = 0;
     void* m_pUserData = nullptr;
 
-    bool m_bRunning = false;
-    bool m_bPaused = false;
-    bool m_bTransitionDone = false;
     // Draw order of the dispatcher's last walk (front nodes higher), valid
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;

@@ -48,8 +48,11 @@ void Scheduler::count(EngineObject* target, int delta)
 {
     auto it = m_Counts.find(target);
     if (it == m_Counts.end()) {
-        if (delta > 0)
+        if (delta > 0) {
             m_Counts.emplace(target, delta);
+            if (target)
+                target->m_Registrations |= EngineObject::kHadSchedules;
+        }
         return;
     }
     it->second += delta;
@@ -59,6 +62,8 @@ void Scheduler::count(EngineObject* target, int delta)
 
 bool Scheduler::hasEntries(EngineObject* target) const
 {
+    if (target && !(target->m_Registrations & EngineObject::kHadSchedules))
+        return false;
     return m_Counts.find(target) != m_Counts.end();
 }
 

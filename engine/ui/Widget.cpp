@@ -83,6 +83,9 @@ Widget::Widget() = default;
 
 Widget::~Widget()
 {
+    // Freed after this body with the widget's members.
+    for (auto& r : m_Renderers)
+        prefetchForRelease(r.get());
     // Renderers were entered with the widget; a widget freed while running
     // (its scene torn down) takes them out of the running state first.
     for (auto& r : m_Renderers)
@@ -358,6 +361,7 @@ void Widget::removeRenderer(Node* renderer)
 void Widget::onEnter()
 {
     Node::onEnter();
+    prefetchRenderers();
     for (auto& r : m_Renderers)
         r->onEnter();
     // A clean-up (a removal, the end of a scene) took the listener away;
@@ -373,8 +377,15 @@ void Widget::onEntryTransitionDone()
         r->onEntryTransitionDone();
 }
 
+void Widget::prefetchRenderers() const
+{
+    for (auto& r : m_Renderers)
+        prefetchLifeCycle(r.get());
+}
+
 void Widget::onExitTransitionDidStart()
 {
+    prefetchRenderers();
     for (auto& r : m_Renderers)
         r->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
@@ -382,6 +393,7 @@ void Widget::onExitTransitionDidStart()
 
 void Widget::onExit()
 {
+    prefetchRenderers();
     for (auto& r : m_Renderers)
         r->onExit();
     m_bHighlighted = false;
@@ -390,6 +402,7 @@ void Widget::onExit()
 
 void Widget::cleanup()
 {
+    prefetchRenderers();
     for (auto& r : m_Renderers)
         r->cleanup();
     Node::cleanup();

@@ -137,6 +137,8 @@ protected:
     virtual void copyChildrenFrom(const Widget& other);
 
 private:
+    // The walks over the renderers meet them cold in a large tree.
+    void prefetchRenderers() const;
     void registerListener();
     void applySize(const Size& size);
     bool interceptByAncestors(TouchPhase phase, Touch& touch);

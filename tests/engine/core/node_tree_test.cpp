@@ -1,12 +1,14 @@
 #include "test_nodes.h"
 
 #include "engine/core/Actions.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/NodeDump.h"
 #include "support/zv_engine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,91 @@ TEST_F(NodeTree, RemovalWithCleanupStopsTheSubtreesActionsAndSchedules)
     advance(0.1f);
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(gone->getPositionX(), 0);
+}
+
+// Actions, schedules and listeners given to the managers directly, not
+// through the node's own calls: removal pauses them, re-adding resumes
+// them, clean-up and destruction take them all away.
+TEST_F(NodeTree, RegistrationsMadeThroughTheManagersFollowTheNodesLifeCycle)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Node*, int*)> start;
+    };
+    const Case cases[] = {
+        {"action",
+         [](Node* n, int* hits) {
+             director()->getActionManager().addAction(
+                 RepeatForeverAction::create(
+                     SequenceAction::create({DelayAction::create(0.05), CallbackAction::create([hits] { ++*hits; })})),
+                 n, !n->isRunning());
+         }},
+        {"update",
+         [](Node* n, int* hits) {
+             director()->getScheduler().scheduleUpdate(n, 0, [hits](float) { ++*hits; }, !n->isRunning());
+         }},
+        {"timer",
+         [](Node* n, int* hits) {
+             director()->getScheduler().schedule(n, "t", [hits](float) { ++*hits; }, 0, Scheduler::kForever, 0,
+                                                 !n->isRunning());
+         }},
+        {"listener",
+         [](Node* n, int* hits) {
+             TouchListener* l = TouchListener::create();
+             l->began = [hits](Touch&, Event&) {
+                 ++*hits;
+                 return false;
+             };
+             director()->getEventDispatcher().addListenerWithSceneGraphPriority(l, n);
+         }},
+    };
+    EventDispatcher& events = director()->getEventDispatcher();
+    Scheduler& scheduler = director()->getScheduler();
+    // A frame and a touch: whatever is registered and running hears one.
+    auto poke = [&] {
+        advance(0.1f);
+        events.dispatchTouch(TouchPhase::Began, 1, {10, 10});
+        events.dispatchTouch(TouchPhase::Ended, 1, {10, 10});
+    };
+    Scene* scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t actions = director()->getActionManager().getNumberOfRunningActions();
+        const size_t schedules = scheduler.updateCount() + scheduler.timerCount();
+        const size_t listeners = events.getListenerCount();
+        int hits = 0, deaths = 0;
+        LogNode* n = LogNode::make(&m_Log, "n", &deaths);
+        LogNode* child = LogNode::make(&m_Log, "child", &deaths);
+        n->addChild(child);
+        scene->addChild(n);
+        c.start(child, &hits);
+        poke();
+        EXPECT_GT(hits, 0);
+        n->retain();
+        n->removeFromParent(false);
+        int before = hits;
+        poke();
+        EXPECT_EQ(hits, before) << "paused while off the tree";
+        scene->addChild(n);
+        poke();
+        EXPECT_GT(hits, before) << "resumed";
+        n->removeFromParent(true);
+        scene->addChild(n);
+        before = hits;
+        poke();
+        EXPECT_EQ(hits, before) << "taken away by the clean-up";
+        // Registered again and destroyed with the registration: nothing is left.
+        c.start(child, &hits);
+        n->removeFromParent(false);
+        n->release();
+        EXPECT_EQ(deaths, 2);
+        before = hits;
+        poke();
+        EXPECT_EQ(hits, before);
+        EXPECT_EQ(director()->getActionManager().getNumberOfRunningActions(), actions);
+        EXPECT_EQ(scheduler.updateCount() + scheduler.timerCount(), schedules);
+        EXPECT_EQ(events.getListenerCount(), listeners);
+    }
 }
 
 TEST_F(NodeTree, RemovalWithoutCleanupPausesAndReAddingResumes)
