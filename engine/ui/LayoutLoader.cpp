@@ -162,6 +162,8 @@ public:
         auto* list = As<ListView>(node, n.kind);
         auto* scroll = As<ScrollView>(node, n.kind);
         Node* content = scroll ? static_cast<Node*>(scroll->getInnerContainer()) : node;
+        if (!list)
+            content->reserveChildren(n.children.size());
         for (size_t i = 0; i < n.children.size(); ++i) {
             const LayoutNode& c = n.children[i];
             const Where childPath{&path, &c, i};
