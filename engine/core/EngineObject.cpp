@@ -88,6 +88,15 @@ void* Allocate(size_t size) noexcept
         if (FreeBlock* b = lists->heads[cls]) {
             lists->heads[cls] = b->next;
             --lists->counts[cls];
+            // A tree freed and built again (a screen's layout) meets its
+            // blocks cold; fetching the next block of this size now, for
+            // writing, saves its constructor and the next pop from waiting
+            // on memory one line after another.
+            if (FreeBlock* next = b->next) {
+                auto* line = reinterpret_cast<const char*>(next) - kHeader;
+                for (size_t at = 0; at < kHeader + (cls + 1) * kGranule; at += 64)
+                    __builtin_prefetch(line + at, 1);
+            }
             return b;
         }
         auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + (cls + 1) * kGranule));

@@ -44,6 +44,8 @@ public:
     Node* getParent() const { return m_pParent; }
     const std::vector<Node*>& getChildren() const { return m_Children; }
     size_t getChildrenCount() const { return m_Children.size(); }
+    // Room for children about to be added (a layout builds a known count).
+    void reserveChildren(size_t count) { m_Children.reserve(m_Children.size() + count); }
     // Direct children only, first in draw order.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;

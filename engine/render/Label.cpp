@@ -150,8 +150,20 @@ void Label::disableShadow()
     layout();
 }
 
+void Label::endChanges()
+{
+    m_bHeld = false;
+    if (m_bLayoutPending)
+        layout();
+}
+
 void Label::layout()
 {
+    if (m_bHeld) {
+        m_bLayoutPending = true;
+        return;
+    }
+    m_bLayoutPending = false;
     FontCache* fonts = FontCache::Instance();
     m_Generation = fonts->getGlyphGeneration();
     LabelLayoutRequest request;

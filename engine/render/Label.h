@@ -64,6 +64,12 @@ public:
     void setContentSize(const Size& size) override;
     void draw(FrameRenderer& renderer, const Mat4& transform) override;
 
+    // Between these the setters only keep their values, and the text is
+    // laid out once at the end (a layout being built sets text, font, size
+    // and shadow one after another). Sizes read in between are stale.
+    void beginChanges() { m_bHeld = true; }
+    void endChanges();
+
 private:
     // Takes the shared placement of the text as it now is.
     void layout();
@@ -84,6 +90,8 @@ private:
     // quads are white, coloured as they are drawn.
     std::shared_ptr<const LabelLayout> m_pLayout;
     uint64_t m_Generation = 0;
+    bool m_bHeld = false;
+    bool m_bLayoutPending = false;
 };
 
 // Decodes UTF-8; a malformed sequence gives U+FFFD per bad byte.

@@ -17,9 +17,7 @@ Size NaturalSize(const SlicedSprite* s)
 
 } // namespace
 
-Button::Button() : m_pNormal(SlicedSprite::create()), m_pPressed(SlicedSprite::create()), m_pDisabled(SlicedSprite::create())
-{
-}
+Button::Button() : m_pNormal(SlicedSprite::create()) {}
 
 Button* Button::create()
 {
@@ -37,7 +35,26 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 
 bool Button::init()
 {
-    return initWithPictures({m_pNormal, m_pPressed, m_pDisabled});
+    return initWithPictures({m_pNormal});
+}
+
+SlicedSprite* Button::stateRenderer(SlicedSprite*& slot)
+{
+    if (slot)
+        return slot;
+    SlicedSprite* s = SlicedSprite::create();
+    if (!s)
+        return nullptr;
+    s->setSliced(m_pNormal->isSliced());
+    s->setCapInsets(m_pNormal->getCapInsets());
+    // Not shown until it has a picture (onLookChanged).
+    s->setVisible(false);
+    // Normal, pressed, disabled, then the title: the order they draw in.
+    size_t at = 1 + (&slot == &m_pDisabled && m_pPressed ? 1 : 0);
+    slot = s;
+    insertRenderer(s, at);
+    onSizeChanged();
+    return s;
 }
 
 bool Button::loadPictures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -56,25 +73,34 @@ bool Button::loadNormalPicture(const std::string& name, PictureSource source)
 
 bool Button::loadPressedPicture(const std::string& name, PictureSource source)
 {
-    return loadStatePicture(m_pPressed, name, source);
+    // No picture to empty: the button stays as it is.
+    if (name.empty() && !m_pPressed)
+        return true;
+    SlicedSprite* s = stateRenderer(m_pPressed);
+    return s && loadStatePicture(s, name, source);
 }
 
 bool Button::loadDisabledPicture(const std::string& name, PictureSource source)
 {
-    return loadStatePicture(m_pDisabled, name, source);
+    if (name.empty() && !m_pDisabled)
+        return true;
+    SlicedSprite* s = stateRenderer(m_pDisabled);
+    return s && loadStatePicture(s, name, source);
 }
 
 void Button::setSliced(bool sliced)
 {
     for (SlicedSprite* s : {m_pNormal, m_pPressed, m_pDisabled})
-        s->setSliced(sliced);
+        if (s)
+            s->setSliced(sliced);
     onSizeChanged();
 }
 
 void Button::setCapInsets(const Insets& insets)
 {
     for (SlicedSprite* s : {m_pNormal, m_pPressed, m_pDisabled})
-        s->setCapInsets(insets);
+        if (s)
+            s->setCapInsets(insets);
 }
 
 Label* Button::getTitleLabel()
@@ -135,6 +161,8 @@ void Button::onSizeChanged()
     Size size = getContentSize();
     Vec2 centre{size.width / 2, size.height / 2};
     for (SlicedSprite* s : {m_pNormal, m_pPressed, m_pDisabled}) {
+        if (!s)
+            continue;
         s->setPosition(centre);
         // Auto size shows each picture at its own size.
         s->setContentSize(isAutoSize() ? NaturalSize(s) : size);
@@ -161,11 +189,13 @@ void Button::onLookChanged()
         return;
     Look look = getLook();
     SlicedSprite* shown = m_pNormal;
-    if (look == Look::Pressed && m_pPressed->hasPicture())
+    if (look == Look::Pressed && m_pPressed && m_pPressed->hasPicture())
         shown = m_pPressed;
-    else if (look == Look::Disabled && m_pDisabled->hasPicture())
+    else if (look == Look::Disabled && m_pDisabled && m_pDisabled->hasPicture())
         shown = m_pDisabled;
     for (SlicedSprite* s : {m_pNormal, m_pPressed, m_pDisabled}) {
+        if (!s)
+            continue;
         s->setVisible(s == shown);
         if (s != shown) {
             s->stopActionByTag(kZoomActionTag);
@@ -186,8 +216,10 @@ void Button::copyFrom(const Widget& other)
 {
     const auto& o = static_cast<const Button&>(other);
     m_pNormal->copyLook(*o.m_pNormal);
-    m_pPressed->copyLook(*o.m_pPressed);
-    m_pDisabled->copyLook(*o.m_pDisabled);
+    if (SlicedSprite* s = o.m_pPressed ? stateRenderer(m_pPressed) : nullptr)
+        s->copyLook(*o.m_pPressed);
+    if (SlicedSprite* s = o.m_pDisabled ? stateRenderer(m_pDisabled) : nullptr)
+        s->copyLook(*o.m_pDisabled);
     m_bZoom = o.m_bZoom;
     m_ZoomScale = o.m_ZoomScale;
     m_TitleFont = o.m_TitleFont;

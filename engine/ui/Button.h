@@ -34,9 +34,11 @@ public:
     bool loadPressedPicture(const std::string& name, PictureSource source);
     bool loadDisabledPicture(const std::string& name, PictureSource source);
     // The three state pictures (a program given to them draws the button).
+    // The pressed and disabled ones are made when first asked for or
+    // loaded: most buttons of a screen have neither picture.
     SlicedSprite* getNormalRenderer() const { return m_pNormal; }
-    SlicedSprite* getPressedRenderer() const { return m_pPressed; }
-    SlicedSprite* getDisabledRenderer() const { return m_pDisabled; }
+    SlicedSprite* getPressedRenderer() { return stateRenderer(m_pPressed); }
+    SlicedSprite* getDisabledRenderer() { return stateRenderer(m_pDisabled); }
 
     void setSliced(bool sliced);
     bool isSliced() const { return m_pNormal->isSliced(); }
@@ -71,10 +73,13 @@ protected:
 
 private:
     void zoomTo(Node* node, float scale);
+    // The state picture held in slot (pressed or disabled), made on first
+    // use with the normal one's slicing, in its place among the renderers.
+    SlicedSprite* stateRenderer(SlicedSprite*& slot);
 
     SlicedSprite* m_pNormal;
-    SlicedSprite* m_pPressed;
-    SlicedSprite* m_pDisabled;
+    SlicedSprite* m_pPressed = nullptr;
+    SlicedSprite* m_pDisabled = nullptr;
     Label* m_pTitle = nullptr;
     std::string m_TitleFont;
     float m_TitleSize = 14;

@@ -162,6 +162,8 @@ public:
         auto* list = As<ListView>(node, n.kind);
         auto* scroll = As<ScrollView>(node, n.kind);
         Node* content = scroll ? static_cast<Node*>(scroll->getInnerContainer()) : node;
+        if (!list)
+            content->reserveChildren(n.children.size());
         for (size_t i = 0; i < n.children.size(); ++i) {
             const LayoutNode& c = n.children[i];
             const Where childPath{&path, &c, i};
@@ -208,9 +210,26 @@ private:
 
     static bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
+    // A text's or title's setters lay it out once, when the node's
+    // properties are all applied (or on a failure, as the guard goes).
+    struct HeldText {
+        Text* text = nullptr;
+        Label* title = nullptr;
+        ~HeldText()
+        {
+            if (text)
+                text->endChanges();
+            if (title)
+                title->endChanges();
+        }
+    };
+
     bool apply(Node& node, const LayoutNode& n, const Where& path)
     {
         auto* widget = As<Widget>(&node, n.kind);
+        HeldText held;
+        if ((held.text = As<Text>(&node, n.kind)))
+            held.text->beginChanges();
         std::optional<Color4B> shadow;
         Vec2 shadowOffset{2, -2};
         struct {
@@ -298,9 +317,13 @@ private:
             case P::Disabled:
                 ok = static_cast<Button&>(node).loadDisabledPicture(v.text, v.source);
                 break;
-            case P::Title:
-                static_cast<Button&>(node).setTitleText(v.text);
+            case P::Title: {
+                auto& button = static_cast<Button&>(node);
+                if (!v.text.empty() && !held.title && (held.title = button.getTitleLabel()))
+                    held.title->beginChanges();
+                button.setTitleText(v.text);
                 break;
+            }
             case P::TitleFont:
                 static_cast<Button&>(node).setTitleFontName(v.text);
                 break;

@@ -90,8 +90,26 @@ Size Text::getRendererSize() const
     return m_pLabel->getContentSize();
 }
 
+void Text::beginChanges()
+{
+    m_bHeld = true;
+    m_pLabel->beginChanges();
+}
+
+void Text::endChanges()
+{
+    if (!m_bHeld)
+        return;
+    m_bHeld = false;
+    m_pLabel->endChanges();
+    relayout();
+}
+
 void Text::relayout()
 {
+    // Held: endChanges() does it once the label is laid out.
+    if (m_bHeld)
+        return;
     // Without auto size the label takes the widget's box as its area.
     if (!isAutoSize()) {
         Size box = getCustomSize();

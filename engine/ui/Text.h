@@ -41,6 +41,10 @@ public:
     // The measured text (lines, widest line).
     Size getTextSize() const;
     Label* getLabel() const { return m_pLabel; }
+    // The setters between these lay the text out, and size the widget,
+    // once at the end (see Label::beginChanges).
+    void beginChanges();
+    void endChanges();
 
     Size getRendererSize() const override;
 
@@ -54,6 +58,7 @@ private:
 
     Label* m_pLabel = nullptr;
     Size m_Area;
+    bool m_bHeld = false;
 };
 
 } // namespace zvengine

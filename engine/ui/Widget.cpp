@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/SlicedSprite.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace zvengine {
@@ -333,11 +334,11 @@ bool Widget::loadStatePicture(SlicedSprite* picture, const std::string& name, Pi
 
 // ---- Renderers and life cycle -----------------------------------------------
 
-void Widget::addRenderer(Node* renderer)
+void Widget::insertRenderer(Node* renderer, size_t index)
 {
     if (!renderer)
         return;
-    m_Renderers.emplace_back(renderer);
+    m_Renderers.emplace(m_Renderers.begin() + std::ptrdiff_t(std::min(index, m_Renderers.size())), renderer);
     if (isRunning()) {
         renderer->onEnter();
         renderer->onEntryTransitionDone();

@@ -102,7 +102,9 @@ protected:
     // Renderers: drawn with the widget (in the order added, between its
     // negative-z children and the others), entered and cleaned up with it,
     // given its displayed colour and opacity.
-    void addRenderer(Node* renderer);
+    void addRenderer(Node* renderer) { insertRenderer(renderer, m_Renderers.size()); }
+    // A renderer drawn before those from index on.
+    void insertRenderer(Node* renderer, size_t index);
     void removeRenderer(Node* renderer);
     const std::vector<RefPtr<Node>>& getRenderers() const { return m_Renderers; }
 

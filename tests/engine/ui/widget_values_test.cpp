@@ -1,6 +1,7 @@
 #include "ui_test_util.h"
 
 #include "engine/render/DrawNode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
@@ -189,6 +190,66 @@ TEST_F(WidgetValuesTest, TextFollowsItsTextOrKeepsItsBox)
     EXPECT_EQ(text->getContentSize(), (Size{250, 80}));
     EXPECT_EQ(text->getLabel()->getDimensions(), (Size{250, 80}));
     EXPECT_EQ(text->getStringLength(), 300u);
+}
+
+// A pressed or disabled picture loaded after the title (a button made in
+// code) draws under the title, sliced like the normal picture, and shows
+// for its look instead of the normal one.
+TEST_F(WidgetValuesTest, AButtonsLaterStatePictureDrawsUnderItsTitleSlicedLikeTheNormalOne)
+{
+    struct Case {
+        const char* picture;
+        bool pressed; // else disabled
+    };
+    const Case cases[] = {{"btn_p.png", true}, {"btn_d.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        Button* button = Button::create("btn_n.png", "", "", PictureSource::Frame);
+        ASSERT_TRUE(button);
+        button->setTitleText("OK");
+        button->setSliced(true);
+        button->setCapInsets({10, 10, 10, 10});
+        button->setAutoSize(false);
+        button->setContentSize({160, 80});
+        button->setPosition({300, 200});
+        scene()->addChild(button);
+        ASSERT_TRUE(c.pressed ? button->loadPressedPicture(c.picture, PictureSource::Frame)
+                              : button->loadDisabledPicture(c.picture, PictureSource::Frame));
+        if (c.pressed)
+            button->setHighlighted(true);
+        else
+            button->setBright(false);
+
+        SpriteFrame* shown = FrameCache::Instance()->getFrame(c.picture);
+        Vec2 uv[4];
+        shown->getTexCoords(uv);
+        float u0 = std::fmin(uv[0].x, uv[1].x), u1 = std::fmax(uv[0].x, uv[1].x);
+        float v0 = std::fmin(uv[0].y, uv[2].y), v1 = std::fmax(uv[0].y, uv[2].y);
+        const RecordingBackend& b = frame();
+        size_t pictureQuads = 0;
+        int lastPicture = -1, firstGlyphs = -1;
+        for (size_t i = 0; i < b.draws().size(); ++i) {
+            const auto& d = b.draws()[i];
+            if (d.kind != Kind::Quads)
+                continue;
+            if (d.material.texture != shown->getTexture()->getId()) {
+                if (firstGlyphs < 0)
+                    firstGlyphs = int(i);
+                continue;
+            }
+            lastPicture = int(i);
+            pictureQuads += d.count;
+            for (size_t q = 0; q < d.count; ++q)
+                for (const Vertex& v : {b.quadsOf(d)[q].bl, b.quadsOf(d)[q].tr}) {
+                    EXPECT_TRUE(v.u >= u0 - 1e-6f && v.u <= u1 + 1e-6f) << "the state picture shows";
+                    EXPECT_TRUE(v.v >= v0 - 1e-6f && v.v <= v1 + 1e-6f) << "the state picture shows";
+                }
+        }
+        EXPECT_EQ(pictureQuads, 9u) << "nine slices, as the normal picture would be";
+        ASSERT_GE(firstGlyphs, 0);
+        EXPECT_LT(lastPicture, firstGlyphs) << "the title draws over the picture";
+        button->removeFromParent();
+    }
 }
 
 // Among units drawn grouped by material, a clipping panel cuts what it
