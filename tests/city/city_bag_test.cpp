@@ -34,11 +34,14 @@ TEST_F(GarageTest, TheBagGridIsMadeOnceWithItsIconCodes)
 
     ASSERT_EQ(Grid()->getName(), "Node_ItemGrid");
     ASSERT_EQ(Grid()->getChildren().size(), 100u);
-    EXPECT_EQ(Cell(1)->getContentSize(), (zvengine::Size{100, 100}));
-    EXPECT_EQ(Cell(6)->getPosition(), (Vec2{162, -162}));
-    EXPECT_EQ(Cell(100)->getPosition(), (Vec2{6 + 50 + 3 * 106, -56 - 24 * 106}));
-    EXPECT_FLOAT_EQ(city->m_pItemListView->getInnerContainerSize().height, 2650);
-    EXPECT_EQ(Grid()->getPosition(), (Vec2{0, 2650}));
+    // The sample cell is 80 x 80: four columns of it and its gaps fill the
+    // bag's list.
+    EXPECT_EQ(Cell(1)->getContentSize(), (zvengine::Size{80, 80}));
+    EXPECT_EQ(Cell(6)->getPosition(), (Vec2{132, -132}));
+    EXPECT_EQ(Cell(100)->getPosition(), (Vec2{6 + 40 + 3 * 86, -46 - 24 * 86}));
+    EXPECT_FLOAT_EQ(city->m_pItemListView->getInnerContainerSize().height, 2150);
+    EXPECT_EQ(Grid()->getPosition(), (Vec2{0, 2150}));
+    EXPECT_LE(Cell(4)->getPosition().x + 40, city->m_pItemListView->getContentSize().width);
 
     struct Case {
         int cell, tag, code;
@@ -46,7 +49,7 @@ TEST_F(GarageTest, TheBagGridIsMadeOnceWithItsIconCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         ASSERT_NE(CellIcon(c.cell), nullptr);
-        EXPECT_EQ(CellIcon(c.cell)->getPosition(), (Vec2{50, 50}));
+        EXPECT_EQ(CellIcon(c.cell)->getPosition(), (Vec2{40, 40}));
         EXPECT_EQ(CellButton(c.cell)->getTag(), c.tag);
         EXPECT_EQ(CellButton(c.cell)->getUserValue(), c.code);
         EXPECT_FALSE(CellButton(c.cell)->isSwallowTouches());
