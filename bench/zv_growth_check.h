@@ -5,13 +5,17 @@
 // that fails when a run at four times the size costs more than six times
 // the smaller one (linear work gives four, n log n about five). The test
 // command runs the programs briefly; the verdict holds even then, where the
-// figures themselves mean little.
+// figures themselves mean little. A pair that fails on CPU time is run
+// again, each run keeping its fastest time: on a shared machine another
+// job's burst can land on one size alone, and a real fault in the order of
+// growth fails every time.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,8 +33,11 @@ public:
         for (const auto& r : runs) {
             if (r.error_occurred || r.iterations == 0)
                 continue;
-            Run& kept = m_Runs[r.benchmark_name()];
-            kept.cpu = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            auto [it, first] = m_Runs.try_emplace(r.benchmark_name());
+            Run& kept = it->second;
+            const double cpu = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (first || cpu < kept.cpu)
+                kept.cpu = cpu;
             for (const auto& [name, counter] : r.counters)
                 kept.counters[name] = counter.value;
         }
@@ -51,6 +58,7 @@ private:
 class GrowthCheck {
 public:
     static constexpr double kMaxRatio = 6;
+    static constexpr int kRetries = 3;
 
     void pair(std::string small, std::string large)
     {
@@ -73,8 +81,9 @@ public:
         m_Limits.push_back({std::move(run), std::move(counter), limit});
     }
 
-    // Prints each verdict; true when every check passed.
-    bool passes(const KeepingReporter& runs) const
+    // Prints each verdict; true when every check passed. Timing pairs that
+    // fail are run again through the same reporter (see the top).
+    bool passes(KeepingReporter& runs) const
     {
         bool ok = true;
         for (const Pair& p : m_Pairs) {
@@ -89,6 +98,15 @@ public:
             if (value(*a) <= 0)
                 continue;
             double ratio = value(*b) / value(*a);
+            for (int retry = 0; p.counter.empty() && ratio > p.maxRatio && retry < kRetries; ++retry) {
+                std::printf("growth %s -> %s: x%.2f, running both again\n", p.small.c_str(), p.large.c_str(), ratio);
+                benchmark::RunSpecifiedBenchmarks(&runs, "^(" + Quoted(p.small) + "|" + Quoted(p.large) + ")$");
+                a = runs.find(p.small);
+                b = runs.find(p.large);
+                if (!a || !b || a->cpu <= 0)
+                    break;
+                ratio = value(*b) / value(*a);
+            }
             bool good = ratio <= p.maxRatio;
             std::printf("growth %s -> %s%s%s: x%.2f%s\n", p.small.c_str(), p.large.c_str(),
                         p.counter.empty() ? "" : ", ", p.counter.c_str(), ratio,
@@ -121,6 +139,18 @@ public:
     }
 
 private:
+    // A run name as a regular expression matching just that name.
+    static std::string Quoted(const std::string& name)
+    {
+        std::string out;
+        for (char c : name) {
+            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+                out += '\\';
+            out += c;
+        }
+        return out;
+    }
+
     struct Pair {
         std::string small, large;
         double maxRatio = kMaxRatio;
