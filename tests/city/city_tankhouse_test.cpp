@@ -77,6 +77,8 @@ TEST_F(TankHouseTest, TheListShowsEveryHolderInCellsOfFour)
     ASSERT_EQ(cells.size(), 8u);
     EXPECT_EQ(cells[0]->getPosition(), (zvengine::Vec2{56, -56}));
     EXPECT_EQ(cells[5]->getPosition(), (zvengine::Vec2{158, -158}));
+    // The fourth column lies inside the list with the margin after it.
+    EXPECT_LE(cells[3]->getPosition().x + 50 + 6, city->m_pTankListView->getContentSize().width);
     // max(470, 2 x 102); the list view never makes it smaller than itself.
     EXPECT_GE(city->m_pTankListView->getInnerContainerSize().height, 470);
     EXPECT_EQ(Content()->getPosition(), (zvengine::Vec2{0, 470}));

@@ -54,6 +54,13 @@ TEST_F(GarageTest, TheTankPanelFillsForATank)
     for (const char* name : {"Txf_Pro6", "Txf_Pro7", "Txf_Pro8", "Txf_Pro9"})
         EXPECT_EQ(InfoText(name)->getTextColor(), (Color4B{249, 217, 8, 255})) << name;
     EXPECT_THAT(InfoText("Txf_Weapon1Pro")->getString(), testing::HasSubstr("s  "));
+    // The weapon lines end inside the panel (the tank house stands right of it).
+    for (const char* name : {"Txf_Weapon1Pro", "Txf_Weapon2Pro"}) {
+        Text* line = InfoText(name);
+        EXPECT_GT(line->getContentSize().width, 200) << name;
+        EXPECT_LE(line->getPosition().x + line->getContentSize().width, city->m_pTankInfoUI->getContentSize().width)
+            << name;
+    }
     EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible()); // the chosen tank
     EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_XieZai")->isVisible());
 
