@@ -1,6 +1,7 @@
 #include "city/CitySceneUI.h"
 #include "city/CitySceneUI_garage.h"
 
+#include "battle/basepanel/BattleStore.h"
 #include "data/ItemBaseTableManager.h"
 #include "data/LevelUpTableManager.h"
 #include "data/SkillBaseTableManager.h"
@@ -175,10 +176,17 @@ void CitySceneUI::openTankInfoBox(Node* panel, int id, int generation, ZV_DB_Tan
     for (Node* b : {best, unload})
         if (b)
             b->setVisible(false);
-    if (Node* plane = ChildOf(panel, "TankPlane"))
+    // The store card: the tank's view (or the attachment's picture) with
+    // its price, which the budget colours below.
+    BattleStoreObject* card = nullptr;
+    if (Node* plane = ChildOf(panel, "TankPlane")) {
         plane->removeAllChildren();
-    // The store card of the battle store is drawn here once that card exists.
-    ZVSeamCall("BattleStoreObject::init_data %d %d", id, generation);
+        card = BattleStoreObject::create();
+        if (card) {
+            plane->addChild(card);
+            card->init_data(id, generation, 1, false, false);
+        }
+    }
 
     ZV_OBJ_ATTR attrs{};
     SlotLists lists;
@@ -196,6 +204,8 @@ void CitySceneUI::openTankInfoBox(Node* panel, int id, int generation, ZV_DB_Tan
                 best->setVisible(true);
             }
         }
+        if (card)
+            card->UpdatePayTFColor(budget);
         PlayerDataBase::UpdateOneAttrByEquipSkill(id, attrs, block);
         // The attachment's name, attribute and weapon lines are the battle
         // info box's, drawn here once that box exists.
@@ -209,6 +219,8 @@ void CitySceneUI::openTankInfoBox(Node* panel, int id, int generation, ZV_DB_Tan
             return;
         if (decideButtons && best && id != rec.nDearTank && store->GetTankPrice(id) <= budget)
             best->setVisible(true);
+        if (card)
+            card->UpdatePayTFColor(budget);
         PlayerDataBase::UpdateOneAttrByEquipSkill(id, attrs, block);
         ShadowText(TextOf(panel, "Txf_TankName"), zvChatText(user->m_nName));
         if (zvengine::Text* body = TextOf(panel, "Txf_tixing"))

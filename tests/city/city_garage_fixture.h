@@ -56,7 +56,7 @@ public:
 
 // The sample tables: tank 1 has slots of kinds 1, 2, 3, 4 opened at
 // generations 0, 0, 1, 2 and carries 100, 120, 150; its fragments reach
-// generation 0 at 10 and 1 at 30. Items: 1001 (kind 1, weight 10, levels
+// generation 0 at 1 and 1 at 30. Items: 1001 (kind 1, weight 10, levels
 // up to 1005), 1002 (kind 2, 16), 1003 (kind 3, 10), 1004 (kind 4), gem 1
 // (effect 7, levels up), gem 3 (no effect), gift 3001.
 class GarageTest : public CityScreenTest {

@@ -16,7 +16,7 @@ using zvengine::Node;
 
 constexpr const char* kClickSound = "audio/effect/move_click.mp3";
 
-// Tank 1 of the sample tables: skills 1, 2 | 3 | 4, thresholds 10, 30, 60;
+// Tank 1 of the sample tables: skills 1, 2 | 3 | 4, thresholds 1, 30, 60;
 // skill 1 has three levels (costs 100, 200, 400), skill 2 two (150, 300),
 // skill 3 three (200, 400, 800), skill 4 four (100, 200, 300, 400).
 class SkillsTest : public HouseGarageTest {

@@ -77,6 +77,8 @@ TEST_F(TankHouseTest, TheListShowsEveryHolderInCellsOfFour)
     ASSERT_EQ(cells.size(), 8u);
     EXPECT_EQ(cells[0]->getPosition(), (zvengine::Vec2{56, -56}));
     EXPECT_EQ(cells[5]->getPosition(), (zvengine::Vec2{158, -158}));
+    // The fourth column lies inside the list with the margin after it.
+    EXPECT_LE(cells[3]->getPosition().x + 50 + 6, city->m_pTankListView->getContentSize().width);
     // max(470, 2 x 102); the list view never makes it smaller than itself.
     EXPECT_GE(city->m_pTankListView->getInnerContainerSize().height, 470);
     EXPECT_EQ(Content()->getPosition(), (zvengine::Vec2{0, 470}));
@@ -160,6 +162,47 @@ TEST_F(TankHouseTest, TouchesShowTheTankTheTooltipAndThePrice)
     EXPECT_EQ(LastDialogText(), asked);
     EXPECT_NE(LastDialogText().find("35"), std::string::npos);
     EXPECT_TRUE(UploadLog().empty());
+}
+
+// A new player's record (the account server's: tank 1 with one fragment) as
+// the player reaches it with taps: the house shows tank 1 owned, as a view
+// without a counter, the panel beside it shows tank 1's store card, and a
+// tap on its cell shows it there instead of asking for fragments.
+TEST_F(TankHouseTest, ANewPlayersFirstTankIsOwnedInTheHouse)
+{
+    ZV_DB_PlayerBasePk& r = *store->m_player;
+    r.InitData(7);
+    ASSERT_EQ(r.tanks[0].nStep, 1);
+    auto* menu = dynamic_cast<zvengine::Widget*>(Find(Root(city), "Main_Plane/Btn_1"));
+    ASSERT_NE(menu, nullptr);
+    Tap(menu);
+    ASSERT_TRUE(city->m_pTankHouseUI->isVisible());
+
+    EXPECT_TRUE(Kids("body1_1a1.png").empty()) << "no silhouette with a counter";
+    int views = 0;
+    for (Node* c : Content()->getChildren())
+        views += dynamic_cast<zvTank*>(c) != nullptr;
+    EXPECT_EQ(views, 1);
+    // The code of the store card shown beside the house, 0 without one.
+    auto shownCard = [&] {
+        Node* plane = city->m_pTankInfoUI->getChildByName("TankPlane");
+        auto* card = plane && plane->getChildren().size() == 1
+                         ? dynamic_cast<BattleStoreObject*>(plane->getChildren()[0])
+                         : nullptr;
+        return card && card->GetTankView() ? card->GetCode() : 0;
+    };
+    ASSERT_TRUE(city->m_pTankInfoUI->isVisible());
+    EXPECT_EQ(shownCard(), 1);
+
+    // Another tank shown first, so that the tap's own fill is seen.
+    r.tanks[1].nStep = 20;
+    city->openMyTankInfoBox(2);
+    ASSERT_EQ(city->GetSelectTankId(), 2);
+    ASSERT_NE(Icon(1), nullptr);
+    Tap(Icon(1));
+    EXPECT_TRUE(Dialogs().empty()) << LastDialogText();
+    EXPECT_EQ(city->GetSelectTankId(), 1);
+    EXPECT_EQ(shownCard(), 1);
 }
 
 // Confirming with enough cooza completes the tank: cooza, fragments, the

@@ -1,5 +1,10 @@
 #include "city_garage_fixture.h"
 
+#include "battle/basepanel/BattleStore.h"
+#include "engine/render/FrameCache.h"
+#include "engine/render/Sprite.h"
+#include "ui/zvShadowLabel.h"
+
 #include <gmock/gmock.h>
 
 #include <cstring>
@@ -49,6 +54,13 @@ TEST_F(GarageTest, TheTankPanelFillsForATank)
     for (const char* name : {"Txf_Pro6", "Txf_Pro7", "Txf_Pro8", "Txf_Pro9"})
         EXPECT_EQ(InfoText(name)->getTextColor(), (Color4B{249, 217, 8, 255})) << name;
     EXPECT_THAT(InfoText("Txf_Weapon1Pro")->getString(), testing::HasSubstr("s  "));
+    // The weapon lines end inside the panel (the tank house stands right of it).
+    for (const char* name : {"Txf_Weapon1Pro", "Txf_Weapon2Pro"}) {
+        Text* line = InfoText(name);
+        EXPECT_GT(line->getContentSize().width, 200) << name;
+        EXPECT_LE(line->getPosition().x + line->getContentSize().width, city->m_pTankInfoUI->getContentSize().width)
+            << name;
+    }
     EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible()); // the chosen tank
     EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_XieZai")->isVisible());
 
@@ -129,6 +141,52 @@ TEST_F(GarageTest, TheWeightLineKeepsWornAndCapacity)
     EXPECT_EQ(InfoText("Txf_Equip")->getTextColor(), (Color4B{245, 50, 50, 255}));
     EXPECT_EQ(InfoText("Txf_ChangeWeight")->getString(), Chat(477));
     EXPECT_EQ(InfoText("Txf_ChangeWeight")->getTextColor(), (Color4B{245, 50, 50, 255}));
+}
+
+// "TankPlane" holds the store card of the shown code: the tank's view or the
+// attachment's picture of its generation, its price red when the level's
+// budget cannot pay it. A refill replaces the card; a code not owned leaves
+// the one shown.
+TEST_F(GarageTest, ThePanelShowsTheStoreCardOfTheShownCode)
+{
+    ZV_DB_PlayerBasePk& rec = *store->m_player;
+    rec.attachments[0].nStep = 30; // generation 1
+    Node* plane = city->m_pTankInfoUI->getChildByName("TankPlane");
+    ASSERT_NE(plane, nullptr);
+    auto card = [&]() -> BattleStoreObject* {
+        return plane->getChildren().size() == 1 ? dynamic_cast<BattleStoreObject*>(plane->getChildren()[0]) : nullptr;
+    };
+    Table_LevelUp* level = LevelUpTableManager::GetInstance()->GetDataById(1);
+    const int budget = level->m_nCost;
+    struct Case {
+        int code, generation, price;
+    } cases[] = {{1, 0, store->GetTankPrice(1)}, {1000, 1, store->GetAttachmentPrice(1, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (int cost : {c.price, c.price - 1}) {
+            level->m_nCost = cost;
+            city->openMyTankInfoBox(c.code);
+            ASSERT_NE(card(), nullptr);
+            EXPECT_EQ(card()->GetCode(), c.code);
+            EXPECT_EQ(card()->GetGeneration(), c.generation);
+            EXPECT_EQ(card()->GetPriceLabel()->getString(), std::to_string(c.price));
+            EXPECT_EQ(card()->GetPriceLabel()->getText()->getColor(),
+                      cost < c.price ? (zvengine::Color3B{255, 30, 0}) : (zvengine::Color3B{204, 220, 231}))
+                << cost;
+        }
+        if (c.code < 1000) {
+            ASSERT_NE(card()->GetTankView(), nullptr);
+            EXPECT_EQ(card()->GetTankRow(), TankDataTableManager::GetInstance()->GetDataById(1));
+        } else {
+            ASSERT_NE(card()->GetAttachSprite(), nullptr);
+            EXPECT_EQ(zvengine::FrameCache::Instance()->getName(card()->GetAttachSprite()->getFrame()),
+                      "attach1_2.png");
+        }
+    }
+    level->m_nCost = budget;
+    BattleStoreObject* shown = card();
+    city->openMyTankInfoBox(3); // not owned
+    EXPECT_EQ(card(), shown);
 }
 
 // An attachment: the chosen one shows "Btn_XieZai"; another player's tank

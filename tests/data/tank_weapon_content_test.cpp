@@ -118,4 +118,27 @@ TEST_F(TankWeaponContentTest, SampleTablesAreCoherent)
     EXPECT_EQ(WeaponCollectTableManager::GetInstance()->GetSize(), 17);
 }
 
+// The garage draws these rows: a chart value of 6 reaches the end of its
+// axis, so every value lies within 0..6; and a new player's record holds
+// tank 1 with one fragment, owned, so its first threshold is 1 at most.
+TEST_F(TankWeaponContentTest, SampleChartsAndTheFirstTankFitTheGarage)
+{
+    LoadAll();
+    constexpr int kAxisEnd = 6;
+    auto within = [](const uint8_t (&chart)[6]) {
+        for (uint8_t v : chart)
+            if (v > kAxisEnd)
+                return false;
+        return true;
+    };
+    for (const auto& [id, u] : UserTankDataTableManager::GetInstance()->GetDataMap())
+        EXPECT_TRUE(within(u->m_nChart)) << "user tank " << id;
+    for (const auto& [id, a] : UserAttachmentTableManager::GetInstance()->GetDataMap())
+        EXPECT_TRUE(within(a->m_nChart)) << "attachment " << id;
+    const Table_UserTankData* first = UserTankDataTableManager::GetInstance()->GetDataById(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->m_vGenerationThresholds.empty());
+    EXPECT_LE(first->m_vGenerationThresholds.front(), 1);
+}
+
 } // namespace

@@ -114,4 +114,47 @@ TEST_F(CityHudDesktop, TheCityHudDrawsOverTheBattleMap)
     EXPECT_GT(light, 3) << "the name is written";
 }
 
+// A new player's record opens the tank house: the tank info panel beside it
+// draws tank 1's store card (its hull, not the panel's back, at the card's
+// view) and the chart inside its ring.
+TEST_F(CityHudDesktop, TheTankHouseShowsTheFirstTankBesideIt)
+{
+    if (!open(true))
+        return;
+    InstallFileUtilsAsFileReader();
+    ASSERT_TRUE(ZVInitGameInfo());
+    for (const char* atlas : {"main/ui/anim.plist", "main/ui/HeadIcon/anim.plist", "main/ui/ItemIcon/anim.plist",
+                              "main/tank/body/anim.plist", "main/tank/weapon/anim.plist"})
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas(atlas)) << atlas;
+    PlayerDataBase::CreateSingleInstance()->m_player->InitData(7);
+    m_pCity = CitySceneUI::create();
+    ASSERT_TRUE(m_pCity);
+    m_pScene->addChild(m_pCity.get(), 2);
+    m_pCity->openTankHouseBox(nullptr);
+
+    Image frame = drawn(2);
+    ASSERT_TRUE(frame.isValid());
+    std::vector<uint8_t> png;
+    if (const char* out = std::getenv("ZV_CITY_GARAGE_SHOT"); out && frame.encodePng(png))
+        zvtest::WriteBytes(out, png);
+    const Size design = director()->getVisibleSize();
+    Node* panel = m_pCity->m_pTankInfoUI.get();
+    ASSERT_TRUE(panel->isVisible());
+    const Color4B back = zvtest::PixelAtDesign(frame, panel->convertToWorldSpace({6, 6}), design);
+    Node* plane = panel->getChildByName("TankPlane");
+    ASSERT_NE(plane, nullptr);
+    // The hull's middle, left of its centre where the turret leaves it free.
+    const Vec2 view = plane->convertToWorldSpace({24 - 12, 21});
+    EXPECT_GT(zvtest::ColourDistance(zvtest::PixelAtDesign(frame, view, design), back), 40) << "the tank's hull";
+    // The chart's polygon fills part of its ring's inside.
+    Node* chart = panel->getChildByName("Image_6SizeDesc");
+    ASSERT_NE(chart, nullptr);
+    const Size ring = chart->getContentSize();
+    const Vec2 centre = chart->convertToWorldSpace({ring.width / 2, ring.height / 2});
+    EXPECT_GT(zvtest::ColourDistance(zvtest::PixelAtDesign(frame, centre, design), back), 40) << "the chart";
+    // ... and stays inside the ring: the panel's back well outside it.
+    const Vec2 outside = chart->convertToWorldSpace({ring.width / 2, ring.height + 40});
+    EXPECT_LT(zvtest::ColourDistance(zvtest::PixelAtDesign(frame, outside, design), back), 12) << "beyond the ring";
+}
+
 } // namespace
