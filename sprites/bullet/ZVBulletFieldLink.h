@@ -23,7 +23,9 @@ public:
 
     // The shown map: the cell lies off it; the tile ids of its ground and
     // upper layers at a cell (0 where a layer is missing); its tank and
-    // building views in list order; a tank's footprint holds the cell.
+    // building views in list order; a tank's footprint holds the cell (its
+    // footprint is the GetGridWidth x GetGridHeight cells from GetGridX,
+    // GetGridY: a bullet passes over tanks apart from its cells unasked).
     virtual bool IsBulletCellOff(int x, int y) const = 0;
     virtual void GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& upper) const = 0;
     virtual int GetBulletTankCount() const = 0;
