@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace zvengine {
@@ -46,6 +47,15 @@ void SinCosDegrees(float degrees, float& s, float& c)
         s = float(std::sin(rad));
         c = float(std::cos(rad));
     }
+}
+
+// A setter given the value a property already holds (the same bits) marks
+// nothing: an animation sets its frame's size every frame, a tank its z on
+// every move, and a mark makes the visit compute the node again.
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 } // namespace
@@ -316,6 +326,8 @@ Scene* Node::getScene() const
 
 void Node::setPosition(const Vec2& position)
 {
+    if (SameBits(m_Position, position))
+        return;
     m_Position = position;
     markTransformDirty();
 }
@@ -328,42 +340,56 @@ void Node::setPosition3D(const Vec3& position)
 
 void Node::setPositionZ(float z)
 {
+    if (SameBits(m_PositionZ, z))
+        return;
     m_PositionZ = z;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor)
 {
+    if (SameBits(m_Anchor, anchor))
+        return;
     m_Anchor = anchor;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees)
 {
+    if (SameBits(m_Rotation, degrees))
+        return;
     m_Rotation = degrees;
     markTransformDirty();
 }
 
 void Node::setScale(float scale)
 {
+    if (SameBits(m_ScaleX, scale) && SameBits(m_ScaleY, scale))
+        return;
     m_ScaleX = m_ScaleY = scale;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scale)
 {
+    if (SameBits(m_ScaleX, scale))
+        return;
     m_ScaleX = scale;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scale)
 {
+    if (SameBits(m_ScaleY, scale))
+        return;
     m_ScaleY = scale;
     markTransformDirty();
 }
 
 void Node::setContentSize(const Size& size)
 {
+    if (SameBits(m_ContentSize, size))
+        return;
     m_ContentSize = size;
     markTransformDirty();
 }
