@@ -219,9 +219,10 @@ bool zvBullet::col_tanks(ZVLatticeLink*) const
         maxY = std::max(maxY, range[k].y);
     }
     const bool ownSide = pWeapon->m_nWeaponClass == kOwnSideClass;
-    const int tanks = field->GetBulletTankCount();
+    int tanks = 0;
+    const RefPtr<BattleTank>* list = field->GetBulletTanks(tanks);
     for (int i = 0; i < tanks; ++i) {
-        BattleTank* tank = field->GetBulletTank(i);
+        BattleTank* tank = list[i].get();
         if (!tank)
             continue;
         const int x = tank->GetGridX(), y = tank->GetGridY();
