@@ -11,6 +11,7 @@ namespace {
 // sums as one row at a time, in the same order, so the results are the same
 // bits, four at once.
 using Column = float __attribute__((vector_size(16)));
+using Lanes = int __attribute__((vector_size(16)));
 
 Column ColumnAt(const float* m)
 {
@@ -27,12 +28,15 @@ void multiply(const Mat4& a, const Mat4& b, Mat4& out)
         // Node transforms are affine; the projective row is set, not summed.
         // A visit computes thousands of these a frame when the map moves.
         const Column a0 = ColumnAt(a.m), a1 = ColumnAt(a.m + 4), a2 = ColumnAt(a.m + 8), a3 = ColumnAt(a.m + 12);
-        const Column zero = {};
+        const Column zero = {}, one = {0, 0, 0, 1};
+        // The projective row comes from these last lanes (in registers: a
+        // store of one lane before the column's store stalls the column).
+        const Lanes keepThree = {0, 1, 2, 7};
         Column r[4];
         for (int c = 0; c < 4; ++c) {
             const float* bc = &b.m[c * 4];
-            r[c] = a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + (c == 3 ? a3 : zero);
-            r[c][3] = c == 3 ? 1.0f : 0.0f;
+            const Column sum = a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + (c == 3 ? a3 : zero);
+            r[c] = __builtin_shuffle(sum, c == 3 ? one : zero, keepThree);
         }
         std::memcpy(out.m, r, sizeof r);
         return;

@@ -532,9 +532,20 @@ void Node::setSubtreeBounds(const Rect& bounds)
 void Node::markSubtreeWorldDirty()
 {
     m_bWorldDirty = true;
-    for (Node* c : m_Children)
-        if (!c->m_bWorldDirty)
+    // A moved map marks its thousands of children, each met cold: the flags
+    // and child list of a child a few ahead (the first 48 bytes, at most two
+    // lines) are asked for while this one is marked.
+    constexpr size_t kAhead = 8;
+    const size_t n = m_Children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* at = reinterpret_cast<const char*>(m_Children[i + kAhead]);
+            __builtin_prefetch(at, 1);
+            __builtin_prefetch(at + 47, 1);
+        }
+        if (Node* c = m_Children[i]; !c->m_bWorldDirty)
             c->markSubtreeWorldDirty();
+    }
 }
 
 const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
