@@ -116,8 +116,7 @@ public:
     // (BattleFeild_bullets.cpp).
     bool IsBulletCellOff(int x, int y) const override;
     void GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& upper) const override;
-    int GetBulletTankCount() const override;
-    BattleTank* GetBulletTank(int index) const override;
+    const zvengine::RefPtr<BattleTank>* GetBulletTanks(int& count) const override;
     int GetBulletBuildingCount() const override;
     ZVBtObject* GetBulletBuilding(int index) const override;
     bool IsBulletCellInTank(const ZVPoint& cell, const BattleTank& tank) const override;

@@ -69,14 +69,10 @@ void BattleFeild::GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& u
         upper = latticeMap.pUpperLayer->getGid(x, y);
 }
 
-int BattleFeild::GetBulletTankCount() const
+const RefPtr<BattleTank>* BattleFeild::GetBulletTanks(int& count) const
 {
-    return latticeMap.get_tank_count();
-}
-
-BattleTank* BattleFeild::GetBulletTank(int index) const
-{
-    return latticeMap.get_tank_byindex(index);
+    count = int(latticeMap.vecTanks.size());
+    return latticeMap.vecTanks.data();
 }
 
 int BattleFeild::GetBulletBuildingCount() const

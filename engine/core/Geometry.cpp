@@ -1,27 +1,51 @@
 #include "engine/core/Geometry.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zvengine {
 
+namespace {
+
+// Four floats of a column, for the affine product: the same products and
+// sums as one row at a time, in the same order, so the results are the same
+// bits, four at once.
+using Column = float __attribute__((vector_size(16)));
+using Lanes = int __attribute__((vector_size(16)));
+
+Column ColumnAt(const float* m)
+{
+    Column c;
+    std::memcpy(&c, m, sizeof c);
+    return c;
+}
+
+} // namespace
+
 void multiply(const Mat4& a, const Mat4& b, Mat4& out)
 {
-    float r[16];
     if (a.isAffine() && b.isAffine()) {
-        // Node transforms are affine; skip the projective row.
+        // Node transforms are affine; the projective row is set, not summed.
+        // A visit computes thousands of these a frame when the map moves.
+        const Column a0 = ColumnAt(a.m), a1 = ColumnAt(a.m + 4), a2 = ColumnAt(a.m + 8), a3 = ColumnAt(a.m + 12);
+        const Column zero = {}, one = {0, 0, 0, 1};
+        // The projective row comes from these last lanes (in registers: a
+        // store of one lane before the column's store stalls the column).
+        const Lanes keepThree = {0, 1, 2, 7};
+        Column r[4];
         for (int c = 0; c < 4; ++c) {
             const float* bc = &b.m[c * 4];
-            for (int row = 0; row < 3; ++row)
-                r[c * 4 + row] = a.m[row] * bc[0] + a.m[4 + row] * bc[1] + a.m[8 + row] * bc[2] +
-                                 (c == 3 ? a.m[12 + row] : 0.0f);
-            r[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+            const Column sum = a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + (c == 3 ? a3 : zero);
+            r[c] = __builtin_shuffle(sum, c == 3 ? one : zero, keepThree);
         }
-    } else {
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row)
-                r[c * 4 + row] = a.m[row] * b.m[c * 4] + a.m[4 + row] * b.m[c * 4 + 1] +
-                                 a.m[8 + row] * b.m[c * 4 + 2] + a.m[12 + row] * b.m[c * 4 + 3];
+        std::memcpy(out.m, r, sizeof r);
+        return;
     }
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r[c * 4 + row] = a.m[row] * b.m[c * 4] + a.m[4 + row] * b.m[c * 4 + 1] + a.m[8 + row] * b.m[c * 4 + 2] +
+                             a.m[12 + row] * b.m[c * 4 + 3];
     for (int i = 0; i < 16; ++i)
         out.m[i] = r[i];
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace zvengine {
@@ -48,6 +49,15 @@ void SinCosDegrees(float degrees, float& s, float& c)
     }
 }
 
+// A setter given the value a property already holds (the same bits) marks
+// nothing: an animation sets its frame's size every frame, a tank its z on
+// every move, and a mark makes the visit compute the node again.
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 } // namespace
 
 Node::Node() = default;
@@ -65,6 +75,7 @@ Node::~Node()
     // find nothing to remove rather than change the list being walked.
     std::vector<Node*> children;
     children.swap(m_Children);
+    m_NegativeChildren = 0;
     for (Node* child : children)
         prefetchLifeCycle(child);
     for (Node* child : children)
@@ -134,6 +145,17 @@ void Node::insertChild(Node* child)
         return DrawsBefore(c, child->m_LocalZ, child->m_Arrival, c->m_Arrival);
     });
     m_Children.insert(at, child);
+    if (child->m_LocalZ < 0 && m_NegativeChildren != kManyNegative)
+        ++m_NegativeChildren;
+}
+
+void Node::eraseChild(size_t index)
+{
+    if (m_Children[index]->m_LocalZ < 0 && m_NegativeChildren != kManyNegative)
+        --m_NegativeChildren;
+    m_Children.erase(m_Children.begin() + std::ptrdiff_t(index));
+    if (m_Children.empty())
+        m_NegativeChildren = 0;
 }
 
 void Node::addChild(Node* child, int localZ)
@@ -231,7 +253,7 @@ void Node::detachChild(size_t index, bool cleanup)
         child->cleanup();
     size_t at = indexOf(child);
     if (at < m_Children.size() && child->m_pParent == this) {
-        m_Children.erase(m_Children.begin() + std::ptrdiff_t(at));
+        eraseChild(at);
         child->m_pParent = nullptr;
         child->markWorldDirty();
         child->release();
@@ -278,8 +300,7 @@ void Node::reorderChild(Node* child, int localZ)
         return;
     if (child->m_LocalZ == localZ)
         return;
-    size_t at = indexOf(child);
-    m_Children.erase(m_Children.begin() + std::ptrdiff_t(at));
+    eraseChild(indexOf(child));
     child->m_LocalZ = localZ;
     child->m_Arrival = ++g_NextArrival;
     insertChild(child);
@@ -305,6 +326,8 @@ Scene* Node::getScene() const
 
 void Node::setPosition(const Vec2& position)
 {
+    if (SameBits(m_Position, position))
+        return;
     m_Position = position;
     markTransformDirty();
 }
@@ -317,42 +340,56 @@ void Node::setPosition3D(const Vec3& position)
 
 void Node::setPositionZ(float z)
 {
+    if (SameBits(m_PositionZ, z))
+        return;
     m_PositionZ = z;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor)
 {
+    if (SameBits(m_Anchor, anchor))
+        return;
     m_Anchor = anchor;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees)
 {
+    if (SameBits(m_Rotation, degrees))
+        return;
     m_Rotation = degrees;
     markTransformDirty();
 }
 
 void Node::setScale(float scale)
 {
+    if (SameBits(m_ScaleX, scale) && SameBits(m_ScaleY, scale))
+        return;
     m_ScaleX = m_ScaleY = scale;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scale)
 {
+    if (SameBits(m_ScaleX, scale))
+        return;
     m_ScaleX = scale;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scale)
 {
+    if (SameBits(m_ScaleY, scale))
+        return;
     m_ScaleY = scale;
     markTransformDirty();
 }
 
 void Node::setContentSize(const Size& size)
 {
+    if (SameBits(m_ContentSize, size))
+        return;
     m_ContentSize = size;
     markTransformDirty();
 }
@@ -495,9 +532,20 @@ void Node::setSubtreeBounds(const Rect& bounds)
 void Node::markSubtreeWorldDirty()
 {
     m_bWorldDirty = true;
-    for (Node* c : m_Children)
-        if (!c->m_bWorldDirty)
+    // A moved map marks its thousands of children, each met cold: the flags
+    // and child list of a child a few ahead (the first 48 bytes, at most two
+    // lines) are asked for while this one is marked.
+    constexpr size_t kAhead = 8;
+    const size_t n = m_Children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* at = reinterpret_cast<const char*>(m_Children[i + kAhead]);
+            __builtin_prefetch(at, 1);
+            __builtin_prefetch(at + 47, 1);
+        }
+        if (Node* c = m_Children[i]; !c->m_bWorldDirty)
             c->markSubtreeWorldDirty();
+    }
 }
 
 const Mat4& Node::updateWorldTransform(const Mat4& parentTransform)
@@ -681,16 +729,31 @@ void Node::visit(FrameRenderer& renderer, const Mat4& parentTransform)
 void Node::visitChildrenAndDraw(FrameRenderer& renderer, const Mat4& world)
 {
     // A layer of many children meets each cold: the first line of a child a
-    // few ahead is asked for while this one is visited.
+    // few ahead is asked for while this one is visited, and the first few
+    // together before any, so a small parent's children do not come in one
+    // after another (a node's first 64 bytes may span two lines).
     constexpr size_t kAhead = 8;
     const size_t n = m_Children.size();
+    for (size_t k = 0; k < n && k < kAhead; ++k) {
+        const char* at = reinterpret_cast<const char*>(m_Children[k]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 63);
+    }
     size_t i = 0;
-    for (; i < n && m_Children[i]->m_LocalZ < 0; ++i)
-        m_Children[i]->visit(renderer, world);
+    if (m_NegativeChildren != kManyNegative) {
+        for (const size_t negative = std::min<size_t>(m_NegativeChildren, n); i < negative; ++i)
+            m_Children[i]->visit(renderer, world);
+    } else {
+        for (; i < n && m_Children[i]->m_LocalZ < 0; ++i)
+            m_Children[i]->visit(renderer, world);
+    }
     draw(renderer, world);
     for (; i < n; ++i) {
-        if (i + kAhead < n)
-            __builtin_prefetch(m_Children[i + kAhead]);
+        if (i + kAhead < n) {
+            const char* at = reinterpret_cast<const char*>(m_Children[i + kAhead]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 63);
+        }
         // One that moved is rebuilt and drawn: the rest of its node too, and
         // the first lines of what a drawing class adds (a prefetch past an
         // object reads nothing and never faults).

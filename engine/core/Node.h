@@ -252,6 +252,7 @@ private:
     friend class EventDispatcher;
 
     void insertChild(Node* child);
+    void eraseChild(size_t index);
     // Marks the node and its subtree, down to nodes already marked (the
     // subtree of a marked node is always marked).
     void markWorldDirty()
@@ -290,6 +291,13 @@ private:
     float m_CullBox[4] = {};
     bool m_bHasSubtreeBounds = false;
     bool m_bGroupsByMaterial = false;
+    // The children of negative z, which lead the list: the visit draws the
+    // node after them without reading a child's z (a line the visit would
+    // not read otherwise). It fills the padding before the bounds; past
+    // kManyNegative it is not counted until the list empties, and the visit
+    // reads the z again.
+    static constexpr uint16_t kManyNegative = 0xffff;
+    uint16_t m_NegativeChildren = 0;
     Rect m_DrawBounds;
     Mat4 m_World;
     Rect m_SubtreeBounds;

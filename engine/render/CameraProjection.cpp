@@ -1,6 +1,7 @@
 #include "engine/render/CameraProjection.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zvengine {
 
@@ -36,12 +37,19 @@ bool CameraProjection::apply(const Mat4& transform, Mat4& out) const
     float s = scaleAt(z);
     if (s == 0)
         return false;
-    // out = T(centre) * S(s) * T(-centre) * transform, on the x and y rows.
+    // out = T(centre) * S(s) * T(-centre) * transform, on the x and y rows:
+    // x' = s x + ((1 - s) centre.x) w, a column at a time (the same
+    // operations in the same order as one float at a time; z and w kept).
+    using Column = float __attribute__((vector_size(16)));
+    const Column scale = {s, s, 1, 1};
+    const Column shift = {(1 - s) * centre.x, (1 - s) * centre.y, 0, 0};
     for (int col = 0; col < 4; ++col) {
         float* c = out.m + col * 4;
-        float w = c[3];
-        c[0] = s * c[0] + (1 - s) * centre.x * w;
-        c[1] = s * c[1] + (1 - s) * centre.y * w;
+        Column v;
+        std::memcpy(&v, c, sizeof v);
+        const Column r = scale * v + shift * v[3];
+        c[0] = r[0];
+        c[1] = r[1];
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineObject.h"
 #include "foundation/zv_geometry.h"
 #include "sim/world/ZVBulletBase.h"
 
@@ -23,11 +24,13 @@ public:
 
     // The shown map: the cell lies off it; the tile ids of its ground and
     // upper layers at a cell (0 where a layer is missing); its tank and
-    // building views in list order; a tank's footprint holds the cell.
+    // building views in list order; a tank's footprint holds the cell (its
+    // footprint is the GetGridWidth x GetGridHeight cells from GetGridX,
+    // GetGridY: a bullet passes over tanks apart from its cells unasked).
     virtual bool IsBulletCellOff(int x, int y) const = 0;
     virtual void GetBulletCellTiles(int x, int y, uint32_t& ground, uint32_t& upper) const = 0;
-    virtual int GetBulletTankCount() const = 0;
-    virtual BattleTank* GetBulletTank(int index) const = 0;
+    // The tank views as one array (count of them), read for every step.
+    virtual const zvengine::RefPtr<BattleTank>* GetBulletTanks(int& count) const = 0;
     virtual int GetBulletBuildingCount() const = 0;
     virtual ZVBtObject* GetBulletBuilding(int index) const = 0;
     virtual bool IsBulletCellInTank(const ZVPoint& cell, const BattleTank& tank) const = 0;

@@ -208,10 +208,27 @@ bool zvBullet::col_tanks(ZVLatticeLink*) const
     GetBulletCollisionRange(range, count);
     if (count == 0)
         return false;
+    // The cells' bounds reject a tank whose footprint lies apart from them
+    // before anything else of it is read: a step tests every tank of the
+    // map, and nearly all lie apart. The tests that follow decide as before.
+    int minX = range[0].x, maxX = range[0].x, minY = range[0].y, maxY = range[0].y;
+    for (int k = 1; k < count; ++k) {
+        minX = std::min(minX, range[k].x);
+        maxX = std::max(maxX, range[k].x);
+        minY = std::min(minY, range[k].y);
+        maxY = std::max(maxY, range[k].y);
+    }
     const bool ownSide = pWeapon->m_nWeaponClass == kOwnSideClass;
-    for (int i = 0; i < field->GetBulletTankCount(); ++i) {
-        BattleTank* tank = field->GetBulletTank(i);
-        if (!tank || tank->getParent() != getParent())
+    int tanks = 0;
+    const RefPtr<BattleTank>* list = field->GetBulletTanks(tanks);
+    for (int i = 0; i < tanks; ++i) {
+        BattleTank* tank = list[i].get();
+        if (!tank)
+            continue;
+        const int x = tank->GetGridX(), y = tank->GetGridY();
+        if (x > maxX || y > maxY || x + tank->GetGridWidth() <= minX || y + tank->GetGridHeight() <= minY)
+            continue;
+        if (tank->getParent() != getParent())
             continue;
         if (tank->m_pTankData && tank->m_pTankData->m_nKind == kCopterKind)
             continue;

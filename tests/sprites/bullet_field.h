@@ -111,8 +111,11 @@ public:
         g = at(ground, x, y);
         u = at(upper, x, y);
     }
-    int GetBulletTankCount() const override { return int(m_Map.tanks.size()); }
-    BattleTank* GetBulletTank(int i) const override { return m_Map.tanks[size_t(i)].get(); }
+    const zvengine::RefPtr<BattleTank>* GetBulletTanks(int& count) const override
+    {
+        count = int(m_Map.tanks.size());
+        return m_Map.tanks.data();
+    }
     int GetBulletBuildingCount() const override { return int(m_Map.buildings.size()); }
     ZVBtObject* GetBulletBuilding(int i) const override { return m_Map.buildings[size_t(i)].get(); }
     bool IsBulletCellInTank(const ZVPoint& c, const BattleTank& t) const override

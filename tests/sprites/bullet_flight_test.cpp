@@ -220,6 +220,55 @@ TEST_F(BulletFlightTest, TanksStopBulletsOfTheRightSide)
     EXPECT_FALSE(b->col_tanks(&m_Map));
 }
 
+// A step passes over the tanks whose footprint lies apart from its cells
+// before it looks at anything else of them; what stops it must stay what a
+// test of every tank against every cell finds: footprints of 2 x 2, 2 x 3
+// and 4 x 4 at every place around the cells of bullets 1, 2 and 3 wide (the
+// footprint's last row or column just on or just off a cell), with the hit
+// tank last behind tanks apart, and a tank moved between two tests of one
+// view.
+TEST_F(BulletFlightTest, TanksApartFromTheCellsArePassedOverAsATestOfEveryCellFinds)
+{
+    for (int i = 0; i < 6; ++i)
+        TankAt(60, 30 + 3 * i, 30, 2, 40 + i); // apart, ahead of the tested tank in the list
+    for (auto& t : m_Map.tanks)
+        if (!t->getParent())
+            m_Map.map->addChild(t.get());
+    auto everyCell = [](const zvBullet& b, const BattleTank& t) {
+        ZVPoint range[zvBullet::kMaxRange];
+        int count = 0;
+        b.GetBulletCollisionRange(range, count);
+        for (int k = 0; k < count; ++k)
+            if (range[k].x >= t.GetGridX() && range[k].x < t.GetGridX() + t.GetGridWidth() &&
+                range[k].y >= t.GetGridY() && range[k].y < t.GetGridY() + t.GetGridHeight())
+                return true;
+        return false;
+    };
+    struct Bullet {
+        int weapon, dir;
+    } bullets[] = {{kPlain, 4}, {kWide2, 3}, {kWide2, 4}, {kWide3, 1}, {kWide3, 2}};
+    int hits = 0, misses = 0;
+    for (int row : {60, 63, 64}) {
+        BattleTank* tank = TankAt(row, 0, 0, 2, 50);
+        if (!tank->getParent())
+            m_Map.map->addChild(tank);
+        for (const Bullet& c : bullets) {
+            zvengine::RefPtr<zvBullet> b(Build(Rec(c.weapon, 10, 10, c.dir, 4, 1)));
+            for (int y = 4; y <= 13; ++y)
+                for (int x = 4; x <= 13; ++x) {
+                    tank->SetGridCell(x, y);
+                    const bool expected = everyCell(*b, *tank);
+                    (expected ? hits : misses) += 1;
+                    EXPECT_EQ(b->col_tanks(&m_Map), expected) << row << " " << c.weapon << " " << x << "," << y;
+                }
+        }
+        tank->removeFromParent();
+        m_Map.tanks.pop_back();
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(misses, hits);
+}
+
 TEST_F(BulletFlightTest, TheFlightStepsCellByCellAndEndsWhenTheRangeIsSpent)
 {
     zvengine::RefPtr<zvBullet> b(Build(Rec(kPlain, 10, 5, 2, 3)));

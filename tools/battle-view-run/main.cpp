@@ -12,6 +12,9 @@
 // the host's tank and building counts beside the view's, and each stage's
 // median and 99th percentile per frame. Exit code 1 when the battle does not
 // start in the view, a batch was dropped, or the counts differ at the end.
+// The last line is a digest of every frame's recorded draws (their kinds,
+// materials, quads, vertices and indices in order): two builds that print
+// the same digest drew the same frames.
 #include "tools/battle-view-run/zv_view_battle.h"
 
 #include "battle/scene/BattleFeildScene.h"
@@ -110,6 +113,42 @@ double Ms(double ns)
     return ns / 1e6;
 }
 
+// FNV-1a over the bytes, carried on from h.
+uint64_t Digest(uint64_t h, const void* data, size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+template <class T>
+uint64_t DigestOf(uint64_t h, const T& value)
+{
+    return Digest(h, &value, sizeof value);
+}
+
+// The frame's draws field by field (the records have padding), then the
+// quads, vertices and indices they name.
+uint64_t FrameDigest(uint64_t h, const zvengine::RecordingBackend& b)
+{
+    for (const auto& d : b.draws()) {
+        h = DigestOf(h, d.kind);
+        h = DigestOf(h, d.material.texture);
+        h = DigestOf(h, d.material.program);
+        h = DigestOf(h, d.material.blend.src);
+        h = DigestOf(h, d.material.blend.dst);
+        h = DigestOf(h, d.first);
+        h = DigestOf(h, d.count);
+        h = DigestOf(h, d.firstIndex);
+        h = DigestOf(h, d.indexCount);
+        h = DigestOf(h, d.id);
+    }
+    h = Digest(h, b.quads().data(), b.quads().size() * sizeof(zvengine::Quad));
+    h = Digest(h, b.vertices().data(), b.vertices().size() * sizeof(zvengine::Vertex));
+    return Digest(h, b.indices().data(), b.indices().size() * sizeof(uint16_t));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +174,7 @@ int main(int argc, char** argv)
         ViewLedger tanks, buildings;
         std::vector<uint64_t> host, batches, actions, visit, whole;
         size_t draws = 0, maxDraws = 0;
+        uint64_t digest = 14695981039346656037ull;
         for (int frame = 1; frame <= o.frames; ++frame) {
             ZVUserTankShp* me = battle.OwnTank();
             if (o.drive > 0 && frame % o.drive == 0 && me && me->IsLive()) {
@@ -153,6 +193,7 @@ int main(int argc, char** argv)
             whole.push_back(s.whole);
             draws = battle.DrawCalls();
             maxDraws = std::max(maxDraws, draws);
+            digest = FrameDigest(digest, battle.Backend());
             if (BattleFeild* view = battle.View()) {
                 std::set<int> t, b;
                 for (int i = 0; i < view->latticeMap.get_tank_count(); ++i)
@@ -200,6 +241,7 @@ int main(int argc, char** argv)
             std::printf("nodes: %zu in the scene, %zu on the tile map (%zu children)\n",
                         CountNodes(battle.Scene()), CountNodes(tiles), tiles->getChildren().size());
         }
+        std::printf("draw digest: %016llx\n", (unsigned long long)digest);
         if (battle.DroppedBatches() > 0) {
             std::fprintf(stderr, "zvbattleviewrun: %d batches dropped\n", battle.DroppedBatches());
             code = 1;

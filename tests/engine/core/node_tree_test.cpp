@@ -61,6 +61,17 @@ TEST_F(NodeTree, VisitsNegativeZBeforeTheParentAndEqualZInInsertionOrder)
     root->getChildByName("c")->setVisible(false);
     a->setVisible(false);
     EXPECT_EQ(drawOrder(root), (std::vector<std::string>{"e", "b", "g", "P", "h", "f", "d"}));
+
+    // Children crossing zero either way, or leaving from behind, move the
+    // parent's own place among them.
+    root->reorderChild(root->getChildByName("e"), 1);
+    root->reorderChild(root->getChildByName("h"), -2);
+    root->removeChild(root->getChildByName("g"));
+    EXPECT_EQ(drawOrder(root), (std::vector<std::string>{"h", "b", "P", "e", "f", "d"}));
+    root->removeAllChildren();
+    add(root, "i", 0);
+    add(root, "j", -3);
+    EXPECT_EQ(drawOrder(root), (std::vector<std::string>{"j", "P", "i"}));
 }
 
 TEST_F(NodeTree, ChildLookupsSeeDirectChildrenAndTheRecursiveFindSeesGrandchildren)
