@@ -2,6 +2,7 @@
 #include "city/CitySceneUI_garage.h"
 
 #include "battle/basepanel/BattleStore.h"
+#include "battle/basepanel/BattleTankInfoBox.h"
 #include "data/ItemBaseTableManager.h"
 #include "data/LevelUpTableManager.h"
 #include "data/SkillBaseTableManager.h"
@@ -12,7 +13,6 @@
 #include "data/WeaponTableManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "foundation/zv_seam_log.h"
 #include "foundation/zv_text.h"
 #include "player/PlayerDataBase.h"
 #include "player/ZV_DB_GhstPlayerBasePk.h"
@@ -207,9 +207,11 @@ void CitySceneUI::openTankInfoBox(Node* panel, int id, int generation, ZV_DB_Tan
         if (card)
             card->UpdatePayTFColor(budget);
         PlayerDataBase::UpdateOneAttrByEquipSkill(id, attrs, block);
-        // The attachment's name, attribute and weapon lines are the battle
-        // info box's, drawn here once that box exists.
-        ZVSeamCall("BattleTankInfoBox::init_attachment %d %d", row->m_nTankAttachmentId, generation);
+        // The name, attribute and weapon lines are the battle info box's, from
+        // the figures of the shown block (no merge level outside a battle).
+        // Its chart has the same values as the panel's, which replaces it
+        // below.
+        BattleTankInfoBox::init_attachment(panel, row->m_nTankAttachmentId, generation, attrs, 0);
         lists = {&row->m_vSlotKinds, &row->m_vSlotGenerations, row->m_nChart};
         capacity = PlayerDataBase::GetMaxAttachmentWeight(row, attrs, generation);
     } else {

@@ -1,13 +1,19 @@
 #include "city_garage_fixture.h"
 
 #include "battle/basepanel/BattleStore.h"
+#include "data/TankAttachmentTableManager.h"
+#include "data/UserAttachmentTableManager.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/FrameCache.h"
 #include "engine/render/Sprite.h"
 #include "ui/zvShadowLabel.h"
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -201,7 +207,6 @@ TEST_F(GarageTest, AttachmentsAndAnotherPlayersTank)
     EXPECT_EQ(city->GetSelectTankId(), 1000);
     EXPECT_TRUE(city->m_pTankInfoUI->getChildByName("Btn_XieZai")->isVisible());
     EXPECT_FALSE(city->m_pTankInfoUI->getChildByName("Btn_Best")->isVisible());
-    EXPECT_TRUE(Called("BattleTankInfoBox::init_attachment 101 0"));
     EXPECT_EQ(InfoText("Txf_Equip")->getTag() % 10000, 50);
 
     rec.tanks[1].nStep = 20;
@@ -237,6 +242,91 @@ TEST_F(GarageTest, AttachmentsAndAnotherPlayersTank)
     city->m_pPlayerInfoUI->setVisible(true);
     city->openPlayerTankInfoBoxOK(Node::create());
     EXPECT_FALSE(other->isVisible());
+}
+
+// An attachment replaces the tank's lines with its own: the name and level
+// of the record the attachment row names, hit points and weight from the
+// shown block at the shown generation, its weapon with the cooldown line
+// and no second weapon line. One chart is left, of the attachment row's
+// values. Panel 12 takes the figures from the profile's block: the plate
+// the other player's attachment wears raises its hit points.
+TEST_F(GarageTest, TheTankPanelFillsForAnAttachment)
+{
+    store->m_player->attachments[0].nStep = 30; // generation 1
+    auto profile = std::make_unique<ZV_DB_GhstPlayerBasePk>();
+    std::memset(profile.get(), 0, sizeof *profile);
+    profile->tanks[0].nStep = 10;
+    profile->attachments[0].nStep = 30;
+    profile->attachments[0].equips[0].nId = 1001;
+    auto openOther = [&](int code) {
+        Button* icon = Button::create();
+        icon->setTag(code);
+        icon->setUserData(profile.get());
+        city->openPlayerTankInfoBoxOK(icon);
+    };
+    const Table_UserAttachment* user = UserAttachmentTableManager::GetInstance()->GetDataById(1);
+    const Table_TankAttachment* head =
+        TankAttachmentTableManager::GetInstance()->GetDataById(user->m_nTankAttachmentId);
+    ASSERT_NE(head, nullptr);
+    Table_Weapon* weapon = head->m_pWeapons[0];
+    ASSERT_NE(weapon, nullptr);
+
+    struct Case {
+        const char* panel;
+        Node* node;
+        std::function<void(int)> open;
+        const ZV_DB_TankInfo& block;
+    } cases[] = {
+        {"own", city->m_pTankInfoUI.get(), [&](int code) { city->openMyTankInfoBox(code); },
+         store->m_player->attachments[0]},
+        {"other", city->m_pPlayerTankInfoUI.get(), openOther, profile->attachments[0]},
+    };
+    int hp[2] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.panel);
+        c.open(1); // the tank's lines first
+        ASSERT_EQ(InfoText("Txf_Pro1", c.node)->getString(), Chat(101) + ":1");
+        ASSERT_TRUE(InfoText("Txf_Weapon2Pro", c.node)->isVisible());
+        c.open(1000);
+        ZV_OBJ_ATTR attrs{};
+        PlayerDataBase::UpdateOneAttrByEquipSkill(1000, attrs, c.block);
+        hp[i] = PlayerDataBase::GetAttachmentMaxHp(head, attrs);
+        EXPECT_EQ(InfoText("Txf_TankName", c.node)->getString(), "Flamer I");
+        EXPECT_EQ(InfoText("Txf_tixing", c.node)->getString(), Chat(467));
+        EXPECT_EQ(InfoText("Txf_Pro1", c.node)->getString(), Chat(101) + ":1"); // the head of its chain
+        EXPECT_EQ(InfoText("Txf_Pro2", c.node)->getString(), Chat(102) + ":" + std::to_string(hp[i]));
+        EXPECT_EQ(InfoText("Txf_Pro5", c.node)->getString(),
+                  Chat(260) + ":" + std::to_string(PlayerDataBase::GetAttachmentWeight(user, attrs, 1)));
+        EXPECT_EQ(InfoText("Txf_Weapon1Name", c.node)->getString(), Chat(weapon->m_nName));
+        const int damage = PlayerDataBase::GetAttachmentWeaponDamage(head, weapon->GetDamageWeapon(), 1, attrs, 0);
+        EXPECT_THAT(InfoText("Txf_Weapon1Pro", c.node)->getString(),
+                    testing::StartsWith(Chat(129 + weapon->m_nWeaponClass) + ":" + std::to_string(damage) + "x1 "));
+        EXPECT_THAT(InfoText("Txf_Weapon2Name", c.node)->getString(), testing::StartsWith("Fire every "));
+        EXPECT_TRUE(InfoText("Txf_Weapon2Name", c.node)->isVisible());
+        EXPECT_FALSE(InfoText("Txf_Weapon2Pro", c.node)->isVisible());
+        EXPECT_EQ(InfoText("Txf_Equip", c.node)->getTag() % 10000,
+                  PlayerDataBase::GetMaxAttachmentWeight(user, attrs, 1));
+
+        Node* chart = c.node->getChildByName("Image_6SizeDesc");
+        int polygons = 0;
+        for (Node* n : chart->getChildren())
+            polygons += n->getName() == "p6sizeDraw";
+        EXPECT_EQ(polygons, 1);
+        auto* fan = dynamic_cast<zvengine::DrawNode*>(chart->getChildByName("p6sizeDraw")->getChildren().at(0));
+        ASSERT_NE(fan, nullptr);
+        const Vec2 centre{chart->getContentSize().width / 2, chart->getContentSize().height / 2};
+        for (int axis = 1; axis <= 6; ++axis) {
+            const Vec2 end = chart->getChildByName("node" + std::to_string(axis))->getPosition();
+            const float v = float(user->m_nChart[axis - 1]);
+            const Vec2 want{v * (end.x - centre.x) / 6, v * (end.y - centre.y) / 6};
+            bool found = false;
+            for (const auto& p : fan->getShapes().vertices())
+                found = found || (std::abs(p.x - want.x) < 0.01f && std::abs(p.y - want.y) < 0.01f);
+            EXPECT_TRUE(found) << "axis " << axis;
+        }
+    }
+    EXPECT_GT(hp[1], hp[0]);
 }
 
 // The special attribute texts: the lowest flag of kind 50 picks its text,
