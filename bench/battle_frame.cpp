@@ -11,7 +11,8 @@
 //
 // The program fails when a steady frame's visit and draw allocates, when
 // eight times the tanks cost more than twelve times as much, or when the
-// draw calls grow with the tanks. --frames=N sets the measured frames (the
+// draw calls grow with the tanks (then it shows what each run's frame with
+// the most draws drew). --frames=N sets the measured frames (the
 // test command's short form runs few). --open-goals-warn only reports the
 // two goals still open (no allocation in the visit, draw calls flat) while
 // the growth check still fails the run.
@@ -20,12 +21,17 @@
 #include "zv_alloc_counter.h"
 #include "zv_growth_check.h"
 
+#include "engine/render/RenderResources.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +46,35 @@ int g_frames = 300;
 uint64_t Allocations()
 {
     return g_newCount.load() + g_mallocCount.load();
+}
+
+using Draw = zvengine::RecordingBackend::Draw;
+
+std::string Name(int tanks, int bullets);
+
+// The draws of a run's frame with the most, by run name, shown when the
+// draw calls grow: each draw's picture (its file, or what it is) and size.
+std::map<std::string, std::string> g_mostDraws;
+
+std::string Describe(const std::vector<Draw>& draws)
+{
+    std::string text;
+    for (const Draw& d : draws) {
+        const bool quads = d.kind == zvengine::RecordingBackend::Kind::Quads;
+        if (!quads && d.kind != zvengine::RecordingBackend::Kind::Triangles)
+            continue;
+        std::string what = "untextured";
+        if (const zvengine::Texture* t = zvengine::RenderResources::findTexture(d.material.texture)) {
+            what = zvengine::TextureCache::Instance()->getKey(t);
+            what = what.empty() ? "glyphs" : what.substr(what.find_last_of('/') + 1);
+        }
+        text += ' ';
+        text += what;
+        text += quads ? " (" : " (triangles ";
+        text += std::to_string(quads ? d.count : d.indexCount / 3);
+        text += ')';
+    }
+    return text;
 }
 
 void BM_BattleFrame(benchmark::State& state)
@@ -64,6 +99,9 @@ void BM_BattleFrame(benchmark::State& state)
         v->reserve(size_t(g_frames) + 1);
     uint64_t news = 0, mallocs = 0, visitAllocs = 0;
     size_t draws = 0, maxDraws = 0;
+    // Copied within its room while measuring, so nothing is allocated then.
+    std::vector<Draw> mostDrawn;
+    mostDrawn.reserve(1024);
     {
         AllocationScope scope;
         const int most = std::max(kWarmFrames, 4 * g_frames);
@@ -82,7 +120,12 @@ void BM_BattleFrame(benchmark::State& state)
             whole.push_back(s.whole);
             visitAllocs += s.visitAllocs;
             draws = battle.DrawCalls();
-            maxDraws = std::max(maxDraws, draws);
+            if (draws > maxDraws) {
+                maxDraws = draws;
+                const std::vector<Draw>& drawn = battle.Backend().draws();
+                if (drawn.size() <= mostDrawn.capacity())
+                    mostDrawn.assign(drawn.begin(), drawn.end());
+            }
         }
         news = scope.news() - news0;
         mallocs = scope.mallocs() - mallocs0;
@@ -101,6 +144,7 @@ void BM_BattleFrame(benchmark::State& state)
     state.counters["allocs_per_frame"] = frames ? double(news + mallocs) / frames : 0.0;
     state.counters["visit_allocs_per_frame"] = frames ? double(visitAllocs) / frames : 0.0;
     state.counters["draws"] = double(maxDraws);
+    g_mostDraws[Name(tanks, bullets)] = Describe(mostDrawn);
     state.counters["tanks"] = double(battle.AITanksOnMap());
     state.counters["bullets"] = double(battle.BulletsInFlight());
     if (visitAllocs) {
@@ -149,6 +193,9 @@ int main(int argc, char** argv)
     }
     const bool grows = growth.passes(reporter);
     const bool flat = draws.passes(reporter);
+    if (!flat)
+        for (const auto& [run, drawn] : g_mostDraws)
+            std::printf("the most draws of %s:%s\n", run.c_str(), drawn.c_str());
     if (warnOpenGoals && (code != 0 || !flat)) {
         std::fprintf(stderr, "bench_battle_frame: open goals (see bench/README.md) reported, not failed\n");
         return grows ? 0 : 1;

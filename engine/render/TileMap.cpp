@@ -1,6 +1,7 @@
 #include "engine/render/TileMap.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FrameCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -182,7 +183,18 @@ bool ReadTileset(const XMLElement* e, const std::string& folder, Tileset& ts, st
     }
     ts.image = Join(folder, source);
     const char* trans = image->Attribute("trans");
-    if (trans && *trans) {
+    // A loaded atlas frame named as the picture carries it on a page that
+    // other quads of the frame share; only a frame that is the picture as it
+    // is (not turned, not trimmed) will do.
+    const SpriteFrame* frame = trans && *trans ? nullptr : FrameCache::Instance()->getFrame(source);
+    if (frame && frame->getTexture() && !frame->isRotated() && frame->getOffset() == Vec2{} &&
+        frame->getOriginalSize() == frame->getRect().size) {
+        ts.texture = frame->getTexture();
+        ts.originX = int(frame->getRect().minX());
+        ts.originY = int(frame->getRect().minY());
+        ts.pictureWidth = int(frame->getRect().size.width);
+        ts.pictureHeight = int(frame->getRect().size.height);
+    } else if (trans && *trans) {
         Color4B key;
         if (!ParseColour(trans, key)) {
             why = "tileset \"" + ts.name + "\" has a transparent colour \"" + trans + "\" that is no RRGGBB";
@@ -196,8 +208,12 @@ bool ReadTileset(const XMLElement* e, const std::string& folder, Tileset& ts, st
         why = "tileset picture \"" + ts.image + "\" cannot be loaded";
         return false;
     }
+    if (!ts.pictureWidth) {
+        ts.pictureWidth = ts.texture->getPixelsWide();
+        ts.pictureHeight = ts.texture->getPixelsHigh();
+    }
     if (ts.columns <= 0) {
-        int usable = ts.texture->getPixelsWide() - 2 * ts.margin + ts.spacing;
+        int usable = ts.pictureWidth - 2 * ts.margin + ts.spacing;
         ts.columns = std::max(1, usable / (ts.tileWidth + ts.spacing));
     }
     return true;
@@ -214,9 +230,9 @@ bool Tileset::rectOf(uint32_t gid, Rect& out) const
         return false;
     int64_t col = local % uint32_t(columns), row = local / uint32_t(columns);
     int64_t x = margin + col * (tileWidth + spacing), y = margin + row * (tileHeight + spacing);
-    if (x + tileWidth > texture->getPixelsWide() || y + tileHeight > texture->getPixelsHigh())
+    if (x + tileWidth > pictureWidth || y + tileHeight > pictureHeight)
         return false;
-    out = {{float(x), float(y)}, {float(tileWidth), float(tileHeight)}};
+    out = {{float(originX + x), float(originY + y)}, {float(tileWidth), float(tileHeight)}};
     return true;
 }
 

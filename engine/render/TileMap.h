@@ -29,8 +29,11 @@ struct Tileset {
     int columns = 0, tileCount = 0;
     std::string image;       // the picture's path as found, empty without one
     RefPtr<Texture> texture; // null without a picture: its tiles draw nothing
+    // Where the picture lies in the texture: all of it, or the rectangle of
+    // an atlas frame that carries the picture (see TileMap).
+    int originX = 0, originY = 0, pictureWidth = 0, pictureHeight = 0;
 
-    // The rectangle of a gid's tile in the picture; false when the gid is
+    // The rectangle of a gid's tile in the texture; false when the gid is
     // not this tileset's or its tile lies outside the picture.
     bool rectOf(uint32_t gid, Rect& out) const;
 };
@@ -117,7 +120,11 @@ private:
 // place (0, 1, 2, ..); the layers of groups are flattened into that order,
 // with the groups' offsets, visibility and opacity applied. Layer data is
 // base64 (zlib, gzip or plain) or csv; infinite maps are refused. Maps and layers hold at most kMaxCells
-// cells, all layers together kMaxTotalCells.
+// cells, all layers together kMaxTotalCells. A tileset picture (without a
+// transparent colour) that a loaded atlas frame is named as, exactly as the
+// map writes it ("terrain.png"), is drawn from that frame's page when the
+// frame is the picture as it is (not turned or trimmed), so the tiles share
+// one texture with the page's other frames; else from the file.
 class TileMap : public Node {
 public:
     TileMap() = default;

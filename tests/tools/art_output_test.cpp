@@ -147,8 +147,14 @@ TEST_F(BuiltArt, AtlasesMatchTheirPicturesAndKeepEveryFrameInsideAndApart)
             EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.w > 0 && f.h > 0 && f.x + f.w <= w && f.y + f.h <= h)
                 << name << " lies outside " << path;
             if (items.count(name)) {
-                EXPECT_EQ(f.w, items[name]->width) << name;
-                EXPECT_EQ(f.h, items[name]->height) << name;
+                // A tile set's size is its tile's; its picture holds them all.
+                const zvart::ArtItem& item = *items[name];
+                const std::string kind = zvart::LookKind(item.row->look);
+                int iw = item.width, ih = item.height;
+                if (kind == "terrain-tiles" || kind == "ground-tiles")
+                    zvart::TileSetPictureSize(kind, item.width, item.height, iw, ih);
+                EXPECT_EQ(f.w, iw) << name;
+                EXPECT_EQ(f.h, ih) << name;
             }
         }
         std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
@@ -363,6 +369,23 @@ TEST_F(BuiltArt, DisplayMapsHoldThreeLayersOverATileSetWhoseGidsAreTheTileTypes)
             EXPECT_EQ(std::count(layer->gids.begin(), layer->gids.end(), 0u), w * h - 1);
         }
     }
+}
+
+// The display maps' tile set is also a frame of the map's page (the tile
+// map draws from it there), pixel for pixel the file the maps name.
+TEST_F(BuiltArt, TheMapPageCarriesTheTerrainSetAsItsFileIs)
+{
+    const std::string atlasPath = "main/map/build/anim.plist";
+    ASSERT_TRUE(s_atlases.count(atlasPath));
+    const arttest::Atlas& atlas = s_atlases.at(atlasPath);
+    ASSERT_TRUE(atlas.frames.count("terrain.png"));
+    Picture file, page;
+    ASSERT_TRUE(arttest::ReadPng(kBuilt + "/map/terrain.png", file));
+    ASSERT_TRUE(arttest::ReadPng((fs::path(kBuilt + "/" + atlasPath).parent_path() / atlas.image).string(), page));
+    const Picture frame = arttest::Crop(page, atlas.frames.at("terrain.png"));
+    EXPECT_EQ(frame.width, file.width);
+    EXPECT_EQ(frame.height, file.height);
+    EXPECT_TRUE(frame.rgba == file.rgba);
 }
 
 TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)

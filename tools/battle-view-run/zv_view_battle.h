@@ -83,6 +83,7 @@ public:
     // Draw calls and quads of the last frame.
     size_t DrawCalls() const { return m_Backend.drawCallCount(); }
     size_t Quads() const { return m_Backend.quadCount(); }
+    // What the last frame drew, in order.
     const zvengine::RecordingBackend& Backend() const { return m_Backend; }
     // Batches whose rest the scene dropped.
     int DroppedBatches() const;

@@ -1,7 +1,9 @@
 #include "engine/core/Director.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TileMap.h"
 #include "tests/engine/desktop/desktop_test_util.h"
 
 #include <SDL.h>
@@ -250,4 +252,74 @@ TEST_F(DesktopTest, ChangedPixelsAreUploadedAgainAndRemovedTexturesFreed)
     s->removeFromParent();
     drawn();
     EXPECT_EQ(m_App.backend()->textureCount(), held - 1);
+}
+
+// A tile set drawn from a frame of a larger page (the map's page in the
+// battle) shows the pixels the same set shows from its own file, under the
+// battle camera's fractional scale and linear filtering: the gutters keep
+// every sample inside the frame, and the moved texture coordinates change
+// nothing but rounding.
+TEST_F(DesktopTest, ATileSetOnAPageDrawsThePixelsOfItsOwnFile)
+{
+    ASSERT_TRUE(open(true));
+    constexpr int kTile = 24, kColumns = 4, kRows = 2, kMargin = 1, kSpacing = 2;
+    constexpr int kWide = kColumns * kTile + 2 * kMargin + (kColumns - 1) * kSpacing;
+    constexpr int kHigh = kRows * kTile + 2 * kMargin + (kRows - 1) * kSpacing;
+    // Each tile a gradient of its own; its gutter repeats its edge pixels.
+    auto setPixel = [](int x, int y) {
+        const int col = std::clamp((x - kMargin) / (kTile + kSpacing), 0, kColumns - 1);
+        const int row = std::clamp((y - kMargin) / (kTile + kSpacing), 0, kRows - 1);
+        const int tx = std::clamp(x - kMargin - col * (kTile + kSpacing), 0, kTile - 1);
+        const int ty = std::clamp(y - kMargin - row * (kTile + kSpacing), 0, kTile - 1);
+        return Color4B{uint8_t(40 * col + 7 * tx), uint8_t(90 * row + 6 * ty), uint8_t(60 + 5 * (tx ^ ty)), 255};
+    };
+    ASSERT_TRUE(zvtest::WritePng(m_Dir.path() + "/tiles.png", zvtest::MakeImage(kWide, kHigh, setPixel)));
+    std::vector<uint32_t> gids(12 * 6);
+    for (size_t i = 0; i < gids.size(); ++i)
+        gids[i] = uint32_t((i * 5 + i / 12) % 8 + 1);
+    const std::string tmx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
+        "renderorder=\"right-down\" width=\"12\" height=\"6\" tilewidth=\"24\" tileheight=\"24\">\n"
+        " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"24\" tileheight=\"24\" spacing=\"2\" margin=\"1\" "
+        "tilecount=\"8\" columns=\"4\">\n  <image source=\"tiles.png\" width=\"" +
+        std::to_string(kWide) + "\" height=\"" + std::to_string(kHigh) + "\"/>\n </tileset>\n" +
+        zvtest::TmxLayer("name=\"1\" width=\"12\" height=\"6\"", zvtest::TmxLayerText(gids)) + "</map>\n";
+    zvtest::WritePlainFile(m_Dir.path() + "/tiles.tmx", tmx);
+
+    auto draw = [&] {
+        TileMap* map = TileMap::create("tiles.tmx");
+        EXPECT_TRUE(map) << TileMap::getLastError();
+        if (!map)
+            return Image();
+        map->setScale(1.6258f);
+        map->setPosition(101.3f, 77.7f);
+        m_pScene->addChild(map);
+        Image frame = drawn();
+        map->removeFromParent();
+        return frame;
+    };
+    const Image own = draw();
+    // The same picture at an odd place of a page whose other pixels are a
+    // colour no tile has.
+    constexpr int kAtX = 301, kAtY = 157;
+    Texture* page = Texture::create(zvtest::MakeImage(512, 512, [&](int x, int y) {
+        const int fx = x - kAtX, fy = y - kAtY;
+        return fx >= 0 && fy >= 0 && fx < kWide && fy < kHigh ? setPixel(fx, fy) : Color4B{255, 0, 255, 255};
+    }));
+    ASSERT_NE(page, nullptr);
+    FrameCache::Instance()->addFrame(SpriteFrame::create(page, {{kAtX, kAtY}, {kWide, kHigh}}), "tiles.png");
+    const Image shared = draw();
+    ASSERT_TRUE(own.isValid() && shared.isValid());
+    ASSERT_EQ(own.getWidth(), shared.getWidth());
+    int worst = 0, differing = 0;
+    for (int y = 0; y < own.getHeight(); ++y)
+        for (int x = 0; x < own.getWidth(); ++x) {
+            const int d = ColourDistance(own.pixelAt(x, y), shared.pixelAt(x, y));
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
+    // The map was drawn at all: a tile's middle shows its gradient.
+    EXPECT_NE(PixelAtDesign(own, {101.3f + 12 * 1.6258f, 77.7f + 5.5f * 24 * 1.6258f}, {1334, 750}),
+              (Color4B{0, 0, 0, 255}));
 }

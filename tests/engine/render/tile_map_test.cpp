@@ -1,4 +1,5 @@
 #include "engine/core/Actions.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
 
@@ -94,6 +95,69 @@ TEST_F(TileMapTest, CellsArePlacedWithRowsGrowingDownward)
     uint32_t index = ground[1] - 1;
     EXPECT_FLOAT_EQ(first.tl.u, float(index % 16 * 24) / 384);
     EXPECT_FLOAT_EQ(first.tl.v, float(index / 16 * 24) / 384);
+}
+
+// A loaded frame named as the tile set's picture carries the tiles on its
+// page: the layer draws from the page at the frame's place, with the same
+// texels; a frame that is not the picture as it is (turned, trimmed) is
+// passed over for the file.
+TEST_F(TileMapTest, ATileSetPictureThatIsAFrameDrawsFromTheFramesPage)
+{
+    const Texture* file = TextureCache::Instance()->addImage("terrain.png");
+    ASSERT_TRUE(file);
+    constexpr int kPage = 1024, kAtX = 64, kAtY = 32;
+    Image page = zvtest::MakeImage(kPage, kPage, [file](int x, int y) {
+        const int fx = x - kAtX, fy = y - kAtY;
+        return fx >= 0 && fy >= 0 && fx < 384 && fy < 384 ? file->pixelAt(fx, fy) : Color4B{0, 0, 255, 255};
+    });
+    RefPtr<Texture> shared = Texture::create(page);
+    const Rect place{{kAtX, kAtY}, {384, 384}};
+    struct Case {
+        const char* what;
+        bool rotated;
+        Vec2 offset;
+        Size original;
+        bool onPage;
+    } cases[] = {
+        {"as it is", false, {}, {}, true},
+        {"turned", true, {}, {}, false},
+        {"trimmed", false, {2, 0}, {388, 384}, false},
+    };
+    for (const Case& c : cases) {
+        FrameCache::Instance()->addFrame(SpriteFrame::create(shared.get(), place, c.rotated, c.offset, c.original),
+                                         "terrain.png");
+        TileMap* map = TileMap::create("map__64x64.tmx");
+        ASSERT_TRUE(map) << c.what << ": " << TileMap::getLastError();
+        TileLayer* layer = map->getLayer("1");
+        EXPECT_EQ(layer->getTexture(), c.onPage ? shared.get() : file) << c.what;
+        const Tileset& ts = map->getTilesets()[0];
+        EXPECT_EQ(ts.columns, 16) << c.what;
+        const Texture* drawn = layer->getTexture();
+        const float side = float(drawn->getPixelsWide());
+        // Cell (1, 0)'s tile, batched and as a tile sprite: the frame's
+        // place moves the texture coordinates, the texels stay the tile's.
+        const uint32_t index = ground[1] - 1;
+        const int x0 = (c.onPage ? kAtX : 0) + int(index % 16) * 24, y0 = (c.onPage ? kAtY : 0) + int(index / 16) * 24;
+        Rect rect;
+        ASSERT_TRUE(ts.rectOf(ground[1], rect)) << c.what;
+        EXPECT_EQ(rect.origin, (Vec2{float(x0), float(y0)})) << c.what;
+        EXPECT_EQ(rect.size, (Size{24, 24})) << c.what;
+        EXPECT_EQ(drawn->pixelAt(x0, y0), file->pixelAt(int(index % 16) * 24, int(index / 16) * 24)) << c.what;
+        map->getLayer("2")->setVisible(false);
+        map->getLayer("3")->setVisible(false);
+        scene()->addChild(map);
+        const RecordingBackend& b = frame();
+        ASSERT_EQ(b.drawCallCount(), 1u) << c.what;
+        EXPECT_EQ(b.draws()[0].material.texture, drawn->getId()) << c.what;
+        const Quad& first = b.quadsOf(b.draws()[0])[0];
+        EXPECT_FLOAT_EQ(first.tl.u, float(x0) / side) << c.what;
+        EXPECT_FLOAT_EQ(first.tl.v, float(y0) / side) << c.what;
+        Sprite* tile = layer->getTile(1, 0);
+        ASSERT_TRUE(tile) << c.what;
+        EXPECT_FLOAT_EQ(tile->getQuad().tl.u, float(x0) / side) << c.what;
+        map->removeFromParent();
+        FrameCache::Instance()->removeFrame("terrain.png");
+    }
 }
 
 TEST_F(TileMapTest, SettingGidZeroEmptiesACellAndATileSpriteTakesAFade)
