@@ -315,7 +315,6 @@ private:
     bool m_bCascadeColor = true;
 
     int m_Tag = kNoTag;
-    std::string m_Name;
     int m_UserValue = 0;
     void* m_pUserData = nullptr;
 
@@ -323,8 +322,12 @@ private:
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
+    // What clean-up and the destructor read besides the first line ends
+    // the node, next to the first fields of the class made on it (which
+    // keeps what its own walks and destructor read there).
     // The first of the listeners bound to this node (they link on).
     EventListener* m_pListeners = nullptr;
+    std::string m_Name;
 };
 
 } // namespace zvengine
