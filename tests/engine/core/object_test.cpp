@@ -127,6 +127,8 @@ TEST(EngineObject, FreedObjectsGiveTheirBlocksToTheNextOfTheirSize)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->getReferenceCount(), 1u);
     EXPECT_EQ(fresh->getChildrenCount(), 0u);
+    // Freed while its count of deaths still exists.
+    AutoreleasePool::frame().drain();
 }
 
 // An engine object with a payload of N bytes, filled with its own byte so
@@ -155,8 +157,9 @@ void CheckBlocksOfSize(bool pooled)
     for (int i = 0; i < 40; ++i) {
         kept.emplace_back(autoreleased(new Sized<N>(static_cast<unsigned char>(i))));
         // Pooled blocks start on a cache line; larger ones are the heap's.
-        if (pooled)
+        if (pooled) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(kept.back().get()) % 64, 0u);
+        }
     }
     AutoreleasePool::frame().drain();
     for (int i = 0; i < 40; ++i)
@@ -165,8 +168,9 @@ void CheckBlocksOfSize(bool pooled)
     Sized<N>* last = kept.back().get();
     kept.pop_back();
     Sized<N>* again = autoreleased(new Sized<N>(0xee));
-    if (pooled)
+    if (pooled) {
         EXPECT_EQ(again, last);
+    }
     EXPECT_TRUE(again->holds(0xee));
     AutoreleasePool::frame().drain();
 }
