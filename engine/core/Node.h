@@ -322,10 +322,10 @@ private:
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
-    // What clean-up and the destructor read besides the first line ends
-    // the node, next to the first fields of the class made on it (which
-    // keeps what its own walks and destructor read there).
-    // The first of the listeners bound to this node (they link on).
+    // What clean-up and the destructor read past the first line (the
+    // listeners and the name) ends the node, on the line where a class made
+    // on Node keeps what its own walks read (a widget's renderers). The
+    // first of the listeners bound to this node (they link on):
     EventListener* m_pListeners = nullptr;
     std::string m_Name;
 };

@@ -148,7 +148,10 @@ private:
     void applySize(const Size& size);
     bool interceptByAncestors(TouchPhase phase, Touch& touch);
 
-    Node* const* rendererData() const { return m_RendererCapacity > kInlineRenderers ? m_pRenderers : m_InlineRenderers; }
+    Node* const* rendererData() const
+    {
+        return m_RendererCapacity > kInlineRenderers ? m_pRenderers : m_InlineRenderers;
+    }
     Node** rendererData() { return m_RendererCapacity > kInlineRenderers ? m_pRenderers : m_InlineRenderers; }
     void reserveRenderers(size_t count);
 
