@@ -1,8 +1,17 @@
 #include "engine/core/EngineObject.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define ZV_HAS_MMAP 1
+#else
+#define ZV_HAS_MMAP 0
+#endif
 
 // Under the address sanitizer the lists are off: its own quarantine keeps a
 // freed object's block from coming back at once, so a use after free of an
@@ -31,23 +40,79 @@ std::vector<AutoreleasePool*>& ScopeStack()
     return *s_pStack;
 }
 
-// Every block starts with a 16-byte header that names its size class (kLarge
-// for a block of the heap's own), so the object behind it keeps the heap's
-// alignment and a delete needs no size.
-constexpr size_t kHeader = 16;
-constexpr size_t kGranule = 16;
-constexpr size_t kClasses = 64; // objects up to 1 KiB
-constexpr size_t kLarge = SIZE_MAX;
-// Blocks kept per size class; more than a battle's peak of one kind.
-constexpr size_t kKeepPerClass = 8192;
+// Blocks of up to 1 KiB are cut from slabs of one size class each, and the
+// slabs from one range of addresses reserved at the first block: a block
+// starts on a cache line and has no header (its class is its slab's, found
+// by its address), so an object spans only the lines of its own size, a
+// walk over a large tree's first lines meets one line a node, and objects
+// made one after another lie one after another. Slab blocks are never
+// given back to the heap (a thread that ends hands its free ones on).
+// Larger objects, and all of them under the address sanitizer, are the
+// heap's.
+constexpr size_t kLine = 64;
+constexpr size_t kClasses = 16; // 64 B to 1 KiB
+constexpr size_t kSlab = size_t(64) << 10;
+constexpr size_t kReserve = size_t(1) << 30;
+constexpr size_t kSlabs = kReserve / kSlab;
+
+constexpr size_t BlockSize(size_t cls)
+{
+    return (cls + 1) * kLine;
+}
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+struct SlabRange {
+    unsigned char* base = nullptr;
+    std::atomic<size_t> nextSlab{0};
+    uint8_t slabClass[kSlabs] = {};
+    // The free blocks of threads that ended, by class.
+    std::mutex orphansLock;
+    FreeBlock* orphans[kClasses] = {};
+    size_t orphanCounts[kClasses] = {};
+};
+
+// Made at the first pooled block and never freed (blocks outlive threads
+// and statics).
+SlabRange* Range()
+{
+    static SlabRange* s_pRange = [] {
+        auto* range = new SlabRange();
+#if ZV_HAS_MMAP
+        void* at = mmap(nullptr, kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at != MAP_FAILED)
+            range->base = static_cast<unsigned char*>(at);
+#endif
+        return range;
+    }();
+    return s_pRange;
+}
+
+// Set once the range exists; a block of the range lies within kReserve of it.
+std::atomic<unsigned char*> g_RangeBase{nullptr};
+
+bool InRange(const void* p, size_t& slab)
+{
+    const unsigned char* base = g_RangeBase.load(std::memory_order_relaxed);
+    if (!base)
+        return false;
+    // Below the base the difference wraps past kReserve.
+    const uintptr_t off = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(base);
+    if (off >= kReserve)
+        return false;
+    slab = size_t(off / kSlab);
+    return true;
+}
+
 struct BlockLists {
     FreeBlock* heads[kClasses] = {};
     size_t counts[kClasses] = {};
+    // The part of the class's current slab not cut yet.
+    unsigned char* cut[kClasses] = {};
+    unsigned char* cutEnd[kClasses] = {};
+    size_t slabsCut[kClasses] = {};
     size_t heapBlocks = 0;
     ~BlockLists();
 };
@@ -65,68 +130,117 @@ BlockLists* Lists()
     return &s_lists;
 }
 
+void Orphan(SlabRange* range, size_t cls, FreeBlock* first, FreeBlock* last, size_t count)
+{
+    std::lock_guard<std::mutex> hold(range->orphansLock);
+    last->next = range->orphans[cls];
+    range->orphans[cls] = first;
+    range->orphanCounts[cls] += count;
+}
+
 BlockLists::~BlockLists()
 {
     t_listsState = 2;
-    for (size_t c = 0; c < kClasses; ++c)
-        while (FreeBlock* b = heads[c]) {
-            heads[c] = b->next;
-            std::free(reinterpret_cast<unsigned char*>(b) - kHeader);
-        }
+    for (size_t c = 0; c < kClasses; ++c) {
+        if (!heads[c])
+            continue;
+        FreeBlock* last = heads[c];
+        while (last->next)
+            last = last->next;
+        Orphan(Range(), c, heads[c], last, counts[c]);
+    }
 }
 
-size_t& HeaderOf(void* object)
+// A new block of the class: the rest of the slab being cut, the blocks of
+// ended threads, or a new slab; null when the range is used up.
+void* CutBlock(BlockLists* lists, size_t cls)
 {
-    return *reinterpret_cast<size_t*>(static_cast<unsigned char*>(object) - kHeader);
+    const size_t size = BlockSize(cls);
+    if (size_t(lists->cutEnd[cls] - lists->cut[cls]) < size) {
+        SlabRange* range = Range();
+        {
+            std::lock_guard<std::mutex> hold(range->orphansLock);
+            if (range->orphans[cls]) {
+                lists->heads[cls] = range->orphans[cls];
+                lists->counts[cls] = range->orphanCounts[cls];
+                range->orphans[cls] = nullptr;
+                range->orphanCounts[cls] = 0;
+                return nullptr;
+            }
+        }
+        if (!range->base)
+            return nullptr;
+        const size_t slab = range->nextSlab.fetch_add(1, std::memory_order_relaxed);
+        if (slab >= kSlabs)
+            return nullptr;
+        range->slabClass[slab] = uint8_t(cls);
+        g_RangeBase.store(range->base, std::memory_order_relaxed);
+        // Blocks of 2^n lines would start on the same few cache sets (the
+        // first lines, which every walk reads, most of all): each slab of
+        // a class starts its blocks one line further on than the last.
+        const size_t lines = size / kLine;
+        lists->cut[cls] = range->base + slab * kSlab + (lists->slabsCut[cls]++ % lines) * kLine;
+        lists->cutEnd[cls] = range->base + (slab + 1) * kSlab;
+    }
+    void* block = lists->cut[cls];
+    lists->cut[cls] += size;
+    ++lists->heapBlocks;
+    return block;
+}
+
+void* PopBlock(BlockLists* lists, size_t cls)
+{
+    FreeBlock* b = lists->heads[cls];
+    lists->heads[cls] = b->next;
+    --lists->counts[cls];
+    // A tree freed and built again (a screen's layout) meets its blocks
+    // cold; fetching the next block of this size now, for writing, saves
+    // its constructor and the next pop from waiting on memory one line
+    // after another.
+    if (FreeBlock* next = b->next) {
+        auto* line = reinterpret_cast<const char*>(next);
+        for (size_t at = 0; at < BlockSize(cls); at += kLine)
+            __builtin_prefetch(line + at, 1);
+    }
+    return b;
 }
 
 void* Allocate(size_t size) noexcept
 {
-    const size_t cls = size == 0 ? 0 : (size - 1) / kGranule;
+    const size_t cls = size == 0 ? 0 : (size - 1) / kLine;
     BlockLists* lists = kPooling && cls < kClasses ? Lists() : nullptr;
     if (lists) {
-        if (FreeBlock* b = lists->heads[cls]) {
-            lists->heads[cls] = b->next;
-            --lists->counts[cls];
-            // A tree freed and built again (a screen's layout) meets its
-            // blocks cold; fetching the next block of this size now, for
-            // writing, saves its constructor and the next pop from waiting
-            // on memory one line after another.
-            if (FreeBlock* next = b->next) {
-                auto* line = reinterpret_cast<const char*>(next) - kHeader;
-                for (size_t at = 0; at < kHeader + (cls + 1) * kGranule; at += 64)
-                    __builtin_prefetch(line + at, 1);
-            }
-            return b;
-        }
-        auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + (cls + 1) * kGranule));
-        if (!raw)
-            return nullptr;
-        ++lists->heapBlocks;
-        *reinterpret_cast<size_t*>(raw) = cls;
-        return raw + kHeader;
+        if (lists->heads[cls])
+            return PopBlock(lists, cls);
+        if (void* block = CutBlock(lists, cls))
+            return block;
+        // The blocks of ended threads came to this one.
+        if (lists->heads[cls])
+            return PopBlock(lists, cls);
     }
-    auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + size));
-    if (!raw)
-        return nullptr;
-    *reinterpret_cast<size_t*>(raw) = kLarge;
-    return raw + kHeader;
+    return std::malloc(size == 0 ? 1 : size);
 }
 
 void Deallocate(void* p) noexcept
 {
     if (!p)
         return;
-    const size_t cls = HeaderOf(p);
-    BlockLists* lists = kPooling && cls < kClasses && t_listsState == 1 ? Lists() : nullptr;
-    if (lists && lists->counts[cls] < kKeepPerClass) {
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = lists->heads[cls];
-        lists->heads[cls] = b;
-        ++lists->counts[cls];
+    size_t slab = 0;
+    if (!InRange(p, slab)) {
+        std::free(p);
         return;
     }
-    std::free(static_cast<unsigned char*>(p) - kHeader);
+    SlabRange* range = Range();
+    const size_t cls = range->slabClass[slab];
+    auto* b = static_cast<FreeBlock*>(p);
+    BlockLists* lists = Lists();
+    if (!lists) {
+        Orphan(range, cls, b, b, 1);
+        return;
+    }
+    b->next = lists->heads[cls];
+    lists->heads[cls] = b;
+    ++lists->counts[cls];
 }
 
 } // namespace

@@ -25,10 +25,10 @@ public:
 
     // Engine objects come from per-size free lists of this thread: a battle
     // makes and drops bullets, explosions and their actions every frame, and
-    // a steady frame should not reach the heap for them. Blocks past a
-    // list's limit, and objects larger than the pooled sizes, go to the
-    // heap as usual. Under the address sanitizer every block goes back to
-    // the heap at once.
+    // a steady frame should not reach the heap for them. Pooled blocks start
+    // on a cache line and stay pooled; objects larger than the pooled sizes
+    // use the heap as usual. Under the address sanitizer every block goes
+    // back to the heap at once.
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;
@@ -57,7 +57,7 @@ private:
 // The free lists of the calling thread (for tests and benchmarks).
 struct EngineObjectPoolStats {
     bool pooling = false;  // off under the address sanitizer
-    size_t heapBlocks = 0; // blocks taken from the heap so far
+    size_t heapBlocks = 0; // blocks made new (not reused) so far
     size_t freeBlocks = 0; // blocks waiting for reuse now
 };
 EngineObjectPoolStats GetEngineObjectPoolStats();

@@ -55,10 +55,20 @@ bool EventDispatcher::add(EventListener* listener)
     listener->m_bRemoved = false;
     listener->m_Order = m_NextOrder++;
     if (!present) {
+        if (m_Depth == 0 && m_Holes > m_Listeners.size() / 2)
+            closeHoles();
         listener->m_Index = m_Listeners.size();
         m_Listeners.emplace_back(listener);
     }
     return true;
+}
+
+void EventDispatcher::closeHoles()
+{
+    std::erase_if(m_Listeners, [](const RefPtr<EventListener>& l) { return !l; });
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->m_Index = i;
+    m_Holes = 0;
 }
 
 bool EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener, Node* node)
@@ -117,16 +127,18 @@ void EventDispatcher::takeOut(EventListener* listener)
     size_t at = listener->m_Index;
     if (at >= m_Listeners.size() || m_Listeners[at].get() != listener)
         return;
-    // The list's order means nothing (delivery sorts by priority and
-    // m_Order), so the last one takes the gap. Released after the list is
-    // whole again: a last release may free a node whose destructor removes
-    // more listeners.
+    // The slot stays empty: moving another listener into it would fetch
+    // that one's line too, a cold one when a large tree goes (its
+    // listeners leave in the order they came). Holes at the end go at
+    // once, the others when they are half the list (at the next add) or at
+    // a compaction. Released after the list is whole again: a last release
+    // may free a node whose destructor removes more listeners.
     RefPtr<EventListener> gone = std::move(m_Listeners[at]);
-    if (at + 1 != m_Listeners.size()) {
-        m_Listeners[at] = std::move(m_Listeners.back());
-        m_Listeners[at]->m_Index = at;
+    ++m_Holes;
+    while (!m_Listeners.empty() && !m_Listeners.back()) {
+        m_Listeners.pop_back();
+        --m_Holes;
     }
-    m_Listeners.pop_back();
     listener->m_Index = SIZE_MAX;
 }
 
@@ -139,13 +151,11 @@ void EventDispatcher::compact()
     // whose destructor removes more listeners.
     std::vector<RefPtr<EventListener>> gone;
     for (auto& l : m_Listeners)
-        if (l->m_bRemoved) {
+        if (l && l->m_bRemoved) {
             l->m_Index = SIZE_MAX;
             gone.push_back(std::move(l));
         }
-    std::erase_if(m_Listeners, [](const RefPtr<EventListener>& l) { return !l; });
-    for (size_t i = 0; i < m_Listeners.size(); ++i)
-        m_Listeners[i]->m_Index = i;
+    closeHoles();
     gone.clear();
 }
 

@@ -50,11 +50,16 @@ private:
     void markRemoved(EventListener* listener);
     void takeOut(EventListener* listener);
     void compact();
+    // Drops the empty slots removals left and numbers the rest again.
+    void closeHoles();
     bool isLive(const EventListener* listener) const;
     void deliverTouch(TouchPhase phase, Touch& touch);
     Touch* touchFor(int id, bool create);
 
+    // Registered listeners in no particular order, with empty slots where
+    // listeners were taken out (m_Holes of them).
     std::vector<RefPtr<EventListener>> m_Listeners;
+    size_t m_Holes = 0;
     // One scratch list per nesting level (a listener may dispatch an event).
     std::deque<std::vector<EventListener*>> m_Scratch;
     std::vector<Touch*> m_MultiScratch;

@@ -107,6 +107,11 @@ private:
 // cancelled only when its began answered true; with swallowing, a touch
 // that a listener took goes to no listener after it.
 class TouchListener : public EventListener {
+    // Ahead of the callbacks, on the lines the removal already reads (it
+    // clears the claims; the callbacks are read only when it is freed).
+    bool m_bSwallow = false;
+    std::vector<int> m_Claimed;
+
 public:
     static TouchListener* create();
 
@@ -120,8 +125,6 @@ public:
 private:
     TouchListener() : EventListener(Kind::Touch) {}
     friend class EventDispatcher;
-    bool m_bSwallow = false;
-    std::vector<int> m_Claimed;
 };
 
 // Every touch of a phase at once, after the one-by-one listeners (the

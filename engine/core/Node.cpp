@@ -94,24 +94,22 @@ Node::~Node()
 
 void Node::prefetchLifeCycle(const Node* node)
 {
-    // The first line (a block may start inside a line, so both lines it can
-    // span) and the fields a class made on Node keeps first (a widget's
-    // renderers).
+    // The first line (a node's block starts on a line) and the line that
+    // ends the node, where a class made on Node keeps what its walks read
+    // (a widget's renderers).
     const char* at = reinterpret_cast<const char*>(node);
     __builtin_prefetch(at);
-    __builtin_prefetch(at + 63);
-    __builtin_prefetch(at + sizeof(Node));
+    __builtin_prefetch(at + sizeof(Node) - 1);
 }
 
 void Node::prefetchForRelease(const Node* node)
 {
-    // The destructors read the first line and the fields from the name on
-    // (the transforms between them have nothing to free); 640 bytes hold the
-    // widgets and sprites of a layout.
+    // The destructors read the first line and the fields from the
+    // listeners on (the transforms between them have nothing to free); 640
+    // bytes hold the widgets and sprites of a layout.
     const char* at = reinterpret_cast<const char*>(node);
     __builtin_prefetch(at);
-    __builtin_prefetch(at + 63);
-    for (const char* line = reinterpret_cast<const char*>(&node->m_Name); line < at + 640; line += 64)
+    for (const char* line = reinterpret_cast<const char*>(&node->m_pListeners); line < at + 640; line += 64)
         __builtin_prefetch(line);
 }
 

@@ -323,7 +323,6 @@ private:
     bool m_bCascadeColor = true;
 
     int m_Tag = kNoTag;
-    std::string m_Name;
     int m_UserValue = 0;
     void* m_pUserData = nullptr;
 
@@ -331,8 +330,12 @@ private:
     // when m_EventWalk is that walk's number.
     int m_EventOrder = -1;
     uint32_t m_EventWalk = 0;
-    // The first of the listeners bound to this node (they link on).
+    // What clean-up and the destructor read past the first line (the
+    // listeners and the name) ends the node, on the line where a class made
+    // on Node keeps what its own walks read (a widget's renderers). The
+    // first of the listeners bound to this node (they link on):
     EventListener* m_pListeners = nullptr;
+    std::string m_Name;
 };
 
 } // namespace zvengine

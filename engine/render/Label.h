@@ -74,8 +74,12 @@ private:
     // Takes the shared placement of the text as it now is.
     void layout();
 
+    // The destructor's fields together, first.
     std::string m_Text;
     std::string m_FontFile;
+    // Shared with every label that shows the same text the same way; its
+    // quads are white, coloured as they are drawn.
+    std::shared_ptr<const LabelLayout> m_pLayout;
     const FontCache::Chain* m_pChain = nullptr;
     float m_FontSize = 12;
     Size m_Dimensions;
@@ -85,10 +89,6 @@ private:
     bool m_bShadow = false;
     Color4B m_ShadowColor{0, 0, 0, 255};
     Vec2 m_ShadowOffset;
-
-    // Shared with every label that shows the same text the same way; its
-    // quads are white, coloured as they are drawn.
-    std::shared_ptr<const LabelLayout> m_pLayout;
     uint64_t m_Generation = 0;
     bool m_bHeld = false;
     bool m_bLayoutPending = false;

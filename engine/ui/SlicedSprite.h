@@ -46,11 +46,14 @@ protected:
     ~SlicedSprite() override;
 
 private:
-    std::string m_Name;
-    PictureSource m_Source = PictureSource::File;
-    bool m_bSliced = false;
+    // The name and the quads, which the destructor reads, share one line
+    // after the sprite's quad (the small fields before them fill the rest
+    // of the line that quad ends in).
     Insets m_Insets;
     float m_From = 0, m_To = 1;
+    PictureSource m_Source = PictureSource::File;
+    bool m_bSliced = false;
+    std::string m_Name;
     std::vector<Quad> m_Quads;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/ui/SlicedSprite.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <typeinfo>
 
 namespace zvengine {
@@ -84,14 +85,18 @@ Widget::Widget() = default;
 
 Widget::~Widget()
 {
-    // Freed after this body with the widget's members.
-    for (auto& r : m_Renderers)
-        prefetchForRelease(r.get());
+    // Asked for together: the renderers are freed below.
+    for (Node* r : getRenderers())
+        prefetchForRelease(r);
     // Renderers were entered with the widget; a widget freed while running
     // (its scene torn down) takes them out of the running state first.
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         if (r->isRunning())
             r->onExit();
+    for (Node* r : getRenderers())
+        r->release();
+    if (m_RendererCapacity > kInlineRenderers)
+        delete[] m_pRenderers;
 }
 
 Widget* Widget::create()
@@ -315,7 +320,7 @@ bool Widget::initWithPictures(std::initializer_list<SlicedSprite*> pictures)
     if (!Widget::init())
         return false;
     // Room for the pictures and a title, grown once.
-    m_Renderers.reserve(m_Renderers.size() + pictures.size() + 1);
+    reserveRenderers(size_t(m_RendererCount) + pictures.size() + 1);
     for (SlicedSprite* s : pictures)
         addRenderer(s);
     setAutoSize(true);
@@ -334,11 +339,34 @@ bool Widget::loadStatePicture(SlicedSprite* picture, const std::string& name, Pi
 
 // ---- Renderers and life cycle -----------------------------------------------
 
+void Widget::reserveRenderers(size_t count)
+{
+    if (count <= m_RendererCapacity)
+        return;
+    count = std::min(std::max<size_t>(count, size_t(m_RendererCapacity) * 2), kMostRenderers);
+    auto* grown = new Node*[count];
+    std::copy_n(rendererData(), m_RendererCount, grown);
+    if (m_RendererCapacity > kInlineRenderers)
+        delete[] m_pRenderers;
+    m_pRenderers = grown;
+    m_RendererCapacity = uint16_t(count);
+}
+
 void Widget::insertRenderer(Node* renderer, size_t index)
 {
     if (!renderer)
         return;
-    m_Renderers.emplace(m_Renderers.begin() + std::ptrdiff_t(std::min(index, m_Renderers.size())), renderer);
+    if (m_RendererCount == kMostRenderers) {
+        std::fprintf(stderr, "error! Widget: more than %zu renderers\n", kMostRenderers);
+        return;
+    }
+    reserveRenderers(size_t(m_RendererCount) + 1);
+    Node** items = rendererData();
+    index = std::min<size_t>(index, m_RendererCount);
+    std::copy_backward(items + index, items + m_RendererCount, items + m_RendererCount + 1);
+    renderer->retain();
+    items[index] = renderer;
+    ++m_RendererCount;
     if (isRunning()) {
         renderer->onEnter();
         renderer->onEntryTransitionDone();
@@ -347,23 +375,32 @@ void Widget::insertRenderer(Node* renderer, size_t index)
 
 void Widget::removeRenderer(Node* renderer)
 {
-    for (auto it = m_Renderers.begin(); it != m_Renderers.end(); ++it)
-        if (it->get() == renderer) {
-            if (renderer->isRunning()) {
-                renderer->onExitTransitionDidStart();
-                renderer->onExit();
-            }
-            renderer->cleanup();
-            m_Renderers.erase(it);
-            return;
-        }
+    auto find = [this, renderer] {
+        const auto list = getRenderers();
+        return size_t(std::find(list.begin(), list.end(), renderer) - list.begin());
+    };
+    if (find() == m_RendererCount)
+        return;
+    if (renderer->isRunning()) {
+        renderer->onExitTransitionDidStart();
+        renderer->onExit();
+    }
+    renderer->cleanup();
+    // Found again: the exit steps may have changed the list.
+    const size_t at = find();
+    if (at == m_RendererCount)
+        return;
+    Node** items = rendererData();
+    std::copy(items + at + 1, items + m_RendererCount, items + at);
+    --m_RendererCount;
+    renderer->release();
 }
 
 void Widget::onEnter()
 {
     Node::onEnter();
     prefetchRenderers();
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         r->onEnter();
     // A clean-up (a removal, the end of a scene) took the listener away;
     // the widget takes touches again once it is back in a running tree.
@@ -374,20 +411,21 @@ void Widget::onEnter()
 void Widget::onEntryTransitionDone()
 {
     Node::onEntryTransitionDone();
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         r->onEntryTransitionDone();
 }
 
 void Widget::prefetchRenderers() const
 {
-    for (auto& r : m_Renderers)
-        prefetchLifeCycle(r.get());
+    // A picture's or a text's walk reads its first line only.
+    for (Node* r : getRenderers())
+        __builtin_prefetch(r);
 }
 
 void Widget::onExitTransitionDidStart()
 {
     prefetchRenderers();
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         r->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
 }
@@ -395,7 +433,7 @@ void Widget::onExitTransitionDidStart()
 void Widget::onExit()
 {
     prefetchRenderers();
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         r->onExit();
     m_bHighlighted = false;
     Node::onExit();
@@ -404,7 +442,7 @@ void Widget::onExit()
 void Widget::cleanup()
 {
     prefetchRenderers();
-    for (auto& r : m_Renderers)
+    for (Node* r : getRenderers())
         r->cleanup();
     Node::cleanup();
 }
@@ -415,7 +453,7 @@ void Widget::draw(FrameRenderer& renderer, const Mat4& transform)
     // cascade to a child.
     uint8_t opacity = opacityForChildren();
     Color3B colour = colorForChildren();
-    for (auto& r : m_Renderers) {
+    for (Node* r : getRenderers()) {
         if (r->getOpacity() != opacity)
             r->setOpacity(opacity);
         if (!(r->getColor() == colour))

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,13 @@ protected:
     // Renderers: drawn with the widget (in the order added, between its
     // negative-z children and the others), entered and cleaned up with it,
     // given its displayed colour and opacity.
-    void addRenderer(Node* renderer) { insertRenderer(renderer, m_Renderers.size()); }
+    void addRenderer(Node* renderer) { insertRenderer(renderer, m_RendererCount); }
     // A renderer drawn before those from index on.
     void insertRenderer(Node* renderer, size_t index);
     void removeRenderer(Node* renderer);
-    const std::vector<RefPtr<Node>>& getRenderers() const { return m_Renderers; }
+
+    // The renderers in draw order.
+    std::span<Node* const> getRenderers() const { return {rendererData(), m_RendererCount}; }
 
     // The look (normal, pressed, disabled) changed.
     virtual void onLookChanged() {}
@@ -145,20 +148,40 @@ private:
     void applySize(const Size& size);
     bool interceptByAncestors(TouchPhase phase, Touch& touch);
 
-    std::vector<RefPtr<Node>> m_Renderers;
+    Node* const* rendererData() const
+    {
+        return m_RendererCapacity > kInlineRenderers ? m_pRenderers : m_InlineRenderers;
+    }
+    Node** rendererData() { return m_RendererCapacity > kInlineRenderers ? m_pRenderers : m_InlineRenderers; }
+    void reserveRenderers(size_t count);
+
+    // What the life-cycle walks read (the renderers and the flags) shares
+    // the line that ends the node (its listeners and name); the destructor
+    // reads the next line too (the listener and the callbacks). Up to two
+    // renderers (a picture and a title) are kept in the widget itself: a
+    // list of their own was one more block for every walk and the
+    // destructor to fetch, and most of a layout's frees. Each is held.
+    static constexpr uint16_t kInlineRenderers = 2;
+    static constexpr size_t kMostRenderers = UINT16_MAX;
+    union {
+        Node* m_InlineRenderers[kInlineRenderers] = {};
+        Node** m_pRenderers;
+    };
+    uint16_t m_RendererCount = 0;
+    uint16_t m_RendererCapacity = kInlineRenderers;
+    bool m_bTouchEnabled : 1 = false;
+    bool m_bSwallow : 1 = true;
+    bool m_bEnabled : 1 = true;
+    bool m_bBright : 1 = true;
+    bool m_bHighlighted : 1 = false;
+    bool m_bAutoSize : 1 = false;
+    // The current touch went to a scrolling view above.
+    bool m_bTouchTaken : 1 = false;
     RefPtr<TouchListener> m_pListener;
     ClickListener m_Click;
     TouchEventListener m_TouchEvent;
     Size m_CustomSize;
     Vec2 m_TouchBegan, m_TouchMoved, m_TouchEnded;
-    bool m_bTouchEnabled = false;
-    bool m_bSwallow = true;
-    bool m_bEnabled = true;
-    bool m_bBright = true;
-    bool m_bHighlighted = false;
-    bool m_bAutoSize = false;
-    // The current touch went to a scrolling view above.
-    bool m_bTouchTaken = false;
 };
 
 // Copies a node of a kind that clones can hold (see Widget::clone); null

@@ -73,6 +73,33 @@ TEST_F(ListenerRemoval, WhatIsLeftKeepsItsOrderWhateverIsRemoved)
     EXPECT_EQ(events().getListenerCount(), left.size() + 1 + (std::find(left.begin(), left.end(), 7) != left.end()));
 }
 
+TEST_F(ListenerRemoval, SlotsLeftByRemovalsCloseWithoutLosingOrDoublingAListener)
+{
+    // The oldest go first (each leaves an empty slot ahead of the others),
+    // then new ones come, round after round: the slots close at some add,
+    // and every listener left hears once, front (the newest) first.
+    std::vector<Node*> nodes;
+    std::vector<int> left;
+    for (int i = 0; i < 30; ++i) {
+        nodes.push_back(listening(i));
+        left.insert(left.begin(), i);
+    }
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 0; k < 8; ++k) {
+            nodes[size_t(left.back())]->removeFromParent();
+            left.pop_back();
+        }
+        ASSERT_EQ(ping(), left) << round;
+        for (int k = 0; k < 4; ++k) {
+            const int number = int(nodes.size());
+            nodes.push_back(listening(number));
+            left.insert(left.begin(), number);
+        }
+        ASSERT_EQ(ping(), left) << round;
+        EXPECT_EQ(events().getListenerCount(), left.size());
+    }
+}
+
 TEST_F(ListenerRemoval, RemovalsDuringADispatchAreSilentAtOnceAndCompactedAfter)
 {
     Node* back = listening(1);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +127,94 @@ TEST(EngineObject, FreedObjectsGiveTheirBlocksToTheNextOfTheirSize)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->getReferenceCount(), 1u);
     EXPECT_EQ(fresh->getChildrenCount(), 0u);
+    // Freed while its count of deaths still exists.
+    AutoreleasePool::frame().drain();
+}
+
+// An engine object with a payload of N bytes, filled with its own byte so
+// that two blocks that overlap show it.
+template <size_t N>
+class Sized : public EngineObject {
+public:
+    explicit Sized(unsigned char mark) { std::memset(m_Bytes, mark, N); }
+    bool holds(unsigned char mark) const
+    {
+        for (unsigned char b : m_Bytes)
+            if (b != mark)
+                return false;
+        return true;
+    }
+
+private:
+    unsigned char m_Bytes[N];
+};
+
+template <size_t N>
+void CheckBlocksOfSize(bool pooled)
+{
+    SCOPED_TRACE(N);
+    std::vector<RefPtr<Sized<N>>> kept;
+    for (int i = 0; i < 40; ++i) {
+        kept.emplace_back(autoreleased(new Sized<N>(static_cast<unsigned char>(i))));
+        // Pooled blocks start on a cache line; larger ones are the heap's.
+        if (pooled) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(kept.back().get()) % 64, 0u);
+        }
+    }
+    AutoreleasePool::frame().drain();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(kept[size_t(i)]->holds(static_cast<unsigned char>(i)));
+    // The last block freed is the next one given out.
+    Sized<N>* last = kept.back().get();
+    kept.pop_back();
+    Sized<N>* again = autoreleased(new Sized<N>(0xee));
+    if (pooled) {
+        EXPECT_EQ(again, last);
+    }
+    EXPECT_TRUE(again->holds(0xee));
+    AutoreleasePool::frame().drain();
+}
+
+TEST(EngineObject, BlocksOfEverySizeAreWholeAndPooledOnesStartOnALine)
+{
+    const bool pooling = GetEngineObjectPoolStats().pooling;
+    // The smallest class, a size inside one, the end of two classes, the
+    // largest pooled size and two sizes past it.
+    CheckBlocksOfSize<1>(pooling);
+    CheckBlocksOfSize<100>(pooling);
+    CheckBlocksOfSize<512 - sizeof(EngineObject)>(pooling);
+    CheckBlocksOfSize<513 - sizeof(EngineObject)>(pooling);
+    CheckBlocksOfSize<1024 - sizeof(EngineObject)>(pooling);
+    CheckBlocksOfSize<1025 - sizeof(EngineObject)>(false);
+    CheckBlocksOfSize<5000>(false);
+}
+
+TEST(EngineObject, ObjectsOutliveTheThreadThatMadeOrFreedThem)
+{
+    // Made on a thread that then ends, freed here; made here, freed on a
+    // thread that ends with free blocks of its own: every block is freed
+    // once and comes back whole.
+    std::vector<RefPtr<Sized<200>>> made;
+    std::thread([&] {
+        for (int i = 0; i < 300; ++i)
+            made.emplace_back(new Sized<200>(static_cast<unsigned char>(i)));
+        for (auto& m : made)
+            m->release(); // the reference new gave
+        std::vector<RefPtr<Sized<200>>> own;
+        for (int i = 0; i < 50; ++i)
+            own.emplace_back(autoreleased(new Sized<200>(1)));
+        AutoreleasePool::frame().drain();
+    }).join();
+    for (int i = 0; i < 300; ++i)
+        EXPECT_TRUE(made[size_t(i)]->holds(static_cast<unsigned char>(i)));
+    std::thread([&] { made.clear(); }).join();
+    std::vector<RefPtr<Sized<200>>> later;
+    for (int i = 0; i < 2000; ++i) {
+        later.emplace_back(new Sized<200>(static_cast<unsigned char>(i)));
+        later.back()->release();
+    }
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_TRUE(later[size_t(i)]->holds(static_cast<unsigned char>(i)));
 }
 
 } // namespace
