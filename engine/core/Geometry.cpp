@@ -11,7 +11,6 @@ namespace {
 // sums as one row at a time, in the same order, so the results are the same
 // bits, four at once.
 using Column = float __attribute__((vector_size(16)));
-using Lanes = int __attribute__((vector_size(16)));
 
 Column ColumnAt(const float* m)
 {
@@ -31,12 +30,11 @@ void multiply(const Mat4& a, const Mat4& b, Mat4& out)
         const Column zero = {}, one = {0, 0, 0, 1};
         // The projective row comes from these last lanes (in registers: a
         // store of one lane before the column's store stalls the column).
-        const Lanes keepThree = {0, 1, 2, 7};
         Column r[4];
         for (int c = 0; c < 4; ++c) {
             const float* bc = &b.m[c * 4];
             const Column sum = a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + (c == 3 ? a3 : zero);
-            r[c] = __builtin_shuffle(sum, c == 3 ? one : zero, keepThree);
+            r[c] = __builtin_shufflevector(sum, c == 3 ? one : zero, 0, 1, 2, 7);
         }
         std::memcpy(out.m, r, sizeof r);
         return;
