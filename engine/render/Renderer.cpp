@@ -530,12 +530,31 @@ void Renderer::placeInGroup(uint32_t command)
         }
 }
 
+namespace {
+
+// Edges that meet (a bar's top on the name over it) come out of the
+// transforms a little apart either way; an overlap thinner than this covers
+// no pixel of both, so it does not hold a command back. Along an axis where
+// one is thinner still, it must lie within the other to overlap.
+constexpr float kTouch = 1.0f / 64;
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    auto along = [](float minA, float maxA, float minB, float maxB) {
+        const float over = std::min(maxA, maxB) - std::max(minA, minB);
+        return over >= std::min({kTouch, maxA - minA, maxB - minB});
+    };
+    return along(a.minX(), a.maxX(), b.minX(), b.maxX()) && along(a.minY(), a.maxY(), b.minY(), b.maxY());
+}
+
+} // namespace
+
 int Renderer::lastOverlapping(const Rect& bounds, int first, int last) const
 {
     int looks = kExactLooks;
     for (int b = last; b > first; --b)
         for (int i = m_GroupBatches[size_t(b)].last; i >= 0; i = m_GroupPrevious[size_t(i)]) {
-            if (looks-- == 0 || m_Commands[m_GroupCommands[size_t(i)]].bounds.intersects(bounds))
+            if (looks-- == 0 || Overlap(m_Commands[m_GroupCommands[size_t(i)]].bounds, bounds))
                 return b;
         }
     return first;

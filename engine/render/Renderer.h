@@ -103,7 +103,7 @@ private:
     // later batches overlaps its bounds.
     void placeInGroup(uint32_t command);
     // The last batch from first + 1 to last with a command that overlaps
-    // the bounds, else first; after kExactLooks commands the batch being
+    // the bounds (more than edges that meet), else first; after kExactLooks commands the batch being
     // looked at counts as overlapping (never wrong, only fewer merges).
     int lastOverlapping(const Rect& bounds, int first, int last) const;
     // Whether the commands from first on can be cut to the rectangle clip,

@@ -355,8 +355,10 @@ TEST_F(CullingGrouping, AMaterialGroupMergesDrawsButNeverReordersOverlappingQuad
 
 // The screen grid's cells are about ten points wide: pictures that only
 // lie next to each other (a name just over the bar of the tank below) share
-// cells without overlapping, and still join one batch per material; one
-// point of overlap keeps them apart and in order.
+// cells without overlapping, and still join one batch per material, as do
+// edges that meet or cross by less than 1/64 point (a rounding of the
+// transforms); 1/64 point or one point of overlap keeps them apart and in
+// order.
 TEST_F(CullingGrouping, NeighboursThatShareGridCellsButDoNotOverlapMerge)
 {
     Node* units = Node::create();
@@ -366,7 +368,7 @@ TEST_F(CullingGrouping, NeighboursThatShareGridCellsButDoNotOverlapMerge)
         float step; // between the 32-point pictures, upwards
         size_t draws;
     };
-    for (const Case& c : {Case{33, 2}, Case{31, 6}}) {
+    for (const Case& c : {Case{33, 2}, Case{32, 2}, Case{32 - 1.0f / 128, 2}, Case{32 - 1.0f / 64, 6}, Case{31, 6}}) {
         SCOPED_TRACE(c.step);
         units->removeAllChildren();
         std::vector<Vec2> emitted;
