@@ -61,6 +61,14 @@ void zvDrawHudBar::set_bar(float ratio, int layer)
     }
 }
 
+void zvDrawHudBar::setSolidFrame(zvengine::SpriteFrame* white)
+{
+    if (m_pFront)
+        m_pFront->setSolidFrame(white);
+    if (m_pBack)
+        m_pBack->setSolidFrame(white);
+}
+
 void zvDrawHudBar::GETBARCOLOR(int layer, Color4F& front, Color4F& back)
 {
     switch (layer) {

@@ -23,6 +23,10 @@ public:
     // the colour of the one below it.
     static void GETBARCOLOR(int layer, zvengine::Color4F& front, zvengine::Color4F& back);
 
+    // A solid white frame both rectangles are drawn from (see
+    // DrawNode::setSolidFrame); null draws them with the colour program.
+    void setSolidFrame(zvengine::SpriteFrame* white);
+
     zvengine::DrawNode* getFront() const { return m_pFront; }
     zvengine::DrawNode* getBack() const { return m_pBack; }
 

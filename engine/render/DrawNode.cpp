@@ -79,6 +79,10 @@ void DrawNode::draw(FrameRenderer& renderer, const Mat4& transform)
     const auto& indices = m_Shapes.indices();
     const Vertex* drawn = vertices.data();
     uint8_t opacity = getDisplayedOpacity();
+    if (m_pSolidFrame && solidFills()) {
+        drawSolidQuads(*r, transform, opacity);
+        return;
+    }
     if (opacity != 255) {
         m_Faded.assign(vertices.begin(), vertices.end());
         for (Vertex& v : m_Faded)
@@ -87,6 +91,55 @@ void DrawNode::draw(FrameRenderer& renderer, const Mat4& transform)
     }
     r->addTriangles(getGlobalZOrder(), Material{kNoTexture, kProgramColor, kBlendAlpha}, transform, drawn,
                     vertices.size(), indices.data(), indices.size());
+}
+
+bool DrawNode::solidFills() const
+{
+    const auto& vertices = m_Shapes.vertices();
+    const auto& indices = m_Shapes.indices();
+    if (vertices.size() % 4 != 0 || indices.size() != vertices.size() / 4 * 6)
+        return false;
+    constexpr uint16_t kFan[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t q = 0; q < vertices.size() / 4; ++q) {
+        const auto base = uint16_t(q * 4);
+        for (size_t i = 0; i < 6; ++i)
+            if (indices[q * 6 + i] != base + kFan[i])
+                return false;
+        for (size_t i = 1; i < 4; ++i)
+            if (!(vertices[base + i].color == vertices[base].color))
+                return false;
+    }
+    return true;
+}
+
+void DrawNode::drawSolidQuads(Renderer& r, const Mat4& transform, uint8_t opacity) const
+{
+    // The middle of the frame: filtering reads no texel but white.
+    Vec2 uv[4];
+    m_pSolidFrame->getTexCoords(uv);
+    const float u = (uv[0].x + uv[3].x) / 2, v = (uv[0].y + uv[3].y) / 2;
+    const Material material{m_pSolidFrame->getTexture()->getId(), kProgramTextureColor, kBlendAlpha};
+    // Each fill is corners a b c d as triangles (a b c) (a c d); as a quad
+    // it is bl a, br b, tr c, tl d, split the other way, which covers the
+    // same pixels of a convex one-coloured shape. Built on the stack a few
+    // at a time (the renderer copies them; its runs join them again), so a
+    // node shown for the first time allocates nothing in the visit.
+    constexpr size_t kAtOnce = 8;
+    Quad quads[kAtOnce];
+    const auto& vertices = m_Shapes.vertices();
+    for (size_t at = 0; at < vertices.size();) {
+        size_t count = 0;
+        for (; count < kAtOnce && at < vertices.size(); ++count, at += 4) {
+            Quad& quad = quads[count];
+            quad = {vertices[at], vertices[at + 1], vertices[at + 3], vertices[at + 2]};
+            for (Vertex* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+                corner->u = u;
+                corner->v = v;
+                corner->color.a = uint8_t(corner->color.a * opacity / 255);
+            }
+        }
+        r.addQuads(getGlobalZOrder(), material, transform, quads, count);
+    }
 }
 
 } // namespace zvengine

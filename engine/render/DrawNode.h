@@ -2,10 +2,13 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Shapes.h"
+#include "engine/render/SpriteFrame.h"
 
 #include <cstddef>
 
 namespace zvengine {
+
+class Renderer;
 
 // A node that draws the flat shapes added to it (lines with a width, solid
 // rectangles, polygons, triangles, dots, circles) until it is cleared, in
@@ -37,6 +40,14 @@ public:
                     const Color4F& color, float scaleX = 1, float scaleY = 1);
     void clear();
 
+    // A solid white frame: while set, shapes that are only one-coloured
+    // four-cornered fills (bars) are drawn as textured quads from its middle
+    // (white times the colour is the colour), so they join the batches of
+    // the sprites of its texture instead of a draw of their own. Null (the
+    // default) draws triangles with the colour program.
+    void setSolidFrame(SpriteFrame* frame) { m_pSolidFrame = frame; }
+    SpriteFrame* getSolidFrame() const { return m_pSolidFrame.get(); }
+
     bool isEmpty() const { return m_Shapes.empty(); }
     const ShapeBuilder& getShapes() const { return m_Shapes; }
 
@@ -46,8 +57,14 @@ protected:
     ShapeBuilder m_Shapes;
 
 private:
+    // Whether the shapes are all one-coloured four-cornered fills, and
+    // their drawing as quads of the solid frame.
+    bool solidFills() const;
+    void drawSolidQuads(Renderer& r, const Mat4& transform, uint8_t opacity) const;
+
     float m_LineWidth = 1;
     std::vector<Vertex> m_Faded;
+    RefPtr<SpriteFrame> m_pSolidFrame;
 };
 
 } // namespace zvengine

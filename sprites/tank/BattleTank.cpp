@@ -41,10 +41,16 @@ constexpr float kHeardAbove = 0.2f;
 constexpr int kFlyDistance = 800;
 constexpr int kFlyChildFirst = 200, kFlyChildLast = 205;
 
+// Solid white on the units' page (content/art/art.txt).
+constexpr const char* kBarWhiteFrame = "hud_white.png";
+
 zvDrawHudBar* MakeBar(Node* sign, float w, float h, Vec2 at)
 {
     zvDrawHudBar* bar = zvDrawHudBar::create();
     bar->init_data(w, h, 1);
+    // From the units' page when it is loaded: the bars then batch with the
+    // hulls and turrets around them instead of a draw of their own.
+    bar->setSolidFrame(FrameCache::Instance()->getFrame(kBarWhiteFrame));
     bar->setPosition(at);
     bar->setVisible(false);
     sign->addChild(bar);

@@ -388,6 +388,22 @@ TEST_F(BuiltArt, TheMapPageCarriesTheTerrainSetAsItsFileIs)
     EXPECT_TRUE(frame.rgba == file.rgba);
 }
 
+// The bars' frame on the units' page is white in every texel, so a quad
+// drawn from it shows its vertex colour as the colour program would.
+TEST_F(BuiltArt, TheUnitsPageCarriesASolidWhiteFrame)
+{
+    const std::string atlasPath = "main/tank/effect/anim.plist";
+    ASSERT_TRUE(s_atlases.count(atlasPath));
+    const arttest::Atlas& atlas = s_atlases.at(atlasPath);
+    EXPECT_EQ(atlas.image, "../units.png");
+    ASSERT_TRUE(atlas.frames.count("hud_white.png"));
+    Picture page;
+    ASSERT_TRUE(arttest::ReadPng((fs::path(kBuilt + "/" + atlasPath).parent_path() / atlas.image).string(), page));
+    const Picture frame = arttest::Crop(page, atlas.frames.at("hud_white.png"));
+    ASSERT_GT(frame.width * frame.height, 0);
+    EXPECT_TRUE(std::all_of(frame.rgba.begin(), frame.rgba.end(), [](uint8_t v) { return v == 255; }));
+}
+
 TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)
 {
     Picture set;

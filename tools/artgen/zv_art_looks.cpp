@@ -31,7 +31,7 @@ const std::map<std::string, Painter>& Painters()
         {"part", looks::Part}, {"conveyer", looks::Conveyer}, {"crystal", looks::Crystal},
         {"badge", looks::Badge}, {"terrain-tiles", looks::TerrainTiles}, {"ground-tiles", looks::GroundTiles},
         {"ground-anim", looks::GroundAnim}, {"brick", looks::Brick}, {"stripes", looks::Stripes},
-        {"crumble", looks::Crumble}, {"dig", looks::Dig}, {"fire", looks::Fire},
+        {"crumble", looks::Crumble}, {"dig", looks::Dig}, {"fire", looks::Fire}, {"white", looks::White},
     };
     return painters;
 }

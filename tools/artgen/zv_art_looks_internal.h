@@ -73,6 +73,7 @@ void Grid(Pic& p);
 void Slot(Pic& p);
 void Quality(Pic& p);
 void Blank(Pic& p);
+void White(Pic& p);
 void Coin(Pic& p);
 void Star(Pic& p);
 void Tick(Pic& p);

@@ -69,6 +69,12 @@ void Blank(Pic&)
     // Fully transparent: an invisible button's picture.
 }
 
+void White(Pic& p)
+{
+    // Every texel opaque white: quads drawn from it show their vertex colour.
+    p.c.Fill(kWhite);
+}
+
 void Coin(Pic& p)
 {
     float r = std::min(p.w, p.h) * 0.46f;

@@ -1,4 +1,5 @@
 #include "engine/core/Director.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -322,4 +323,61 @@ TEST_F(DesktopTest, ATileSetOnAPageDrawsThePixelsOfItsOwnFile)
     // The map was drawn at all: a tile's middle shows its gradient.
     EXPECT_NE(PixelAtDesign(own, {101.3f + 12 * 1.6258f, 77.7f + 5.5f * 24 * 1.6258f}, {1334, 750}),
               (Color4B{0, 0, 0, 255}));
+}
+
+// Bars drawn from a solid white frame of a page (so they batch with the
+// units) show the pixels the colour program draws: opaque and translucent
+// fills, under a fractional scale, a turn and a faded parent; the page's
+// other pixels never show.
+TEST_F(DesktopTest, SolidFillsFromAWhiteFrameDrawThePixelsOfTheColourProgram)
+{
+    ASSERT_TRUE(open(true));
+    Texture* page = Texture::create(zvtest::MakeImage(64, 64, [](int x, int y) {
+        return x >= 21 && x < 29 && y >= 13 && y < 21 ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255};
+    }));
+    ASSERT_NE(page, nullptr);
+    RefPtr<SpriteFrame> white = SpriteFrame::create(page, {{21, 13}, {8, 8}});
+    struct Case {
+        float scale, rotation;
+        uint8_t opacity;
+    };
+    const Case cases[] = {{1, 0, 255}, {1.6258f, 0, 255}, {2.37f, 17, 255}, {1.3f, 0, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", rotation " << c.rotation);
+        auto draw = [&](SpriteFrame* frame) {
+            Node* holder = Node::create();
+            holder->setCascadeOpacityEnabled(true);
+            holder->setOpacity(c.opacity);
+            holder->setPosition(401.3f, 277.7f);
+            holder->setScale(c.scale);
+            holder->setRotation(c.rotation);
+            for (int i = 0; i < 6; ++i) {
+                DrawNode* d = DrawNode::create();
+                const Vec2 at{float(i * 31) - 90, float(i % 3) * 4.3f};
+                d->drawSolidRect(at, at + Vec2{40, 4}, Color4F{1, 0, 0, 1});
+                d->drawSolidRect(at, at + Vec2{float(5 + 6 * i) + 0.37f, 4}, Color4F{0, 0.1f, 1, i % 2 ? 0.6f : 1});
+                d->setSolidFrame(frame);
+                holder->addChild(d);
+            }
+            m_pScene->addChild(holder);
+            Image image = drawn();
+            holder->removeFromParent();
+            return image;
+        };
+        const Image plain = draw(nullptr);
+        const Image textured = draw(white.get());
+        ASSERT_TRUE(plain.isValid() && textured.isValid());
+        int worst = 0, differing = 0, covered = 0;
+        const Color4B background = plain.pixelAt(0, 0);
+        for (int y = 0; y < plain.getHeight(); ++y)
+            for (int x = 0; x < plain.getWidth(); ++x) {
+                const int d = ColourDistance(plain.pixelAt(x, y), textured.pixelAt(x, y));
+                worst = std::max(worst, d);
+                differing += d != 0;
+                covered += plain.pixelAt(x, y) != background;
+            }
+        EXPECT_LE(worst, 1) << differing << " pixels differ";
+        // The bars were drawn at all.
+        EXPECT_GT(covered, 200);
+    }
 }

@@ -4,9 +4,11 @@
 // follow every change of a node or an ancestor.
 #include "engine/render/CameraProjection.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/FrameCache.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TileMap.h"
 #include "render_test_util.h"
 
@@ -424,6 +426,82 @@ TEST_F(CullingGrouping, TrianglesInAMaterialGroupMergeAndStayOverWhatTheyCover)
     for (const auto& d : frame().draws())
         kinds.push_back(d.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Triangles, Kind::Quads, Kind::Triangles})) << b.describe();
+}
+
+// Bars from a solid frame of the units' texture are quads of that texture
+// and join the units' batch; a bar over a picture of another texture still
+// comes after it, and a node with a shape that is no four-cornered fill
+// keeps drawing triangles.
+TEST_F(CullingGrouping, SolidFillsFromAFrameOfTheUnitsTextureJoinTheUnitsBatches)
+{
+    Node* units = Node::create();
+    units->setGroupsByMaterial(true);
+    scene()->addChild(units);
+    SpriteFrame* red = FrameCache::Instance()->getFrame("red1.png");
+    ASSERT_NE(red, nullptr);
+    RefPtr<SpriteFrame> white = SpriteFrame::create(red->getTexture(), {{40, 8}, {8, 16}});
+    Vec2 uv[4];
+    white->getTexCoords(uv);
+    const Vec2 middle{(uv[0].x + uv[3].x) / 2, (uv[0].y + uv[3].y) / 2};
+    using Kind = RecordingBackend::Kind;
+    struct Case {
+        bool frame;
+        bool triangleInLast; // the bar over the blue picture
+        std::vector<Kind> kinds;
+        size_t fromFrame; // quads from the frame's middle
+    };
+    const Case cases[] = {
+        {false, false, {Kind::Quads, Kind::Triangles, Kind::Quads, Kind::Triangles}, 0},
+        {true, false, {Kind::Quads, Kind::Quads, Kind::Quads}, 6},
+        {true, true, {Kind::Quads, Kind::Quads, Kind::Triangles}, 4},
+    };
+    const Color4B kBack{255, 0, 0, 255}, kFront{0, 255, 0, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << ", triangle " << c.triangleInLast);
+        units->removeAllChildren();
+        // A bar of 32 x 4 points from a corner: its back, and its front over it.
+        auto bar = [&](Vec2 at, bool triangle) {
+            DrawNode* d = DrawNode::create();
+            d->drawSolidRect(at, at + Vec2{32, 4}, Color4F{1, 0, 0, 1});
+            d->drawSolidRect(at, at + Vec2{20, 4}, Color4F{0, 1, 0, 1});
+            if (triangle)
+                d->drawTriangle(at, at + Vec2{4, 0}, at + Vec2{0, 4}, Color4F{0, 1, 0, 1});
+            d->setSolidFrame(c.frame ? white.get() : nullptr);
+            units->addChild(d);
+        };
+        // Each bar's lower edge on its picture's upper edge.
+        sprite(units, "red1.png", {100, 100});
+        bar({84, 116}, false);
+        sprite(units, "red2.png", {300, 100});
+        bar({284, 116}, false);
+        sprite(units, "blue1.png", {500, 100});
+        bar({484, 110}, c.triangleInLast);
+        const RecordingBackend& b = frame();
+        std::vector<Kind> kinds;
+        for (const auto& d : b.draws())
+            kinds.push_back(d.kind);
+        EXPECT_EQ(kinds, c.kinds) << b.describe();
+        size_t fromFrame = 0;
+        for (const Quad& q : zvtest::DrawnQuads(b)) {
+            if (!(Vec2{q.bl.u, q.bl.v} == middle))
+                continue;
+            ++fromFrame;
+            for (const Vertex* v : {&q.br, &q.tl, &q.tr}) {
+                EXPECT_EQ((Vec2{v->u, v->v}), middle);
+                EXPECT_EQ(v->color, q.bl.color);
+            }
+            EXPECT_TRUE(q.bl.color == kBack || q.bl.color == kFront);
+            // Corners as the fill's: bl and tr opposite.
+            EXPECT_EQ(q.bl.y, q.br.y);
+            EXPECT_EQ(q.tl.y, q.tr.y);
+            EXPECT_EQ(q.tr.y - q.bl.y, 4);
+        }
+        EXPECT_EQ(fromFrame, c.fromFrame);
+        if (c.frame) {
+            EXPECT_EQ(b.draws()[0].material.texture, red->getTexture()->getId());
+            EXPECT_EQ(b.draws()[0].count, 6u);
+        }
+    }
 }
 
 // Tanks in a row as the battle draws them: each one's shadow (a program of
