@@ -369,8 +369,14 @@ GlesBackend::GlTexture* GlesBackend::textureFor(uint32_t id)
     glBindTexture(GL_TEXTURE_2D, t.name);
     const bool sizeChanged = t.width != width || t.height != height;
     if (!target) {
+        int y0 = 0, y1 = 0;
         if (sizeChanged || !t.version)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, source->getPixels());
+        else if (source->rowsChangedSince(t.version, y0, y1))
+            // Whole rows: GL ES 2 cannot upload part of a row from a wider
+            // picture.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            source->getPixels() + size_t(y0) * size_t(width) * 4);
         else
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, source->getPixels());
     } else if (sizeChanged || !t.framebuffer) {

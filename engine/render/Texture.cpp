@@ -84,6 +84,26 @@ void Texture::updatePixels(int x, int y, int w, int h, const uint8_t* rgba)
         std::memcpy(to, from, size_t(x1 - x0) * 4);
     }
     changed();
+    m_RowsChanges[m_Version % kRememberedChanges] = {m_Version, y0, y1};
+}
+
+bool Texture::rowsChangedSince(uint64_t version, int& y0, int& y1) const
+{
+    if (version >= m_Version || m_Version - version > kRememberedChanges)
+        return false;
+    int from = m_Height, to = 0;
+    // Every version after the held one must be a remembered pixel update;
+    // a filter, wrap or size change leaves its slot naming another version.
+    for (uint64_t v = version + 1; v <= m_Version; ++v) {
+        const RowsChange& c = m_RowsChanges[v % kRememberedChanges];
+        if (c.version != v)
+            return false;
+        from = std::min(from, c.y0);
+        to = std::max(to, c.y1);
+    }
+    y0 = from;
+    y1 = to;
+    return from < to;
 }
 
 void Texture::resizeRenderTarget(int width, int height)

@@ -43,6 +43,12 @@ public:
     void updatePixels(int x, int y, int w, int h, const uint8_t* rgba);
     // Grows with every change of pixels, filter, wrap or size.
     uint64_t getVersion() const { return m_Version; }
+    // The rows [y0, y1) that hold every change made since the version, when
+    // all of them were pixel updates recent enough to be remembered: a
+    // backend holding that version uploads only those rows (a glyph added
+    // to a 2048 x 2048 page is a few rows, not 16 MB). False when the
+    // version is current, too old, or a change since was not pixels only.
+    bool rowsChangedSince(uint64_t version, int& y0, int& y1) const;
     // A render target takes a new size.
     void resizeRenderTarget(int width, int height);
 
@@ -61,6 +67,13 @@ private:
     TextureFilter m_Filter = TextureFilter::Linear;
     TextureWrap m_Wrap = TextureWrap::Clamp;
     uint64_t m_Version = 1;
+    // The last pixel updates, by the version each made (0: none).
+    struct RowsChange {
+        uint64_t version = 0;
+        int y0 = 0, y1 = 0;
+    };
+    static constexpr size_t kRememberedChanges = 16;
+    RowsChange m_RowsChanges[kRememberedChanges];
 };
 
 } // namespace zvengine

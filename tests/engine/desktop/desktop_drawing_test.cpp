@@ -250,6 +250,18 @@ TEST_F(DesktopTest, ChangedPixelsAreUploadedAgainAndRemovedTexturesFreed)
     Image frame = drawn();
     EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600, 300}, {1334, 750}), {0, 0, 255, 255}), 1);
     EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600 - 14, 300 - 14}, {1334, 750}), {200, 0, 0, 255}), 1);
+    // Later changes upload only their rows: the row of each change shows it,
+    // what was uploaded before stays.
+    std::vector<uint8_t> green(8 * 2 * 4);
+    for (size_t i = 0; i < green.size(); i += 4)
+        green[i + 1] = green[i + 3] = 255;
+    texture->updatePixels(0, 0, 8, 1, green.data());
+    texture->updatePixels(0, 6, 8, 2, green.data());
+    frame = drawn();
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600, 300 + 14}, {1334, 750}), {0, 255, 0, 255}), 1);
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600, 300 - 12}, {1334, 750}), {0, 255, 0, 255}), 1);
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600, 300}, {1334, 750}), {0, 0, 255, 255}), 1);
+    EXPECT_LE(ColourDistance(PixelAtDesign(frame, {600 - 14, 300 + 6}, {1334, 750}), {200, 0, 0, 255}), 1);
     s->removeFromParent();
     drawn();
     EXPECT_EQ(m_App.backend()->textureCount(), held - 1);

@@ -188,6 +188,47 @@ TEST_F(ImageTest, BackendsHearOfTextureChangesAndEnds)
     EXPECT_EQ(listener.removed, (std::vector<uint32_t>{id}));
 }
 
+// A backend uploads only the rows changed since the version it holds, so
+// the answer must cover every change since, and refuse when one was not a
+// pixel update or is no longer remembered.
+TEST_F(ImageTest, ATextureTellsTheRowsChangedSinceAVersion)
+{
+    RefPtr<Texture> t = Texture::create(zvtest::SolidImage(8, 8, {0, 0, 0, 0}));
+    AutoreleasePool::frame().drain();
+    const uint8_t pixels[8 * 4 * 4] = {};
+    auto rows = [&](uint64_t since) {
+        int y0 = -1, y1 = -1;
+        return t->rowsChangedSince(since, y0, y1) ? std::make_pair(y0, y1) : std::make_pair(-1, -1);
+    };
+    const uint64_t v0 = t->getVersion();
+    t->updatePixels(1, 2, 3, 2, pixels);
+    const uint64_t v1 = t->getVersion();
+    t->updatePixels(0, 5, 8, 1, pixels);
+    const uint64_t v2 = t->getVersion();
+    t->updatePixels(0, 9, 8, 1, pixels); // outside: no change
+    EXPECT_EQ(t->getVersion(), v2);
+    const struct {
+        uint64_t since;
+        std::pair<int, int> rows;
+    } pixelsOnly[] = {{v0, {2, 6}}, {v1, {5, 6}}, {v2, {-1, -1}} /* current */, {v2 + 1, {-1, -1}}};
+    for (const auto& c : pixelsOnly)
+        EXPECT_EQ(rows(c.since), c.rows) << "since version " << c.since;
+    t->setFilter(TextureFilter::Nearest);
+    const uint64_t v3 = t->getVersion();
+    t->updatePixels(2, -3, 2, 4, pixels); // clipped to row 0
+    const struct {
+        uint64_t since;
+        std::pair<int, int> rows;
+    } afterFilter[] = {{v0, {-1, -1}}, {v2, {-1, -1}}, {v3, {0, 1}}};
+    for (const auto& c : afterFilter)
+        EXPECT_EQ(rows(c.since), c.rows) << "since version " << c.since << ", the filter changed since";
+    const uint64_t v4 = t->getVersion();
+    for (int i = 0; i < 17; ++i)
+        t->updatePixels(0, 7, 1, 1, pixels);
+    EXPECT_EQ(rows(v4), std::make_pair(-1, -1)) << "forgotten";
+    EXPECT_EQ(rows(v4 + 1), std::make_pair(7, 8));
+}
+
 TEST_F(ImageTest, APictureSavedAsPngReadsBackTheSame)
 {
     Image source = Fixture();
