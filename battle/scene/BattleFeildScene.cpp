@@ -10,7 +10,9 @@
 #include "engine/core/ComposedActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/InstantActions.h"
+#include "engine/render/Font.h"
 #include "engine/render/FrameCache.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ListView.h"
@@ -37,6 +39,10 @@ constexpr float kHintShake = 10.5f;
 constexpr float kChatMargin = 8;
 constexpr float kChatBlinkSeconds = 1.0f;
 constexpr Size kHelpArea{800, 0};
+
+// Battle scenes holding the glyph room: during a fade from one to another
+// both are, and the room goes back only when the last one lets go.
+int s_GlyphRoomHolders = 0;
 
 } // namespace
 
@@ -81,6 +87,7 @@ BattleFeildScene::~BattleFeildScene()
         g_pBattleFeildScene = nullptr;
     if (pCitySceneUI)
         pCitySceneUI->Release();
+    ReleaseGlyphRoom();
 }
 
 bool BattleFeildScene::Fail(const char* what, const char* name)
@@ -102,6 +109,7 @@ bool BattleFeildScene::init()
     for (const char* atlas : kAtlases)
         if (!FrameCache::Instance()->addAtlas(atlas))
             return Fail("the atlas does not load:", atlas);
+    HoldGlyphRoom();
 
     schedule("update1sec", [this](float dt) { update1sec(dt); }, 1.0f);
     Director* director = Director::Instance();
@@ -374,6 +382,39 @@ void BattleFeildScene::StartHintLoop()
         steps.push_back(MoveAction::to(kHintShakeSeconds, {at.x + (i % 2 == 0 ? kHintShake : -kHintShake), at.y}));
     steps.push_back(MoveAction::to(kHintShakeSeconds, at));
     pTxfHelp->runAction(RepeatForeverAction::create(SequenceAction::create(steps)));
+}
+
+void BattleFeildScene::onEnter()
+{
+    Scene::onEnter();
+    HoldGlyphRoom();
+}
+
+void BattleFeildScene::onExit()
+{
+    ReleaseGlyphRoom();
+    Scene::onExit();
+}
+
+void BattleFeildScene::HoldGlyphRoom()
+{
+    if (m_bGlyphRoomHeld)
+        return;
+    m_bGlyphRoomHeld = true;
+    if (s_GlyphRoomHolders++ > 0)
+        return;
+    // Without the frame the labels keep the font cache's own pages.
+    if (SpriteFrame* room = FrameCache::Instance()->getFrame(kGlyphRoomFrame); room && !room->isRotated())
+        FontCache::Instance()->setGlyphArea(room->getTexture(), room->getRect());
+}
+
+void BattleFeildScene::ReleaseGlyphRoom()
+{
+    if (!m_bGlyphRoomHeld)
+        return;
+    m_bGlyphRoomHeld = false;
+    if (--s_GlyphRoomHolders == 0)
+        FontCache::Instance()->clearGlyphArea();
 }
 
 void BattleFeildScene::onEntryTransitionDone()

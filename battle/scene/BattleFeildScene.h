@@ -57,6 +57,10 @@ public:
         "main/tank/body/rz3_a.plist",         "main/tank/effect/anim.plist",
         "main/tank/bullet/anim.plist",        "main/tank/explode/anim.plist",
         "main/tank/weapon/anim.plist"};
+    // The clear frame of the units' page that the labels' glyphs are drawn
+    // into from the scene's building until it leaves, so the tanks' names
+    // join the units' batches.
+    static constexpr const char* kGlyphRoomFrame = "glyph_room.png";
     static constexpr int kStartHint = 281;
     static constexpr float kCurtainSeconds = 1.25f;
     static constexpr unsigned kHeartBeatMs = 10;
@@ -86,6 +90,10 @@ public:
 
     // The building step.
     bool init() override;
+    // Hands the glyph room to the font cache again (after a leaving), and
+    // takes it back.
+    void onEnter() override;
+    void onExit() override;
     // Selects the battle (host it here or join the LAN host), then starts
     // the per-frame step.
     void onEntryTransitionDone() override;
@@ -282,6 +290,11 @@ private:
     static const BindStep kBindSteps[zvbattleui::kSceneChildCount];
 
     bool Fail(const char* what, const char* name);
+    // The font cache's glyph area, taken before the scene's labels lay out
+    // (a later change would lay them out again in the draw) and given back
+    // when the scene leaves or goes without running.
+    void HoldGlyphRoom();
+    void ReleaseGlyphRoom();
     bool BindWidgets();
     bool BindMapInfo(zvengine::Node* n);
     bool BindTankInfoBar(zvengine::Node* n);
@@ -358,6 +371,7 @@ private:
     zvengine::RefPtr<zvengine::Action> pGoBackBaseAction;
 
     zvengine::RefPtr<zvengine::Widget> m_pRoot;
+    bool m_bGlyphRoomHeld = false;
     // The base panel row's info node, bound with the panel.
     zvengine::RefPtr<zvengine::Node> m_pBaseInfoNode;
 };

@@ -62,6 +62,8 @@ void BattleFeildScene::DoExitToLogin()
     Release();
     if (g_pBattleFeildScene == this)
         g_pBattleFeildScene = nullptr;
+    // Let go before the purge, so that it may drop the units' page.
+    ReleaseGlyphRoom();
     Director* director = Director::Instance();
     director->purgeCachedData();
     LoginMainScene* login = LoginMainScene::create();

@@ -87,6 +87,7 @@ FontCache* FontCache::Instance()
 
 FontCache::FontCache() : m_pLibrary(std::make_unique<Library>())
 {
+    m_PageShelves = {0, 0, kPageSide, kPageSide};
     const char* env = std::getenv("ZUVA_FONTS");
     m_Fallbacks = SplitPaths(env && *env ? env : ZV_FONT_FILES);
 }
@@ -192,16 +193,36 @@ int FontCache::fontIndexFor(const Chain& chain, uint32_t codepoint)
     return -1;
 }
 
+bool FontCache::Shelves::take(int glyphW, int glyphH, int& atX, int& atY)
+{
+    // A free pixel left of and above every glyph, so filtering never mixes
+    // two glyphs. Nothing changes when the glyph does not fit.
+    int sx = shelfX, sy = shelfY, sh = shelfHeight;
+    if (sx + glyphW + kPadding > w) {
+        sy += sh + kPadding;
+        sx = 0;
+        sh = 0;
+    }
+    if (glyphW + kPadding > w || sy + glyphH + kPadding > h)
+        return false;
+    atX = x + sx + kPadding;
+    atY = y + sy + kPadding;
+    shelfX = sx + glyphW + kPadding;
+    shelfY = sy;
+    shelfHeight = std::max(sh, glyphH + kPadding);
+    return true;
+}
+
 bool FontCache::place(int w, int h, int& x, int& y, Texture*& page)
 {
-    if (w + kPadding > kPageSide || h + kPadding > kPageSide)
-        return false;
-    if (m_Pages.empty() || m_ShelfX + w + kPadding > kPageSide) {
-        m_ShelfY += m_ShelfHeight + kPadding;
-        m_ShelfX = 0;
-        m_ShelfHeight = 0;
+    if (m_Area.texture && m_Area.shelves.take(w, h, x, y)) {
+        m_Area.touched = true;
+        page = m_Area.texture.get();
+        return true;
     }
-    if (m_Pages.empty() || m_ShelfY + h + kPadding > kPageSide) {
+    if (m_Pages.empty() || !m_PageShelves.take(w, h, x, y)) {
+        if (w + kPadding > kPageSide || h + kPadding > kPageSide)
+            return false;
         Image blank;
         if (!blank.initWithPixels(kPageSide, kPageSide,
                                   std::vector<uint8_t>(size_t(kPageSide) * kPageSide * 4, 0)))
@@ -210,12 +231,10 @@ bool FontCache::place(int w, int h, int& x, int& y, Texture*& page)
         if (!t)
             return false;
         m_Pages.emplace_back(t);
-        m_ShelfX = m_ShelfY = m_ShelfHeight = 0;
+        m_PageShelves.reset();
+        if (!m_PageShelves.take(w, h, x, y))
+            return false;
     }
-    x = m_ShelfX + kPadding;
-    y = m_ShelfY + kPadding;
-    m_ShelfX += w + kPadding;
-    m_ShelfHeight = std::max(m_ShelfHeight, h + kPadding);
     page = m_Pages.back().get();
     return true;
 }
@@ -261,8 +280,51 @@ void FontCache::clearGlyphs()
 {
     m_Glyphs.clear();
     m_Pages.clear();
-    m_ShelfX = m_ShelfY = m_ShelfHeight = 0;
+    m_PageShelves.reset();
+    m_Area.shelves.reset();
+    clearAreaPixels();
     ++m_Generation;
+}
+
+bool FontCache::setGlyphArea(Texture* texture, const Rect& rect)
+{
+    // Held across the change: the area given may be the one held now.
+    const RefPtr<Texture> kept = texture;
+    const int x = int(std::lround(rect.minX())), y = int(std::lround(rect.minY()));
+    const int w = int(std::lround(rect.size.width)), h = int(std::lround(rect.size.height));
+    // Room for at least one glyph pixel between the padding.
+    const bool fits = texture && texture->getPixels() && x >= 0 && y >= 0 && w > 2 * kPadding &&
+        h > 2 * kPadding && x + w <= texture->getPixelsWide() && y + h <= texture->getPixelsHigh();
+    clearAreaPixels();
+    m_Area = {};
+    if (fits) {
+        m_Area.texture = texture;
+        m_Area.rect = {x, y, w, h};
+        // The right column and the bottom row stay free too: past them lie
+        // other frames of the page.
+        m_Area.shelves = {x, y, w - kPadding, h - kPadding};
+        m_Area.touched = true;
+    }
+    clearGlyphs();
+    return fits;
+}
+
+void FontCache::clearGlyphArea()
+{
+    if (!m_Area.texture)
+        return;
+    clearAreaPixels();
+    m_Area = {};
+    clearGlyphs();
+}
+
+void FontCache::clearAreaPixels()
+{
+    if (!m_Area.texture || !m_Area.touched)
+        return;
+    const std::vector<uint8_t> clear(size_t(m_Area.rect.w) * size_t(m_Area.rect.h) * 4, 0);
+    m_Area.texture->updatePixels(m_Area.rect.x, m_Area.rect.y, m_Area.rect.w, m_Area.rect.h, clear.data());
+    m_Area.touched = false;
 }
 
 } // namespace zvengine

@@ -1,6 +1,9 @@
 #include "battle_scene_fixture.h"
 
 #include "app/LoginMainScene.h"
+#include "engine/render/Font.h"
+#include "engine/render/FrameCache.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/ui/Text.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +111,37 @@ TEST_F(SceneLifeTest, ExitClosesTheCurtainAndReplacesTheSceneWithTheLoginSceneLa
     BattleFeildScene::exitGameScene(nullptr);
     BattleFeildScene::restartBattleFeild(0);
     EXPECT_FALSE(PlayerDataBase::ctl_lock);
+}
+
+// While the scene runs the labels' glyphs go into the clear room of the
+// units' page, so the tanks' names join the units' batches; the room goes
+// back when the login scene replaces the battle.
+TEST_F(SceneLifeTest, TheRunningSceneLendsTheUnitsPagesGlyphRoomToTheLabels)
+{
+    zvengine::FontCache* fonts = zvengine::FontCache::Instance();
+    EXPECT_EQ(fonts->getGlyphAreaTexture(), nullptr);
+    BattleFeildScene* scene = EnterWithPumps();
+    ASSERT_NE(scene, nullptr);
+    zvengine::FrameCache* frames = zvengine::FrameCache::Instance();
+    const zvengine::SpriteFrame* room = frames->getFrame(BattleFeildScene::kGlyphRoomFrame);
+    const zvengine::SpriteFrame* bullet = frames->getFrame("bullet1_1.png");
+    ASSERT_TRUE(room && bullet);
+    EXPECT_EQ(room->getTexture(), bullet->getTexture());
+    EXPECT_EQ(fonts->getGlyphAreaTexture(), bullet->getTexture());
+    const zvengine::FontCache::Chain* chain = fonts->chain("");
+    ASSERT_TRUE(chain);
+    const zvengine::Glyph& g = fonts->glyph(*chain, 15, 'W');
+    EXPECT_EQ(g.texture, bullet->getTexture()->getId());
+    EXPECT_TRUE(room->getRect().contains(g.rect.origin));
+
+    // The leaving may drop the frames.
+    const uint32_t unitsPage = bullet->getTexture()->getId();
+    BattleFeildScene::exitGameScene(nullptr);
+    run(1.6);
+    advance(0);
+    EXPECT_NE(dynamic_cast<LoginMainScene*>(running()), nullptr);
+    EXPECT_EQ(fonts->getGlyphAreaTexture(), nullptr);
+    EXPECT_NE(fonts->glyph(*fonts->chain(""), 15, 'W').texture, unitsPage);
 }
 
 // Restart: the curtain closes, 1.5 s later the host's battle is freed, the

@@ -389,19 +389,30 @@ TEST_F(BuiltArt, TheMapPageCarriesTheTerrainSetAsItsFileIs)
 }
 
 // The bars' frame on the units' page is white in every texel, so a quad
-// drawn from it shows its vertex colour as the colour program would.
-TEST_F(BuiltArt, TheUnitsPageCarriesASolidWhiteFrame)
+// drawn from it shows its vertex colour as the colour program would; the
+// glyph room is clear in every byte (as the font cache's own pages start)
+// and as large as the battle's names need.
+TEST_F(BuiltArt, TheUnitsPageCarriesASolidWhiteFrameAndAClearGlyphRoom)
 {
     const std::string atlasPath = "main/tank/effect/anim.plist";
     ASSERT_TRUE(s_atlases.count(atlasPath));
     const arttest::Atlas& atlas = s_atlases.at(atlasPath);
     EXPECT_EQ(atlas.image, "../units.png");
-    ASSERT_TRUE(atlas.frames.count("hud_white.png"));
     Picture page;
     ASSERT_TRUE(arttest::ReadPng((fs::path(kBuilt + "/" + atlasPath).parent_path() / atlas.image).string(), page));
-    const Picture frame = arttest::Crop(page, atlas.frames.at("hud_white.png"));
-    ASSERT_GT(frame.width * frame.height, 0);
-    EXPECT_TRUE(std::all_of(frame.rgba.begin(), frame.rgba.end(), [](uint8_t v) { return v == 255; }));
+    const struct {
+        const char* frame;
+        uint8_t every;
+        int minWidth, minHeight;
+    } cases[] = {{"hud_white.png", 255, 1, 1}, {"glyph_room.png", 0, 1024, 192}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        ASSERT_TRUE(atlas.frames.count(c.frame));
+        const Picture frame = arttest::Crop(page, atlas.frames.at(c.frame));
+        EXPECT_GE(frame.width, c.minWidth);
+        EXPECT_GE(frame.height, c.minHeight);
+        EXPECT_TRUE(std::all_of(frame.rgba.begin(), frame.rgba.end(), [&](uint8_t v) { return v == c.every; }));
+    }
 }
 
 TEST_F(BuiltArt, TheEightWaterTypesShowEightDifferentPhases)

@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/Font.h"
+#include "engine/render/Label.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -393,3 +395,60 @@ TEST_F(DesktopTest, SolidFillsFromAWhiteFrameDrawThePixelsOfTheColourProgram)
         EXPECT_GT(covered, 200);
     }
 }
+
+// A label drawn from a glyph area of a page (the units' page in the battle)
+// shows the pixels it shows from the font cache's own page: white coverage
+// in straight alpha, tinted, with its shadow, under a fractional scale and
+// a turn; the page's other pixels never show.
+TEST_F(DesktopTest, ALabelFromAGlyphAreaDrawsThePixelsOfItsOwnGlyphPage)
+{
+    ASSERT_TRUE(open(true));
+    FontCache* fonts = FontCache::Instance();
+    struct GiveBack {
+        ~GiveBack() { FontCache::Instance()->clearGlyphArea(); }
+    } giveBack;
+    RefPtr<Texture> page = Texture::create(zvtest::SolidImage(512, 256, {255, 0, 255, 255}));
+    ASSERT_TRUE(page);
+    const Rect room{{301, 157}, {200, 90}};
+    struct Case {
+        float scale, rotation;
+    };
+    const Case cases[] = {{1, 0}, {1.6258f, 0}, {2.37f, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", rotation " << c.rotation);
+        auto draw = [&] {
+            Label* l = Label::create("Tank_17 gy", "", 18);
+            EXPECT_TRUE(l);
+            if (!l)
+                return Image();
+            l->setTextColor({245, 236, 34, 255});
+            l->enableShadow({0, 0, 0, 255}, {1, -1});
+            l->setPosition(401.3f, 277.7f);
+            l->setScale(c.scale);
+            l->setRotation(c.rotation);
+            m_pScene->addChild(l);
+            Image image = drawn();
+            l->removeFromParent();
+            return image;
+        };
+        fonts->clearGlyphArea();
+        const Image own = draw();
+        ASSERT_TRUE(fonts->setGlyphArea(page.get(), room));
+        const Image shared = draw();
+        fonts->clearGlyphArea();
+        ASSERT_TRUE(own.isValid() && shared.isValid());
+        int worst = 0, differing = 0, covered = 0;
+        const Color4B background = own.pixelAt(0, 0);
+        for (int y = 0; y < own.getHeight(); ++y)
+            for (int x = 0; x < own.getWidth(); ++x) {
+                const int d = ColourDistance(own.pixelAt(x, y), shared.pixelAt(x, y));
+                worst = std::max(worst, d);
+                differing += d != 0;
+                covered += own.pixelAt(x, y) != background;
+            }
+        EXPECT_LE(worst, 1) << differing << " pixels differ";
+        // The label was drawn at all.
+        EXPECT_GT(covered, 100);
+    }
+}
+

@@ -1,5 +1,7 @@
 #include "engine/render/AtlasLabel.h"
 #include "engine/render/Label.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/Sprite.h"
 #include "render_test_util.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,211 @@ TEST_F(LabelTest, AnAtlasLabelDrawsOneCellPerCharacterFromItsCharMap)
     EXPECT_EQ(l->getContentSize(), (Size{60, 16}));
     EXPECT_EQ(AtlasLabel::create("1", "missing.png", 12, 16, '0'), nullptr);
     EXPECT_EQ(AtlasLabel::create("1", "digits.png", 0, 16, '0'), nullptr);
+}
+
+// A page of other pictures (a colour no glyph has) with a room for glyphs at
+// an odd place of it, given to the font cache as its glyph area.
+class GlyphAreaTest : public LabelTest {
+protected:
+    static constexpr Color4B kOther{255, 0, 255, 255};
+    static constexpr int kPageWide = 256, kPageHigh = 128;
+    static constexpr Rect kRoom{{37, 11}, {90, 40}};
+
+    void SetUp() override
+    {
+        LabelTest::SetUp();
+        m_pPage = Texture::create(zvtest::SolidImage(kPageWide, kPageHigh, kOther));
+        ASSERT_TRUE(m_pPage);
+    }
+    void TearDown() override
+    {
+        FontCache::Instance()->clearGlyphArea();
+        m_pPage.reset();
+        LabelTest::TearDown();
+    }
+    static bool inRoom(int x, int y)
+    {
+        return x >= kRoom.minX() && y >= kRoom.minY() && x < kRoom.maxX() && y < kRoom.maxY();
+    }
+    // The textures of the last frame's quad draws, in order.
+    std::vector<uint32_t> drawnTextures()
+    {
+        std::vector<uint32_t> out;
+        for (const auto& d : frame().draws())
+            if (d.kind == Kind::Quads)
+                out.push_back(d.material.texture);
+        return out;
+    }
+    // A glyph's pixels as its page holds them, rows top first.
+    static std::vector<Color4B> pixelsOf(const Glyph& g)
+    {
+        std::vector<Color4B> out;
+        const Texture* page = RenderResources::findTexture(g.texture);
+        for (int y = int(g.rect.minY()); page && y < int(g.rect.maxY()); ++y)
+            for (int x = int(g.rect.minX()); x < int(g.rect.maxX()); ++x)
+                out.push_back(page->pixelAt(x, y));
+        return out;
+    }
+
+    RefPtr<Texture> m_pPage;
+};
+
+// Glyphs go into the room, a free pixel from each other and from its
+// edges, until it is full; then to the cache's own pages. The room's other
+// pixels are clear, the page's pixels around it untouched, and a glyph's
+// pixels the same as on an own page.
+TEST_F(GlyphAreaTest, GlyphsFillTheAreaUntilItIsFullThenTheOwnPages)
+{
+    FontCache* fonts = FontCache::Instance();
+    const FontCache::Chain* chain = fonts->chain("");
+    ASSERT_TRUE(chain);
+    ASSERT_TRUE(fonts->setGlyphArea(m_pPage.get(), kRoom));
+    EXPECT_EQ(fonts->getGlyphAreaTexture(), m_pPage.get());
+    std::vector<Rect> placed;
+    size_t firstOwn = 0;
+    std::vector<Glyph> glyphs;
+    for (uint32_t c = 'A'; c <= 'Z'; ++c)
+        glyphs.push_back(fonts->glyph(*chain, 18, c));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        ASSERT_NE(g.texture, kNoTexture);
+        if (g.texture != m_pPage->getId()) {
+            if (!firstOwn)
+                firstOwn = i;
+            continue;
+        }
+        const Rect padded{{g.rect.minX() - 1, g.rect.minY() - 1}, {g.rect.size.width + 2, g.rect.size.height + 2}};
+        EXPECT_TRUE(padded.minX() >= kRoom.minX() && padded.minY() >= kRoom.minY() &&
+                    padded.maxX() <= kRoom.maxX() && padded.maxY() <= kRoom.maxY())
+            << "glyph " << i << " at " << g.rect.minX() << ", " << g.rect.minY();
+        for (const Rect& other : placed)
+            EXPECT_FALSE(padded.minX() < other.maxX() && other.minX() < padded.maxX() &&
+                         padded.minY() < other.maxY() && other.minY() < padded.maxY())
+                << "glyph " << i << " touches another";
+        placed.push_back(g.rect);
+    }
+    // The room holds a few rows of capitals, not all 26: the first ones,
+    // until one does not fit (a narrower one later may still).
+    EXPECT_GE(firstOwn, 8u);
+    EXPECT_LT(placed.size(), glyphs.size());
+    ASSERT_EQ(fonts->getAtlasPages().size(), 1u);
+    EXPECT_EQ(glyphs.back().texture, fonts->getAtlasPages()[0]->getId());
+    // A glyph asked again is the one placed.
+    EXPECT_EQ(fonts->glyph(*chain, 18, 'A').rect.origin, glyphs[0].rect.origin);
+
+    auto covered = [&](int x, int y) {
+        for (const Rect& r : placed)
+            if (x >= r.minX() && y >= r.minY() && x < r.maxX() && y < r.maxY())
+                return true;
+        return false;
+    };
+    int wrong = 0;
+    for (int y = 0; y < kPageHigh; ++y)
+        for (int x = 0; x < kPageWide; ++x) {
+            const Color4B p = m_pPage->pixelAt(x, y);
+            if (!inRoom(x, y))
+                wrong += p != kOther;
+            else if (!covered(x, y))
+                wrong += p != Color4B{0, 0, 0, 0};
+            else
+                wrong += p.r != 255 || p.g != 255 || p.b != 255;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    const std::vector<Color4B> fromRoom = pixelsOf(glyphs[0]);
+    fonts->clearGlyphArea();
+    const Glyph own = fonts->glyph(*chain, 18, 'A');
+    EXPECT_NE(own.texture, m_pPage->getId());
+    EXPECT_EQ(own.rect.size, glyphs[0].rect.size);
+    EXPECT_EQ(pixelsOf(own), fromRoom);
+    // Given back clear.
+    for (int y = 0; y < kPageHigh; ++y)
+        for (int x = 0; x < kPageWide; ++x)
+            wrong += m_pPage->pixelAt(x, y) != (inRoom(x, y) ? Color4B{0, 0, 0, 0} : kOther);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Giving or taking back the room drops the placed glyphs: labels lay out
+// again, the same size, and draw from the page they now find their glyphs
+// on, one batch with the page's sprites. The cache holds the page while it
+// uses it; an area that is no picture's or not inside it is refused.
+TEST_F(GlyphAreaTest, SettingOrClearingTheAreaBumpsTheGenerationAndLaysLabelsOutAgain)
+{
+    FontCache* fonts = FontCache::Instance();
+    RefPtr<Label> name = Label::create("Tank 17", "", 18);
+    ASSERT_TRUE(name);
+    name->setAnchorPoint({0, 0});
+    name->setPosition(40, 40);
+    name->enableShadow({0, 0, 0, 255}, {1, -1});
+    // Two sprites of the page with the name over the first.
+    for (float x : {30.0f, 60.0f}) {
+        Sprite* s = Sprite::createWithTexture(m_pPage.get(), {{0, 0}, {20, 20}});
+        s->setPosition(x, 45);
+        scene()->addChild(s);
+        if (x == 30.0f)
+            scene()->addChild(name.get());
+    }
+    const Size size = name->getContentSize();
+    const std::vector<uint32_t> own = drawnTextures();
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_NE(own[1], m_pPage->getId());
+
+    const uint64_t before = fonts->getGlyphGeneration();
+    ASSERT_TRUE(fonts->setGlyphArea(m_pPage.get(), kRoom));
+    const uint64_t given = fonts->getGlyphGeneration();
+    EXPECT_GT(given, before);
+    EXPECT_EQ(drawnTextures(), std::vector<uint32_t>{m_pPage->getId()});
+    EXPECT_EQ(name->getContentSize(), size);
+    const std::vector<Quad> quads = zvtest::DrawnQuads(frame());
+    ASSERT_EQ(quads.size(), 2u + 2 * 6);
+    for (size_t i = 1; i < quads.size() - 1; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(quads[i].tl.u * kPageWide, kRoom.minX());
+        EXPECT_LT(quads[i].br.u * kPageWide, kRoom.maxX());
+        EXPECT_GT(quads[i].tl.v * kPageHigh, kRoom.minY());
+        EXPECT_LT(quads[i].br.v * kPageHigh, kRoom.maxY());
+    }
+
+    // Held while in use, though no one else holds it any more.
+    const uint32_t id = m_pPage->getId();
+    scene()->removeAllChildren();
+    m_pPage.reset();
+    AutoreleasePool::frame().drain();
+    EXPECT_NE(RenderResources::findTexture(id), nullptr);
+    scene()->addChild(name.get());
+    fonts->clearGlyphArea();
+    EXPECT_GT(fonts->getGlyphGeneration(), given);
+    EXPECT_EQ(RenderResources::findTexture(id), nullptr);
+    const std::vector<uint32_t> after = drawnTextures();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], id);
+    EXPECT_EQ(name->getContentSize(), size);
+    // Taking back no room changes nothing.
+    const uint64_t cleared = fonts->getGlyphGeneration();
+    fonts->clearGlyphArea();
+    EXPECT_EQ(fonts->getGlyphGeneration(), cleared);
+
+    RefPtr<Texture> page = Texture::create(zvtest::SolidImage(64, 64, kOther));
+    RefPtr<Texture> target = Texture::createRenderTarget(64, 64);
+    struct Case {
+        const char* what;
+        Texture* texture;
+        Rect rect;
+    } refused[] = {
+        {"no texture", nullptr, {{0, 0}, {16, 16}}},
+        {"a render target", target.get(), {{0, 0}, {16, 16}}},
+        {"past the right edge", page.get(), {{50, 0}, {16, 16}}},
+        {"past the bottom edge", page.get(), {{0, 50}, {16, 16}}},
+        {"left of the picture", page.get(), {{-1, 0}, {16, 16}}},
+        {"no room inside the padding", page.get(), {{0, 0}, {2, 16}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fonts->setGlyphArea(page.get(), {{0, 0}, {64, 64}}));
+        EXPECT_FALSE(fonts->setGlyphArea(c.texture, c.rect));
+        EXPECT_EQ(fonts->getGlyphAreaTexture(), nullptr);
+        EXPECT_NE(drawnTextures(), std::vector<uint32_t>{page->getId()});
+    }
 }
 
 } // namespace
