@@ -180,8 +180,16 @@ TEST_F(BuiltArt, AtlasesOfASharedPageKeepTheirFramesApartOnIt)
     // The battle's units share one page, the UI's another.
     EXPECT_EQ(s_atlases.at("main/tank/body/anim.plist").image, "../units.png");
     EXPECT_EQ(s_atlases.at("main/tank/bullet/anim.plist").image, "../units.png");
-    // Pick-ups lie between the tanks and the explosions: on the units' page.
-    EXPECT_TRUE(s_atlases.at("main/tank/effect/anim.plist").frames.count("build_201_1.png"));
+    // What the battle draws among the units (pick-ups over the tanks, the
+    // signs' tags, stars and bars, the damage numbers) is on their page too.
+    for (const char* frame : {"build_201_1.png", "team_tag_1.png", "lvstar1.png", "tag_go.png", "hud_white.png",
+                              "damge_pu1.png"}) {
+        std::string page;
+        for (const auto& [path, atlas] : s_atlases)
+            if (atlas.frames.count(frame))
+                page = (fs::path(path).parent_path() / atlas.image).lexically_normal().string();
+        EXPECT_EQ(page, "main/tank/units.png") << frame;
+    }
     EXPECT_EQ(s_atlases.at("main/ui/SkillIcon/anim.plist").image, "../ui.png");
     EXPECT_LT(onPage.size(), s_atlases.size());
     for (auto& [page, frames] : onPage) {
