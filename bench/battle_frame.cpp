@@ -14,8 +14,8 @@
 // draw calls grow with the tanks (then it shows what each run's frame with
 // the most draws drew). --frames=N sets the measured frames (the
 // test command's short form runs few). --open-goals-warn only reports the
-// two goals still open (no allocation in the visit, draw calls flat) while
-// the growth check still fails the run.
+// visit's allocations and the draws' growth (for trying out a change that
+// breaks them) while the cost growth check still fails the run.
 #include "tools/battle-view-run/zv_view_battle.h"
 
 #include "zv_alloc_counter.h"

@@ -35,10 +35,10 @@ build/test/bench/bench_engine_ui_layout --benchmark_min_time=0.05 >/dev/null
 # moving or mostly hidden sprites cost at most six times as much.
 build/test/bench/bench_engine_scale --benchmark_min_time=0.05 >/dev/null
 # The whole battle frame of host and view (map 501 with 50 to 400 more AI
-# tanks): eight times the tanks may cost at most twelve times as much. The
-# visit's allocations and the draw calls' growth with the tanks are still
-# open goals, only reported: drop --open-goals-warn once they are met.
-build/test/bench/bench_battle_frame --frames=20 --benchmark_filter='tanks:(50|400)/bullets:(0|500)/' --open-goals-warn >/dev/null
+# tanks): eight times the tanks may cost at most twelve times as much, a
+# steady frame's visit allocates nothing, and the most draws of a frame do
+# not grow with the tanks.
+build/test/bench/bench_battle_frame --frames=20 --benchmark_filter='tanks:(50|400)/bullets:(0|500)/' >/dev/null
 # The desktop backend's frame rate, offscreen (no display): that it runs.
 build/test/bench/bench_engine_desktop_frame --benchmark_min_time=0.01 >/dev/null
 # The main job must keep working on the sample content.

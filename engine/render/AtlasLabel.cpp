@@ -1,5 +1,6 @@
 #include "engine/render/AtlasLabel.h"
 
+#include "engine/render/FrameCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -8,18 +9,45 @@ namespace zvengine {
 AtlasLabel* AtlasLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startChar)
 {
-    return create(text, TextureCache::Instance()->addImage(charMapFile), itemWidth, itemHeight, startChar);
+    Texture* file = TextureCache::Instance()->addImage(charMapFile);
+    if (!file)
+        return nullptr;
+    // A loaded atlas frame named as the file (without its folders) that holds
+    // a picture of the file's size as it is (not turned, not trimmed) draws
+    // the text from the frame's page, so its quads share a texture with the
+    // page's other frames.
+    const size_t slash = charMapFile.find_last_of('/');
+    const SpriteFrame* frame =
+        FrameCache::Instance()->getFrame(slash == std::string::npos ? charMapFile : charMapFile.substr(slash + 1));
+    if (frame && frame->getTexture() && !frame->isRotated() && frame->getOffset() == Vec2{} &&
+        frame->getOriginalSize() == frame->getRect().size &&
+        frame->getRect().size == Size{float(file->getPixelsWide()), float(file->getPixelsHigh())}) {
+        const Rect& r = frame->getRect();
+        return create(text, frame->getTexture(), {int(r.minX()), int(r.minY()), int(r.size.width), int(r.size.height)},
+                      itemWidth, itemHeight, startChar);
+    }
+    return create(text, file, itemWidth, itemHeight, startChar);
 }
 
 AtlasLabel* AtlasLabel::create(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
                                int startChar)
 {
-    if (!charMap || itemWidth <= 0 || itemHeight <= 0)
+    if (!charMap)
+        return nullptr;
+    return create(text, charMap, {0, 0, charMap->getPixelsWide(), charMap->getPixelsHigh()}, itemWidth, itemHeight,
+                  startChar);
+}
+
+AtlasLabel* AtlasLabel::create(const std::string& text, Texture* charMap, const CharMapArea& area, int itemWidth,
+                               int itemHeight, int startChar)
+{
+    if (!charMap || itemWidth <= 0 || itemHeight <= 0 || area.width <= 0 || area.height <= 0)
         return nullptr;
     AtlasLabel* l = zvengine::create<AtlasLabel>();
     if (!l)
         return nullptr;
     l->m_pTexture = charMap;
+    l->m_Area = area;
     l->m_ItemWidth = itemWidth;
     l->m_ItemHeight = itemHeight;
     l->m_StartChar = startChar;
@@ -41,14 +69,14 @@ void AtlasLabel::layout()
     m_Quads.clear();
     m_bColoured = false;
     const int texW = m_pTexture->getPixelsWide(), texH = m_pTexture->getPixelsHigh();
-    const int cols = texW / m_ItemWidth, rows = texH / m_ItemHeight;
+    const int cols = m_Area.width / m_ItemWidth, rows = m_Area.height / m_ItemHeight;
     const float w = float(m_ItemWidth), h = float(m_ItemHeight);
     for (size_t i = 0; i < m_Text.size(); ++i) {
         int cell = int(static_cast<unsigned char>(m_Text[i])) - m_StartChar;
         if (cell < 0 || cell >= cols * rows)
             continue;
-        float u0 = float((cell % cols) * m_ItemWidth) / float(texW), u1 = u0 + w / float(texW);
-        float v0 = float((cell / cols) * m_ItemHeight) / float(texH), v1 = v0 + h / float(texH);
+        float u0 = float(m_Area.x + (cell % cols) * m_ItemWidth) / float(texW), u1 = u0 + w / float(texW);
+        float v0 = float(m_Area.y + (cell / cols) * m_ItemHeight) / float(texH), v1 = v0 + h / float(texH);
         float x0 = float(i) * w, x1 = x0 + w;
         Quad q;
         q.bl = {x0, 0, 0, {}, u0, v1};

@@ -16,12 +16,23 @@ namespace zvengine {
 // empty. The content size is the text's length in cells by one cell.
 class AtlasLabel : public Node {
 public:
+    // Where the char map lies in its texture (pixels, top left origin).
+    struct CharMapArea {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
     AtlasLabel() = default;
-    // Null when the picture is missing or a cell size is not positive.
+    // Null when the picture is missing or a cell size is not positive. A
+    // file that a loaded atlas frame carries as it is (named as the file
+    // without its folders, of its size, not turned or trimmed) is drawn
+    // from that frame's page.
     static AtlasLabel* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
     static AtlasLabel* create(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
                               int startChar);
+    // The char map is the given area of the texture; null when it is empty.
+    static AtlasLabel* create(const std::string& text, Texture* charMap, const CharMapArea& area, int itemWidth,
+                              int itemHeight, int startChar);
     const char* kindName() const override { return "AtlasLabel"; }
 
     void setString(const std::string& text);
@@ -35,6 +46,7 @@ private:
     void layout();
 
     RefPtr<Texture> m_pTexture;
+    CharMapArea m_Area;
     std::string m_Text;
     int m_ItemWidth = 0, m_ItemHeight = 0, m_StartChar = 0;
     // Coloured in place when the drawn colour changes (no copy per draw).

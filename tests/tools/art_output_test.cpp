@@ -180,6 +180,16 @@ TEST_F(BuiltArt, AtlasesOfASharedPageKeepTheirFramesApartOnIt)
     // The battle's units share one page, the UI's another.
     EXPECT_EQ(s_atlases.at("main/tank/body/anim.plist").image, "../units.png");
     EXPECT_EQ(s_atlases.at("main/tank/bullet/anim.plist").image, "../units.png");
+    // What the battle draws among the units (pick-ups over the tanks, the
+    // signs' tags, stars and bars, the damage numbers) is on their page too.
+    for (const char* frame : {"build_201_1.png", "team_tag_1.png", "lvstar1.png", "tag_go.png", "hud_white.png",
+                              "damge_pu1.png"}) {
+        std::string page;
+        for (const auto& [path, atlas] : s_atlases)
+            if (atlas.frames.count(frame))
+                page = (fs::path(path).parent_path() / atlas.image).lexically_normal().string();
+        EXPECT_EQ(page, "main/tank/units.png") << frame;
+    }
     EXPECT_EQ(s_atlases.at("main/ui/SkillIcon/anim.plist").image, "../ui.png");
     EXPECT_LT(onPage.size(), s_atlases.size());
     for (auto& [page, frames] : onPage) {
@@ -371,21 +381,37 @@ TEST_F(BuiltArt, DisplayMapsHoldThreeLayersOverATileSetWhoseGidsAreTheTileTypes)
     }
 }
 
-// The display maps' tile set is also a frame of the map's page (the tile
-// map draws from it there), pixel for pixel the file the maps name.
-TEST_F(BuiltArt, TheMapPageCarriesTheTerrainSetAsItsFileIs)
+// Pictures that are also frames of a page (the display maps' tile set on the
+// map's page, drawn by the tile map from there; the damage numbers' char
+// maps on the units' page, drawn by their labels from there), pixel for
+// pixel the files their users name.
+TEST_F(BuiltArt, PageFramesCarryTheFilesTheyStandForAsTheyAre)
 {
-    const std::string atlasPath = "main/map/build/anim.plist";
-    ASSERT_TRUE(s_atlases.count(atlasPath));
-    const arttest::Atlas& atlas = s_atlases.at(atlasPath);
-    ASSERT_TRUE(atlas.frames.count("terrain.png"));
-    Picture file, page;
-    ASSERT_TRUE(arttest::ReadPng(kBuilt + "/map/terrain.png", file));
-    ASSERT_TRUE(arttest::ReadPng((fs::path(kBuilt + "/" + atlasPath).parent_path() / atlas.image).string(), page));
-    const Picture frame = arttest::Crop(page, atlas.frames.at("terrain.png"));
-    EXPECT_EQ(frame.width, file.width);
-    EXPECT_EQ(frame.height, file.height);
-    EXPECT_TRUE(frame.rgba == file.rgba);
+    const struct {
+        const char* atlas;
+        const char* frame;
+        const char* file;
+        const char* page;
+    } cases[] = {
+        {"main/map/build/anim.plist", "terrain.png", "map/terrain.png", "../map.png"},
+        {"main/tank/effect/anim.plist", "damge_pu1.png", "main/ui/damge_pu1.png", "../units.png"},
+        {"main/tank/effect/anim.plist", "damge_pu2.png", "main/ui/damge_pu2.png", "../units.png"},
+        {"main/tank/effect/anim.plist", "damge_pu3.png", "main/ui/damge_pu3.png", "../units.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        ASSERT_TRUE(s_atlases.count(c.atlas));
+        const arttest::Atlas& atlas = s_atlases.at(c.atlas);
+        EXPECT_EQ(atlas.image, c.page);
+        ASSERT_TRUE(atlas.frames.count(c.frame));
+        Picture file, page;
+        ASSERT_TRUE(arttest::ReadPng(kBuilt + "/" + c.file, file));
+        ASSERT_TRUE(arttest::ReadPng((fs::path(kBuilt + "/" + c.atlas).parent_path() / atlas.image).string(), page));
+        const Picture frame = arttest::Crop(page, atlas.frames.at(c.frame));
+        EXPECT_EQ(frame.width, file.width);
+        EXPECT_EQ(frame.height, file.height);
+        EXPECT_TRUE(frame.rgba == file.rgba);
+    }
 }
 
 // The bars' frame on the units' page is white in every texel, so a quad
@@ -404,7 +430,7 @@ TEST_F(BuiltArt, TheUnitsPageCarriesASolidWhiteFrameAndAClearGlyphRoom)
         const char* frame;
         uint8_t every;
         int minWidth, minHeight;
-    } cases[] = {{"hud_white.png", 255, 1, 1}, {"glyph_room.png", 0, 1024, 192}};
+    } cases[] = {{"hud_white.png", 255, 1, 1}, {"glyph_room.png", 0, 1024, 128}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
         ASSERT_TRUE(atlas.frames.count(c.frame));

@@ -56,7 +56,9 @@ TEST_F(CityHudDesktop, TheCityHudDrawsOverTheBattleMap)
         return;
     InstallFileUtilsAsFileReader();
     ASSERT_TRUE(ZVInitGameInfo());
-    for (const char* atlas : {"main/ui/anim.plist", "main/ui/HeadIcon/anim.plist", "main/ui/ItemIcon/anim.plist"})
+    // The attachments' atlas carries the level star, on the units' page.
+    for (const char* atlas : {"main/ui/anim.plist", "main/ui/HeadIcon/anim.plist", "main/ui/ItemIcon/anim.plist",
+                              "main/tank/attach/anim.plist"})
         ASSERT_TRUE(FrameCache::Instance()->addAtlas(atlas)) << atlas;
     ZV_DB_PlayerBasePk& record = *PlayerDataBase::CreateSingleInstance()->m_player;
     std::strcpy(record.szNickName, "Tanker");
@@ -124,7 +126,7 @@ TEST_F(CityHudDesktop, TheTankHouseShowsTheFirstTankBesideIt)
     InstallFileUtilsAsFileReader();
     ASSERT_TRUE(ZVInitGameInfo());
     for (const char* atlas : {"main/ui/anim.plist", "main/ui/HeadIcon/anim.plist", "main/ui/ItemIcon/anim.plist",
-                              "main/tank/body/anim.plist", "main/tank/weapon/anim.plist"})
+                              "main/tank/body/anim.plist", "main/tank/weapon/anim.plist", "main/tank/attach/anim.plist"})
         ASSERT_TRUE(FrameCache::Instance()->addAtlas(atlas)) << atlas;
     PlayerDataBase::CreateSingleInstance()->m_player->InitData(7);
     m_pCity = CitySceneUI::create();

@@ -423,4 +423,50 @@ TEST_F(GlyphAreaTest, SettingOrClearingTheAreaBumpsTheGenerationAndLaysLabelsOut
     }
 }
 
+// A char map that an atlas frame carries as it is draws from the frame's
+// page (the cells counted from the frame's corner); any other frame of its
+// name leaves it on its own file.
+TEST_F(LabelTest, AnAtlasLabelDrawsFromAPageFrameThatCarriesItsCharMap)
+{
+    ASSERT_TRUE(zvtest::WritePng(file("digits.png"), zvtest::SolidImage(60, 32, {255, 255, 255, 255})));
+    ASSERT_TRUE(zvtest::WritePng(file("page.png"), zvtest::SolidImage(256, 128, {255, 255, 255, 255})));
+    struct Case {
+        const char* what;
+        zvtest::AtlasFrame frame;
+        bool fromPage;
+    } cases[] = {
+        {"the picture as it is", {"digits.png", {{100, 40}, {60, 32}}}, true},
+        {"another size", {"digits.png", {{100, 40}, {60, 16}}}, false},
+        {"turned", {"digits.png", {{100, 40}, {60, 32}}, true}, false},
+        {"trimmed", {"digits.png", {{100, 40}, {60, 32}}, false, {1, 0}, {62, 32}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameCache::Instance()->removeAllFrames();
+        zvtest::WritePlainFile(file("page.plist"), zvtest::AtlasXml("page.png", 256, 128, {c.frame}));
+        ASSERT_TRUE(FrameCache::Instance()->addAtlas("page.plist")) << FrameCache::Instance()->getLastError();
+        // The folders of the file's path are not part of the frame's name.
+        AtlasLabel* l = AtlasLabel::create("38", file("digits.png"), 12, 16, '0');
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->getTexture(), c.fromPage ? FrameCache::Instance()->getFrame("digits.png")->getTexture()
+                                              : TextureCache::Instance()->addImage(file("digits.png")));
+        l->setAnchorPoint({0, 0});
+        scene()->addChild(l);
+        std::vector<Quad> q = zvtest::DrawnQuads(frame());
+        l->removeFromParent();
+        ASSERT_EQ(q.size(), 2u);
+        if (c.fromPage) {
+            EXPECT_FLOAT_EQ(q[0].tl.u, (100 + 36.0f) / 256);
+            EXPECT_FLOAT_EQ(q[0].tl.v, 40.0f / 128);
+            EXPECT_FLOAT_EQ(q[1].tl.u, (100 + 36.0f) / 256);
+            EXPECT_FLOAT_EQ(q[1].tl.v, (40 + 16.0f) / 128);
+            EXPECT_FLOAT_EQ(q[1].br.u, (100 + 48.0f) / 256);
+            EXPECT_FLOAT_EQ(q[1].br.v, (40 + 32.0f) / 128);
+        } else {
+            EXPECT_FLOAT_EQ(q[0].tl.u, 36.0f / 60);
+            EXPECT_FLOAT_EQ(q[1].tl.v, 0.5f);
+        }
+    }
+}
+
 } // namespace
