@@ -43,6 +43,10 @@ AtlasLabel* AtlasLabel::create(const std::string& text, Texture* charMap, const 
 {
     if (!charMap || itemWidth <= 0 || itemHeight <= 0 || area.width <= 0 || area.height <= 0)
         return nullptr;
+    // Cells outside the picture would sample past its edges.
+    if (area.x < 0 || area.y < 0 || area.width > charMap->getPixelsWide() - area.x ||
+        area.height > charMap->getPixelsHigh() - area.y)
+        return nullptr;
     AtlasLabel* l = zvengine::create<AtlasLabel>();
     if (!l)
         return nullptr;

@@ -30,7 +30,8 @@ public:
                               int itemHeight, int startChar);
     static AtlasLabel* create(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
                               int startChar);
-    // The char map is the given area of the texture; null when it is empty.
+    // The char map is the given area of the texture; null when it is empty
+    // or not wholly inside the texture.
     static AtlasLabel* create(const std::string& text, Texture* charMap, const CharMapArea& area, int itemWidth,
                               int itemHeight, int startChar);
     const char* kindName() const override { return "AtlasLabel"; }

@@ -216,6 +216,14 @@ TEST_F(LabelTest, AnAtlasLabelDrawsOneCellPerCharacterFromItsCharMap)
     EXPECT_EQ(l->getContentSize(), (Size{60, 16}));
     EXPECT_EQ(AtlasLabel::create("1", "missing.png", 12, 16, '0'), nullptr);
     EXPECT_EQ(AtlasLabel::create("1", "digits.png", 0, 16, '0'), nullptr);
+    // A char map's area must lie inside its picture (60 x 32).
+    Texture* page = TextureCache::Instance()->addImage(file("digits.png"));
+    ASSERT_TRUE(page);
+    const AtlasLabel::CharMapArea areas[] = {
+        {-1, 0, 12, 16}, {0, -1, 12, 16}, {49, 0, 12, 16}, {0, 17, 12, 16}, {0, 0, 0, 16}};
+    for (const auto& a : areas)
+        EXPECT_EQ(AtlasLabel::create("1", page, a, 12, 16, '0'), nullptr) << a.x << "," << a.y << " " << a.width;
+    EXPECT_NE(AtlasLabel::create("1", page, {48, 16, 12, 16}, 12, 16, '0'), nullptr);
 }
 
 // A page of other pictures (a colour no glyph has) with a room for glyphs at
