@@ -600,29 +600,56 @@ void Node::updateCullBox(FrameRenderer& renderer, const Mat4& world)
 
 // The children at the time of the call, held: a callback may change the list.
 // Most nodes have a few children; those are held on the stack, so the exit
-// and clean-up walks of a large tree do not allocate per node.
+// and clean-up walks of a large tree do not allocate per node. The holds
+// are let go last first, also when a callback throws.
 template <class Fn>
 void Node::forEachChild(const std::vector<Node*>& children, Fn fn)
 {
+    struct Held {
+        Node** items;
+        size_t count;
+        ~Held()
+        {
+            for (size_t i = count; i-- > 0;)
+                items[i]->release();
+        }
+    };
     constexpr size_t kOnStack = 16;
     const size_t n = children.size();
     if (n == 0)
         return;
-    if (n <= kOnStack) {
-        RefPtr<Node> held[kOnStack];
-        for (size_t i = 0; i < n; ++i) {
-            held[i] = children[i];
-            prefetchLifeCycle(children[i]);
-        }
-        for (size_t i = 0; i < n; ++i)
-            fn(held[i].get());
-        return;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    Node** items = onStack;
+    if (n > kOnStack) {
+        onHeap.assign(children.begin(), children.end());
+        items = onHeap.data();
+    } else {
+        std::copy_n(children.data(), n, items);
     }
-    std::vector<RefPtr<Node>> held(children.begin(), children.end());
-    for (Node* c : children)
-        prefetchLifeCycle(c);
-    for (auto& c : held)
-        fn(c.get());
+    Held held{items, 0};
+    for (; held.count < n; ++held.count) {
+        items[held.count]->retain();
+        prefetchLifeCycle(items[held.count]);
+    }
+    // The lines of the next child's own parts (a widget's renderers, a
+    // node's list of children) come in while this one is walked: they hang
+    // off lines asked for above, so they could not be asked for together.
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n)
+            items[i + 1]->prefetchWalkParts();
+        fn(items[i]);
+    }
+}
+
+void Node::prefetchWalkParts() const
+{
+    const size_t n = m_Children.size();
+    if (n == 0)
+        return;
+    const char* at = reinterpret_cast<const char*>(m_Children.data());
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + std::min<size_t>(n, 16) * sizeof(Node*) - 1);
 }
 
 void Node::onEnter()

@@ -422,6 +422,12 @@ void Widget::prefetchRenderers() const
         __builtin_prefetch(r);
 }
 
+void Widget::prefetchWalkParts() const
+{
+    Node::prefetchWalkParts();
+    prefetchRenderers();
+}
+
 void Widget::onExitTransitionDidStart()
 {
     prefetchRenderers();
