@@ -88,6 +88,8 @@ Node::~Node()
     for (size_t i = 0; i < children.size(); ++i) {
         if (i + kAhead < children.size())
             prefetchForRelease(children[i + kAhead]);
+        if (i + 1 < children.size())
+            children[i + 1]->prefetchReleaseParts();
         children[i]->release();
     }
 }
@@ -111,6 +113,11 @@ void Node::prefetchForRelease(const Node* node)
     __builtin_prefetch(at);
     for (const char* line = reinterpret_cast<const char*>(&node->m_pListeners); line < at + 640; line += 64)
         __builtin_prefetch(line);
+}
+
+void Node::prefetchReleaseParts() const
+{
+    Node::prefetchWalkParts();
 }
 
 void Node::forgetRegistrations(bool destroyed)

@@ -142,6 +142,7 @@ protected:
     virtual void copyChildrenFrom(const Widget& other);
 
     void prefetchWalkParts() const override;
+    void prefetchReleaseParts() const override;
 
 private:
     // The walks over the renderers meet them cold in a large tree.
