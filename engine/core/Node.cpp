@@ -629,15 +629,15 @@ void Node::forEachChild(const std::vector<Node*>& children, Fn fn)
     std::vector<Node*> onHeap;
     Node** items = onStack;
     if (n > kOnStack) {
-        onHeap.assign(children.begin(), children.end());
+        onHeap.resize(n);
         items = onHeap.data();
-    } else {
-        std::copy_n(children.data(), n, items);
     }
     Held held{items, 0};
-    for (; held.count < n; ++held.count) {
-        items[held.count]->retain();
-        prefetchLifeCycle(items[held.count]);
+    for (Node* const* from = children.data(); held.count < n; ++held.count) {
+        Node* c = from[held.count];
+        c->retain();
+        prefetchLifeCycle(c);
+        items[held.count] = c;
     }
     // The lines of the next child's own parts (a widget's renderers, a
     // node's list of children) come in while this one is walked: they hang
