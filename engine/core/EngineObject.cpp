@@ -74,6 +74,10 @@ struct SlabRange {
     size_t orphanCounts[kClasses] = {};
 };
 
+// The range for the frees, without the guard of Range()'s static; set
+// before the base below.
+std::atomic<SlabRange*> g_pRange{nullptr};
+
 // Made at the first pooled block and never freed (blocks outlive threads
 // and statics).
 SlabRange* Range()
@@ -85,6 +89,7 @@ SlabRange* Range()
         if (at != MAP_FAILED)
             range->base = static_cast<unsigned char*>(at);
 #endif
+        g_pRange.store(range, std::memory_order_relaxed);
         return range;
     }();
     return s_pRange;
@@ -120,13 +125,20 @@ struct BlockLists {
 // 0 before this thread's lists are made, 1 while they exist, 2 after they
 // went (objects made or freed by other statics at exit use the heap).
 thread_local int t_listsState = 0;
+// The lists while they exist: a plain thread-local, read without the
+// initialisation check of the lists' own (they have a destructor), so
+// freeing a large tree pays a load per block.
+thread_local BlockLists* t_pLists = nullptr;
 
 BlockLists* Lists()
 {
+    if (BlockLists* lists = t_pLists) [[likely]]
+        return lists;
     if (t_listsState == 2)
         return nullptr;
     thread_local BlockLists s_lists;
     t_listsState = 1;
+    t_pLists = &s_lists;
     return &s_lists;
 }
 
@@ -141,6 +153,7 @@ void Orphan(SlabRange* range, size_t cls, FreeBlock* first, FreeBlock* last, siz
 BlockLists::~BlockLists()
 {
     t_listsState = 2;
+    t_pLists = nullptr;
     for (size_t c = 0; c < kClasses; ++c) {
         if (!heads[c])
             continue;
@@ -230,7 +243,7 @@ void Deallocate(void* p) noexcept
         std::free(p);
         return;
     }
-    SlabRange* range = Range();
+    SlabRange* range = g_pRange.load(std::memory_order_relaxed);
     const size_t cls = range->slabClass[slab];
     auto* b = static_cast<FreeBlock*>(p);
     BlockLists* lists = Lists();
@@ -282,21 +295,14 @@ EngineObjectPoolStats GetEngineObjectPoolStats()
 
 EngineObject::~EngineObject() = default;
 
-void EngineObject::retain()
+void EngineObject::releaseLast()
 {
-    assert(m_RefCount > 0);
-    ++m_RefCount;
-}
-
-void EngineObject::release()
-{
-    assert(m_RefCount > 0);
     if (m_RefCount == 0) {
         std::fprintf(stderr, "error! EngineObject released more often than retained\n");
         return;
     }
-    if (--m_RefCount == 0)
-        delete this;
+    m_RefCount = 0;
+    delete this;
 }
 
 EngineObject* EngineObject::autorelease()

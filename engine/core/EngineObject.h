@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -18,8 +19,20 @@ public:
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
-    void retain();
-    void release();
+    // Inline: a tree's walks hold and let go of every child they visit.
+    void retain()
+    {
+        assert(m_RefCount > 0);
+        ++m_RefCount;
+    }
+    void release()
+    {
+        assert(m_RefCount > 0);
+        if (m_RefCount > 1) [[likely]]
+            --m_RefCount;
+        else
+            releaseLast();
+    }
     EngineObject* autorelease();
     uint32_t getReferenceCount() const { return m_RefCount; }
 
@@ -39,6 +52,9 @@ protected:
     virtual ~EngineObject();
 
 private:
+    // The last reference goes (or one more than there were: logged).
+    void releaseLast();
+
     friend class ActionManager;
     friend class EventDispatcher;
     friend class Node;

@@ -88,6 +88,8 @@ Node::~Node()
     for (size_t i = 0; i < children.size(); ++i) {
         if (i + kAhead < children.size())
             prefetchForRelease(children[i + kAhead]);
+        if (i + 1 < children.size())
+            children[i + 1]->prefetchReleaseParts();
         children[i]->release();
     }
 }
@@ -111,6 +113,11 @@ void Node::prefetchForRelease(const Node* node)
     __builtin_prefetch(at);
     for (const char* line = reinterpret_cast<const char*>(&node->m_pListeners); line < at + 640; line += 64)
         __builtin_prefetch(line);
+}
+
+void Node::prefetchReleaseParts() const
+{
+    Node::prefetchWalkParts();
 }
 
 void Node::forgetRegistrations(bool destroyed)
@@ -600,29 +607,56 @@ void Node::updateCullBox(FrameRenderer& renderer, const Mat4& world)
 
 // The children at the time of the call, held: a callback may change the list.
 // Most nodes have a few children; those are held on the stack, so the exit
-// and clean-up walks of a large tree do not allocate per node.
+// and clean-up walks of a large tree do not allocate per node. The holds
+// are let go last first, also when a callback throws.
 template <class Fn>
 void Node::forEachChild(const std::vector<Node*>& children, Fn fn)
 {
+    struct Held {
+        Node** items;
+        size_t count;
+        ~Held()
+        {
+            for (size_t i = count; i-- > 0;)
+                items[i]->release();
+        }
+    };
     constexpr size_t kOnStack = 16;
     const size_t n = children.size();
     if (n == 0)
         return;
-    if (n <= kOnStack) {
-        RefPtr<Node> held[kOnStack];
-        for (size_t i = 0; i < n; ++i) {
-            held[i] = children[i];
-            prefetchLifeCycle(children[i]);
-        }
-        for (size_t i = 0; i < n; ++i)
-            fn(held[i].get());
-        return;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    Node** items = onStack;
+    if (n > kOnStack) {
+        onHeap.resize(n);
+        items = onHeap.data();
     }
-    std::vector<RefPtr<Node>> held(children.begin(), children.end());
-    for (Node* c : children)
+    Held held{items, 0};
+    for (Node* const* from = children.data(); held.count < n; ++held.count) {
+        Node* c = from[held.count];
+        c->retain();
         prefetchLifeCycle(c);
-    for (auto& c : held)
-        fn(c.get());
+        items[held.count] = c;
+    }
+    // The lines of the next child's own parts (a widget's renderers, a
+    // node's list of children) come in while this one is walked: they hang
+    // off lines asked for above, so they could not be asked for together.
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n)
+            items[i + 1]->prefetchWalkParts();
+        fn(items[i]);
+    }
+}
+
+void Node::prefetchWalkParts() const
+{
+    const size_t n = m_Children.size();
+    if (n == 0)
+        return;
+    const char* at = reinterpret_cast<const char*>(m_Children.data());
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + std::min<size_t>(n, 16) * sizeof(Node*) - 1);
 }
 
 void Node::onEnter()

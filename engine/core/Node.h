@@ -240,6 +240,13 @@ protected:
     // destructors read.
     static void prefetchLifeCycle(const Node* node);
     static void prefetchForRelease(const Node* node);
+    // Asks for what the walks reach through the node's lines (its list of
+    // children; an override adds the parts of its own it walks), while an
+    // earlier sibling is walked.
+    virtual void prefetchWalkParts() const;
+    // The same for the destructors: asked for while the sibling before the
+    // node is freed (its own lines were asked for one sibling earlier).
+    virtual void prefetchReleaseParts() const;
 
 private:
     // fn on each child of the list at the time of the call, held.

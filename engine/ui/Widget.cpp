@@ -422,6 +422,25 @@ void Widget::prefetchRenderers() const
         __builtin_prefetch(r);
 }
 
+void Widget::prefetchWalkParts() const
+{
+    Node::prefetchWalkParts();
+    prefetchRenderers();
+}
+
+void Widget::prefetchReleaseParts() const
+{
+    Node::prefetchReleaseParts();
+    for (Node* r : getRenderers())
+        prefetchForRelease(r);
+    // The listener's callbacks are destroyed with it.
+    if (const TouchListener* l = m_pListener.get()) {
+        const char* at = reinterpret_cast<const char*>(l);
+        for (size_t line = 0; line < sizeof(TouchListener); line += 64)
+            __builtin_prefetch(at + line);
+    }
+}
+
 void Widget::onExitTransitionDidStart()
 {
     prefetchRenderers();

@@ -141,6 +141,9 @@ protected:
     virtual void copyFrom(const Widget& other);
     virtual void copyChildrenFrom(const Widget& other);
 
+    void prefetchWalkParts() const override;
+    void prefetchReleaseParts() const override;
+
 private:
     // The walks over the renderers meet them cold in a large tree.
     void prefetchRenderers() const;

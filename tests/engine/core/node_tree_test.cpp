@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -395,6 +396,64 @@ TEST_F(NodeTree, LifeCycleStepsReachTheWholeSubtreeOfANodeJoiningOrLeavingARunni
     EXPECT_EQ(m_Log, (std::vector<std::string>{"p.enter", "c.enter", "p.done", "c.done", "p.exitStart",
                                                 "c.exitStart", "p.exit", "c.exit"}));
     EXPECT_FALSE(child->isRunning());
+}
+
+TEST_F(NodeTree, ChildrenTakenOffDuringTheExitWalkStayHeldUntilItEnds)
+{
+    // The first child's exit takes every odd sibling off the leaving parent:
+    // the walk holds each child it set out with (on the stack up to 16 of
+    // them, beyond on the heap), skips the ones no longer there and lets go
+    // of them only when it is done.
+    class TakesOddSiblings : public LogNode {
+    public:
+        using LogNode::LogNode;
+        void onExit() override
+        {
+            const std::vector<Node*> siblings = getParent()->getChildren();
+            for (size_t i = 1; i < siblings.size(); i += 2) {
+                siblings[i]->removeFromParent();
+                leastHeld = std::min(leastHeld, siblings[i]->getReferenceCount());
+            }
+            deathsMeanwhile = *deaths;
+            LogNode::onExit();
+        }
+        uint32_t leastHeld = UINT32_MAX;
+        int deathsMeanwhile = -1;
+        int* deaths = nullptr;
+    };
+    for (size_t count : {2, 3, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        Scene* scene = runScene();
+        m_Deaths = 0;
+        Node* parent = Node::create();
+        parent->retain();
+        auto* first = create<TakesOddSiblings>(&m_Log, "0", &m_Deaths);
+        first->deaths = &m_Deaths;
+        first->lifeLog = true;
+        parent->addChild(first);
+        for (size_t i = 1; i < count; ++i)
+            add(parent, std::to_string(i), 0)->lifeLog = true;
+        scene->addChild(parent);
+        advance(0); // only the parent keeps its children now
+        m_Log.clear();
+        const int odd = int(count / 2);
+
+        scene->removeChild(parent);
+        EXPECT_EQ(first->leastHeld, 1u); // the walk's hold only
+        EXPECT_EQ(first->deathsMeanwhile, 0);
+        EXPECT_EQ(m_Deaths, odd);
+        std::vector<std::string> exits;
+        for (const std::string& line : m_Log)
+            if (line.ends_with(".exit"))
+                exits.push_back(line);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < count; i += 2)
+            expected.push_back(std::to_string(i) + ".exit");
+        EXPECT_EQ(exits, expected);
+        EXPECT_EQ(parent->getChildrenCount(), count - size_t(odd));
+        parent->release();
+        EXPECT_EQ(m_Deaths, int(count));
+    }
 }
 
 TEST_F(NodeTree, TheDumpShowsKindNameTagZPositionVisibilityAndOpacity)
