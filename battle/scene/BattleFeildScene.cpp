@@ -404,7 +404,7 @@ void BattleFeildScene::HoldGlyphRoom()
     if (s_GlyphRoomHolders++ > 0)
         return;
     // Without the frame the labels keep the font cache's own pages.
-    if (SpriteFrame* room = FrameCache::Instance()->getFrame(kGlyphRoomFrame); room && !room->isRotated())
+    if (SpriteFrame* room = FrameCache::Instance()->getFrame(kGlyphRoomFrame); room && room->holdsPictureAsIs())
         FontCache::Instance()->setGlyphArea(room->getTexture(), room->getRect());
 }
 

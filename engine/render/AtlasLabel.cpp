@@ -19,8 +19,7 @@ AtlasLabel* AtlasLabel::create(const std::string& text, const std::string& charM
     const size_t slash = charMapFile.find_last_of('/');
     const SpriteFrame* frame =
         FrameCache::Instance()->getFrame(slash == std::string::npos ? charMapFile : charMapFile.substr(slash + 1));
-    if (frame && frame->getTexture() && !frame->isRotated() && frame->getOffset() == Vec2{} &&
-        frame->getOriginalSize() == frame->getRect().size &&
+    if (frame && frame->holdsPictureAsIs() &&
         frame->getRect().size == Size{float(file->getPixelsWide()), float(file->getPixelsHigh())}) {
         const Rect& r = frame->getRect();
         return create(text, frame->getTexture(), {int(r.minX()), int(r.minY()), int(r.size.width), int(r.size.height)},

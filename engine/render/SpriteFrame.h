@@ -26,6 +26,13 @@ public:
     Size getOriginalSize() const { return m_Original; }
     // The stored picture upright (the rect's sides swapped when rotated).
     Size getTrimmedSize() const;
+    // The picture lies in its texture as it is: upright, nothing trimmed,
+    // so its rect can stand for the picture's own file (a tile set, a char
+    // map) or be written into (the glyph room).
+    bool holdsPictureAsIs() const
+    {
+        return m_pTexture && !m_bRotated && m_Offset == Vec2{} && m_Original == m_Rect.size;
+    }
 
     // The texture coordinates of the upright picture's corners, in the
     // Quad's corner order (bl, br, tl, tr): u right, v down, 0..1.

@@ -187,8 +187,7 @@ bool ReadTileset(const XMLElement* e, const std::string& folder, Tileset& ts, st
     // other quads of the frame share; only a frame that is the picture as it
     // is (not turned, not trimmed) will do.
     const SpriteFrame* frame = trans && *trans ? nullptr : FrameCache::Instance()->getFrame(source);
-    if (frame && frame->getTexture() && !frame->isRotated() && frame->getOffset() == Vec2{} &&
-        frame->getOriginalSize() == frame->getRect().size) {
+    if (frame && frame->holdsPictureAsIs()) {
         ts.texture = frame->getTexture();
         ts.originX = int(frame->getRect().minX());
         ts.originY = int(frame->getRect().minY());
